@@ -39,6 +39,7 @@
 #include <QPainterPath>
 #include <QPushButton>
 #include <QScreen>
+#include <QSqlQuery>
 #include <QStyledItemDelegate>
 
 namespace {
@@ -621,9 +622,19 @@ void TFDocumenti::CollegaOrdinativo(int rigo, int codiceArticolo)
                            QStringLiteral(". Vuoi mantenere questo collegamento?"),
                        ui::DialogType::Confirmation, ui::mbYesNo) != ui::mrYes)
         return;
+    // The order line's open quantity now: the registration delivers it only while it holds.
+    QSqlQuery aperto = Dati->Database2->Run(
+        QStringLiteral("SELECT COALESCE(Colli, 0) * COALESCE(Confezione, 0), COALESCE(ColliOmaggio, 0) * "
+                       "COALESCE(ConfezioneOmaggio, 0) FROM MAGAZZINO WHERE Seriemag = ?"),
+        {ordinativo->serieMag});
+    const bool trovato = aperto.next();
+    const documents::TabelleDocumento::OrdineRichiamato richiamato{
+        trovato ? aperto.value(0).toDouble() : 0, trovato ? aperto.value(1).toDouble() : 0, false};
+    aperto.finish();
     if (mov->State() == db::DataSetState::Browse) mov->Edit();
     mov->FieldByName(QStringLiteral("SerieOrd")).SetAsInteger(ordinativo->serieMag);
     mov->Post();
+    if (trovato) m_tabelle->RichiamaOrdine(ordinativo->serieMag, richiamato);
 }
 
 void TFDocumenti::RicercaAdozioni1Click()

@@ -287,7 +287,14 @@ void TFDocumenti::Button1Click()
         registrato = registrazione.Registra();
     }
     MagazzinoRiferimento = stato.magazzinoRiferimento;
-    if (!registrato) return;
+    if (!registrato) {
+        // The credits another workstation used are gone from what this document can use.
+        if (registrazione.CreditiCambiati()) {
+            m_testata->LeggiCrediti();
+            CalcolaTotali();
+        }
+        return;
+    }
 
     SerieprimaRegistrata = registrazione.Serieprima();
     SerieprimaDocumento = registrazione.Serieprima();

@@ -857,12 +857,25 @@ void MovimentiMagazzino::Ordine(const Riga &r, const Testa &testa)
     // The order line is held until the commit and read again: another workstation's delivery of
     // it is waited for, and a line it delivered whole stops this registration instead of being
     // delivered twice. A write, as a SELECT ... WITH LOCK reports its conflict only while fetching.
-    db::Claim(m_main, QStringLiteral("UPDATE MAGAZZINO SET Seriemag = Seriemag WHERE Seriemag = ?"),
-              {serieOrd}, 1,
-              QStringLiteral("La riga d'ordine collegata al rigo %1 (%2) è già stata evasa o eliminata da "
-                             "un'altra postazione: eliminare il rigo e inserirlo di nuovo.")
+    // The line is delivered against the open quantity the clerk saw: one delivered in part
+    // elsewhere since no longer holds it.
+    const std::optional<TabelleDocumento::OrdineRichiamato> visto = m_tabelle.Ordine(serieOrd);
+    QString claim = QStringLiteral("UPDATE MAGAZZINO SET Seriemag = Seriemag WHERE Seriemag = ?");
+    QVariantList parametri{serieOrd};
+    if (visto) {
+        claim += QStringLiteral(
+            " AND ABS(COALESCE(Colli, 0) * COALESCE(Confezione, 0) - ?) < 0.00005"
+            " AND ABS(COALESCE(ColliOmaggio, 0) * COALESCE(ConfezioneOmaggio, 0) - ?) < 0.00005");
+        parametri << visto->quantita << visto->omaggio;
+    }
+    db::Claim(m_main, claim, parametri, 1,
+              QStringLiteral("La riga d'ordine collegata al rigo %1 (%2) è già stata evasa, in tutto o in "
+                             "parte, o eliminata da un'altra postazione: %3")
                   .arg(r.rigo)
-                  .arg(ValueText(r.V("PRODOTTO")).trimmed()));
+                  .arg(ValueText(r.V("PRODOTTO")).trimmed())
+                  .arg(visto && visto->carrello
+                           ? QStringLiteral("aggiornare il carrello ed evadere di nuovo la riga.")
+                           : QStringLiteral("eliminare il rigo e inserirlo di nuovo.")));
     const auto ordine =
         LeggiRiga(m_main, QStringLiteral("SELECT * FROM MAGAZZINO WHERE Seriemag = ?"), {serieOrd});
     if (!ordine) return;

@@ -144,6 +144,10 @@ bool Conflitto(const db::Error &error, int tentativi)
     return app::Conteso(error) || (error.Fault() == db::ServerFault::Duplicate && tentativi < 4);
 }
 
+// The form converts the subject's whole credit at once, the walk each item: what they differ by
+// in rounding is no credit used elsewhere.
+constexpr Money kScartoCrediti = Money::FromUnits(50);
+
 // A credit item changed or used by another workstation since it was read: the transaction
 // runs again and reads the items afresh.
 void Usata(int righe)
@@ -151,6 +155,13 @@ void Usata(int righe)
     if (righe != 1)
         throw db::Error(QStringLiteral("Credito del soggetto modificato da un'altra postazione"),
                         db::ServerFault::Conflict);
+}
+
+// The side a posting line is written on: a negative movement goes to the other side.
+QString SegnoScritto(const RigaContropartita &r)
+{
+    if (r.movimento >= 0) return r.segno;
+    return r.segno == QLatin1String("A") ? QStringLiteral("D") : QStringLiteral("A");
 }
 
 QVariant NullSeVuoto(const QVariant &value)
@@ -361,6 +372,7 @@ bool Registrazione::Registra()
     if (Avanzamento) Avanzamento(0, m_massimo);
 
     m_numeroPreso = false;
+    m_creditiCambiati = false;
     m_numeroContatore.reset();
     m_spostaAvanti = false;
     m_protocollo = m_serieprima = m_cmr = 0;
@@ -452,6 +464,13 @@ void Registrazione::Transazione()
     IstruzioniPreparate istruzioni(m_main);
     m_istruzioni = &istruzioni;
     const auto fine = qScopeGuard([this] { m_istruzioni = nullptr; });
+    // A re-registration first gives back what it used before: its walk alone can tell. The
+    // credits are an accounting step, whose failure names that stage.
+    if (!Riregistrazione()) {
+        m_fase = kFaseContabile;
+        ControllaCrediti();
+        m_fase = kFaseProgressivo;
+    }
     Numerazione();
     Prepara();
     RiservaContatori();
@@ -1085,9 +1104,7 @@ void Registrazione::ScriviContabili()
     int serieprima = m_serieprima;
     for (const RigaContropartita &r : m_piano.righe) {
         if (r.movimento == 0 && !totaleZero) continue;
-        const QString segno =
-            r.movimento < 0 ? (r.segno == QLatin1String("A") ? QStringLiteral("D") : QStringLiteral("A"))
-                            : r.segno;
+        const QString segno = SegnoScritto(r);
         const QString descrizione = r.aliquota > 0 ? testo + QStringLiteral(" Iva ") +
                                                          QString::number(r.aliquota) + QStringLiteral("%")
                                                    : testo;
@@ -1120,13 +1137,20 @@ void Registrazione::Pagamento(const TerminiPagamento &termini, bool accontoAmmes
     double rapporto = 1;
     if (!termini.immediato && !totale.IsZero()) rapporto = acconto.ToDouble() / totale.ToDouble();
     const QString testo = TestoPagamento(accontoAmmesso);
-    const QString segnoDoc =
-        m_stato.tipoMov == QLatin1String("Carico") ? QStringLiteral("A") : QStringLiteral("D");
-    const QString segnoInverso = segnoDoc == QLatin1String("A") ? QStringLiteral("D") : QStringLiteral("A");
     const int mastro =
         Leggi(QStringLiteral("SELECT FIRST 1 Cod_Mas FROM MASTRI WHERE Fonte = ? ORDER BY Cod_Mas"),
               {m_stato.arkRif})
             .toInt();
+    // The payment closes the subject's row it pays: the till takes that row's side and the subject
+    // the other, also when the model inverts the usual signs.
+    QString segnoDoc = m_stato.tipoMov == QLatin1String("Carico") ? QStringLiteral("A") : QStringLiteral("D");
+    const int soggetto = t.FieldByName(QStringLiteral("Codice")).AsInteger();
+    for (const RigaContropartita &r : m_piano.righe)
+        if (r.codMas == mastro && r.codSub == soggetto && r.movimento != 0) {
+            segnoDoc = SegnoScritto(r);
+            break;
+        }
+    const QString segnoInverso = segnoDoc == QLatin1String("A") ? QStringLiteral("D") : QStringLiteral("A");
     const int riga = ScriviPrimanota(Prendi(m_riservaSerieprima, "serieprima"), mastro,
                                      t.FieldByName(QStringLiteral("Codice")).AsInteger(), testo,
                                      importo.ToDouble(), segnoInverso);
@@ -1172,20 +1196,24 @@ void Registrazione::ScriviScadenze(const TerminiPagamento &termini)
     }
 }
 
-void Registrazione::UsaCrediti()
+Money Registrazione::CreditoDaUsare() const
+{
+    const db::Table &t = *m_tabelle.Int;
+    const Money credito = t.FieldByName(QStringLiteral("Crediti")).AsMoney();
+    const Money totale = t.FieldByName(QStringLiteral("Totale")).AsMoney();
+    return credito > totale ? totale : credito;
+}
+
+QList<Registrazione::Credito> Registrazione::CreditiAperti()
 {
     db::Table &t = *m_tabelle.Int;
-    Money credito = t.FieldByName(QStringLiteral("Crediti")).AsMoney();
-    const Money totale = t.FieldByName(QStringLiteral("Totale")).AsMoney();
-    if (credito > totale) credito = totale;
-    if (credito <= Money()) return;
     const bool cliente = m_stato.arkRif == QLatin1String("Clienti");
     const int mastro =
         Leggi(QStringLiteral("SELECT FIRST 1 Cod_Mas FROM MASTRI WHERE Fonte = ? ORDER BY Cod_Mas"),
               {m_stato.arkRif})
             .toInt();
     const QString divisaDoc = t.FieldByName(QStringLiteral("Divisa")).AsString().trimmed();
-    // The subject's open credits are read here, inside the transaction, whatever the form did.
+    // Read here, inside the transaction, whatever the form read.
     QSqlQuery aperti = m_main.Run(
         QStringLiteral("SELECT S.Seriescad, S.Rata, R.Divisa FROM PRIMANOTA P "
                        "JOIN SCADENZE S ON S.serieprima = P.serieprima "
@@ -1194,24 +1222,72 @@ void Registrazione::UsaCrediti()
                        "ORDER BY S.scadenza, S.Seriescad"),
         {mastro, t.FieldByName(QStringLiteral("Codice")).AsInteger(),
          cliente ? QStringLiteral("A") : QStringLiteral("D"), m_protocollo});
-    struct Voce {
-        int seriescad;
-        double rata;
-        QString divisa;
-    };
-    QList<Voce> voci;
-    while (aperti.next())
-        voci.append(
-            {aperti.value(0).toInt(), aperti.value(1).toDouble(), aperti.value(2).toString().trimmed()});
+    QList<Credito> crediti;
+    while (aperti.next()) {
+        Credito c{aperti.value(0).toInt(), aperti.value(1).toDouble(), aperti.value(2).toString().trimmed(),
+                  Money()};
+        c.importo = M(c.divisa.isEmpty() || divisaDoc.isEmpty() || c.divisa == divisaDoc
+                          ? c.rata
+                          : Dati->Cambia(c.divisa, divisaDoc, c.rata));
+        crediti.append(c);
+    }
+    if (aperti.lastError().isValid()) throw db::Error(aperti.lastError().text());
     aperti.finish();
-    const auto converti = [&](const QString &da, const QString &a, double importo) {
-        return da.isEmpty() || a.isEmpty() || da == a ? importo : Dati->Cambia(da, a, importo);
-    };
-    for (const Voce &voce : voci) {
+    return crediti;
+}
+
+void Registrazione::CreditiMancanti(Money usato, Money rimasto)
+{
+    m_creditiCambiati = true;
+    const bool cliente = m_stato.arkRif == QLatin1String("Clienti");
+    const QString nome = Leggi(QStringLiteral("SELECT nominativo FROM %1 WHERE Cod_Cli = ?")
+                                   .arg(cliente ? QStringLiteral("CLIENTI") : QStringLiteral("FORNITORI")),
+                               {m_tabelle.Int->FieldByName(QStringLiteral("Codice")).AsInteger()})
+                             .toString()
+                             .trimmed();
+    throw db::ItemTaken(
+        QStringLiteral("Il credito di %1 del %2 %3 è già stato usato da un'altra postazione: ne restano "
+                       "%4. Il documento non è stato registrato: l'utilizzo dei crediti è stato ricalcolato.")
+            .arg(usato.ToString(), cliente ? QStringLiteral("cliente") : QStringLiteral("fornitore"), nome,
+                 rimasto.ToString()));
+}
+
+void Registrazione::ControllaCrediti()
+{
+    const Money credito = CreditoDaUsare();
+    if (credito <= Money()) return;
+    const QList<Credito> crediti = CreditiAperti();
+    Money aperto;
+    for (const Credito &c : crediti)
+        aperto += c.importo;
+    if (aperto + kScartoCrediti < credito) CreditiMancanti(credito, aperto);
+    // The items this document will use are held until the commit, so that another workstation's
+    // use of them is met here, before any number is taken, and not half-way through the postings.
+    Money resto = credito;
+    for (const Credito &c : crediti) {
+        if (resto <= Money()) break;
+        Usata(Scrivi(QStringLiteral("UPDATE SCADENZE SET Rata = Rata WHERE Seriescad = ? AND Rata = ?"),
+                     {c.seriescad, c.rata}));
+        resto -= c.importo;
+    }
+}
+
+void Registrazione::UsaCrediti()
+{
+    Money credito = CreditoDaUsare();
+    if (credito <= Money()) return;
+    const Money usato = credito;
+    const QList<Credito> crediti = CreditiAperti();
+    const QString divisaDoc = m_tabelle.Int->FieldByName(QStringLiteral("Divisa")).AsString().trimmed();
+    Money aperto;
+    for (const Credito &c : crediti)
+        aperto += c.importo;
+    // What another workstation used since the form showed it cannot be used twice.
+    if (aperto + kScartoCrediti < credito) CreditiMancanti(usato, aperto);
+    for (const Credito &voce : crediti) {
         if (credito <= Money()) break;
-        const Money importo = M(converti(voce.divisa, divisaDoc, voce.rata));
-        if (credito >= importo) {
-            credito -= importo;
+        if (credito >= voce.importo) {
+            credito -= voce.importo;
             Scrivi(
                 QStringLiteral(
                     "INSERT INTO CREDITIUSATI (Protocollo, Seriescad, Importo, Eliminata, serieprima, "
@@ -1222,7 +1298,9 @@ void Registrazione::UsaCrediti()
             Usata(Scrivi(QStringLiteral("DELETE FROM SCADENZE WHERE Seriescad = ? AND Rata = ?"),
                          {voce.seriescad, voce.rata}));
         } else {
-            const double preso = converti(divisaDoc, voce.divisa, credito.ToDouble());
+            const double preso = voce.divisa.isEmpty() || divisaDoc.isEmpty() || voce.divisa == divisaDoc
+                                     ? credito.ToDouble()
+                                     : Dati->Cambia(divisaDoc, voce.divisa, credito.ToDouble());
             Scrivi(QStringLiteral("INSERT INTO CREDITIUSATI (Protocollo, Seriescad, Importo, Eliminata) "
                                   "VALUES (?, ?, ?, 'N')"),
                    {m_protocollo, voce.seriescad, preso});

@@ -157,6 +157,9 @@ public:
     int Protocollo() const { return m_protocollo; }
     int Serieprima() const { return m_serieprima; }
     int Generale() const { return m_generale; }
+    // The last attempt was refused because the subject's credits it was to use are no longer
+    // there: the form reads them again.
+    bool CreditiCambiati() const { return m_creditiCambiati; }
     QString FaseCorrente() const { return m_fase; }
     // The document's model as the checks read it (none before them, or for an unknown code).
     const Modello *ModelloLetto() const { return m_modelloLetto ? &*m_modelloLetto : nullptr; }
@@ -230,6 +233,20 @@ private:
     void Pagamento(const TerminiPagamento &termini, bool accontoAmmesso);
     void ScriviScadenze(const TerminiPagamento &termini);
     QList<QPair<QDate, double>> CalcolaScadenze();
+    // The subject's open credits, read in this transaction, in the order they are used.
+    struct Credito {
+        int seriescad;
+        double rata;
+        QString divisa;
+        Money importo; // in the document's currency
+    };
+    QList<Credito> CreditiAperti();
+    // The credit the document uses: Crediti, at most the total.
+    Money CreditoDaUsare() const;
+    // Refuses the registration, before any number is taken, when the open credits no longer
+    // cover what the form showed as used.
+    void ControllaCrediti();
+    [[noreturn]] void CreditiMancanti(Money usato, Money rimasto);
     void UsaCrediti();
     bool Riregistrazione() const { return m_stato.serieprimaDocumento > 0; }
     void ChiediScadenze();
@@ -270,7 +287,8 @@ private:
     NumeroDaPrendere m_daPrendere;
     IstruzioniPreparate *m_istruzioni = nullptr; // while the transaction runs
     bool m_spostaAvanti = false;
-    bool m_mostrato = false;         // the current attempt showed the user something
+    bool m_mostrato = false; // the current attempt showed the user something
+    bool m_creditiCambiati = false;
     bool m_conservaScadenze = false; // re-registration: the stored due dates stay
     int m_generale = 0;
     Piano m_piano;

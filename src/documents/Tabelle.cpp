@@ -313,6 +313,7 @@ void TabelleDocumento::ApriDocumento(bool documentoRegistrato)
 
 void TabelleDocumento::Riavvia()
 {
+    m_ordini.clear();
     for (Copia copia : kOrdine) {
         Tabella(copia)->Close();
         Svuota(NomeCopia(copia));

@@ -1,11 +1,13 @@
 #pragma once
 
+#include <QHash>
 #include <QObject>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 
 #include <functional>
+#include <optional>
 
 namespace db {
 class Database;
@@ -102,6 +104,21 @@ public:
     db::Table *PuntaGrezza(const QString &tabella = QString());
     void LiberaGrezza();
 
+    // An order line recalled into the document (its Seriemag, the lines' SerieOrd) with its open
+    // quantity and free quantity as the clerk saw them, and whether the cart brought it: the
+    // registration delivers it only while the order line still holds that much.
+    struct OrdineRichiamato {
+        double quantita = 0;
+        double omaggio = 0;
+        bool carrello = false;
+    };
+    void RichiamaOrdine(int serieOrd, const OrdineRichiamato &aperto) { m_ordini.insert(serieOrd, aperto); }
+    std::optional<OrdineRichiamato> Ordine(int serieOrd) const
+    {
+        const auto trovato = m_ordini.constFind(serieOrd);
+        return trovato == m_ordini.cend() ? std::nullopt : std::optional<OrdineRichiamato>(*trovato);
+    }
+
     // A line typed without its code is refused naming the title this gives (the lines' code
     // column), which also brings the user back into that column; "Codice" without it.
     std::function<QString()> CodiceMancante;
@@ -120,6 +137,7 @@ private:
     void Elimina(const QString &tabella);
     void ApriTutte();
     QString m_nomi[6];
+    QHash<int, OrdineRichiamato> m_ordini;
     db::Database *m_local;
     int m_numero = 0;
     bool m_chiusa = false;

@@ -266,24 +266,30 @@ QString TestataDocumento::LasciaSoggetto(bool *creditiAttivi)
     if (codice <= 0) return QString();
     if (compensaCrediti) {
         Modifica();
-        if (codice == V("OldRif").toInt()) {
+        if (codice == V("OldRif").toInt())
             Set("Crediti", V("OldCred"));
-        } else {
-            const int mastro =
-                m_main
-                    .SelectValue(
-                        QStringLiteral("select first 1 cod_mas from mastri where fonte=? order by cod_mas"),
-                        {arkRif})
-                    .toInt();
-            const QString segno = Vendita() ? QStringLiteral("A") : QStringLiteral("D");
-            const Money credito = Dati->Credito(mastro, codice, segno);
-            Set("Crediti", Dati->Cambia(app::Setting(QStringLiteral("DIVISA")).trimmed(),
-                                        V("Divisa").toString().trimmed(), credito.ToDouble()));
-        }
+        else
+            LeggiCrediti();
         if (creditiAttivi) *creditiAttivi = V("Crediti").toDouble() > 0;
     }
     if (DocumentoEsiste()) return kDocumentoInArchivio;
     return QString();
+}
+
+void TestataDocumento::LeggiCrediti()
+{
+    const int codice = V("Codice").toInt();
+    if (!compensaCrediti || codice <= 0) return;
+    Modifica();
+    const int mastro =
+        m_main
+            .SelectValue(QStringLiteral("select first 1 cod_mas from mastri where fonte=? order by cod_mas"),
+                         {arkRif})
+            .toInt();
+    const QString segno = Vendita() ? QStringLiteral("A") : QStringLiteral("D");
+    const Money credito = Dati->Credito(mastro, codice, segno);
+    Set("Crediti", Dati->Cambia(app::Setting(QStringLiteral("DIVISA")).trimmed(),
+                                V("Divisa").toString().trimmed(), credito.ToDouble()));
 }
 
 bool TestataDocumento::DocumentoEsiste(const QString &campo, const QVariant &valore)

@@ -87,6 +87,9 @@ public:
     // Leaving the subject combo: credits (with COMPENSACREDITI) and the duplicate check. Returns
     // the warning to show, empty when none. `creditiAttivi` says whether credits can be used.
     QString LasciaSoggetto(bool *creditiAttivi = nullptr);
+    // The subject's open credits as the company holds them now (with COMPENSACREDITI), into
+    // Crediti: also after a registration found them used elsewhere.
+    void LeggiCrediti();
     // True when the header would repeat a registered document; `campo` = `valore` stands for
     // a change being checked.
     bool DocumentoEsiste(const QString &campo = QString(), const QVariant &valore = QVariant());

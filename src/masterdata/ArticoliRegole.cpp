@@ -237,6 +237,9 @@ void ArchivioArticoli::Dichiara()
     Table2->AddField(QStringLiteral("ID_FOR")).SetDisplayLabel(QStringLiteral("Codice"));
     Table2->AddField(QStringLiteral("TIPOCODICE")).SetDisplayLabel(QStringLiteral("Tipo"));
     Table2->AddField(QStringLiteral("ULTVAR")).SetDisplayLabel(QStringLiteral("Ult.Modifica"));
+    // The database keeps an EAN code unique in this column, out of the code: a code another
+    // workstation stored first is refused naming the field the clerk typed it in.
+    Table2->AddField(QStringLiteral("EANUNIVOCO")).SetDisplayLabel(QStringLiteral("Codice"));
     Table2
         ->AddLookupField(QStringLiteral("FORNITORE"), FieldType::String, 30, Dati->Fornitori,
                          QStringLiteral("COD_FOR"), QStringLiteral("COD_CLI"), QStringLiteral("NOMINATIVO"))

@@ -8,6 +8,7 @@
 #include "orders/RepRic.h"
 #include "platform/core/Italian.h"
 #include "platform/core/Mask.h"
+#include "platform/db/Claim.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/Transaction.h"
@@ -38,6 +39,12 @@ QString Testo(const QVariant &value)
 {
     if (value.typeId() == QMetaType::QByteArray) return QString::fromUtf8(value.toByteArray());
     return value.toString();
+}
+
+// Two amounts the clerk would read alike, to the cent.
+bool Uguale(Money a, Money b)
+{
+    return std::abs((a - b).ToDouble()) < 0.005;
 }
 
 double Quattro(double v)
@@ -222,13 +229,23 @@ bool VersaAcconto(TDati &dati, QWidget *owner, const Acconto &acconto, const Dat
 }
 
 void RegistraRimborso(TDati &dati, int codMas, int codSub, Money importo, const QDate &data,
-                      bool bloccoChiusura)
+                      bool bloccoChiusura, const std::optional<CreditoMostrato> &mostrato)
 {
     const double rimborso = std::abs(importo.ToDouble());
     if (Money::FromDouble(rimborso) == Money()) throw std::invalid_argument("Importo non valido!");
     db::Database &main = *dati.Database2;
     const QString divisa = app::Setting(QStringLiteral("Divisa"));
     db::Transaction transazione(main, db::Transaction::Pending::Discard);
+    // The clerk chose the amount from the credit the window showed: one refunded or used
+    // elsewhere since would be paid out again and come back as a debt of the customer.
+    if (mostrato) {
+        const Money ora = dati.Credito(codMas, codSub, QStringLiteral("A"));
+        if (!Uguale(ora, mostrato->credito))
+            throw db::ItemTaken(
+                QStringLiteral("Il credito del cliente %1 è stato cambiato da un'altra postazione: ora è di "
+                               "%2, non di %3. Il rimborso non è stato registrato: aprirlo di nuovo.")
+                    .arg(mostrato->nome.trimmed(), ora.ToString(), mostrato->credito.ToString()));
+    }
     // Credits are consumed oldest due date first, so that a refund is reproducible.
     QSqlQuery rate =
         main.Run(QStringLiteral("select s.seriescad,s.rata,r.divisa,s.scadenza from scadenze s,primanota p,"

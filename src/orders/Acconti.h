@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 class QWidget;
 class TDati;
@@ -73,7 +74,13 @@ bool VersaAcconto(TDati &dati, QWidget *owner, const Acconto &acconto, const Dat
 // The refund of a customer's credits, oldest due date first, in one transaction. A credit
 // another workstation refunded or used since it was read throws db::ItemTaken naming its due
 // date, with nothing written and no number taken.
+// `mostrato`, when given, is the customer's credit as the refund window showed it: a credit
+// another workstation has changed since is refused by the customer's name, nothing written.
+struct CreditoMostrato {
+    QString nome;
+    Money credito;
+};
 void RegistraRimborso(TDati &dati, int codMas, int codSub, Money importo, const QDate &data,
-                      bool bloccoChiusura);
+                      bool bloccoChiusura, const std::optional<CreditoMostrato> &mostrato = std::nullopt);
 
 } // namespace orders

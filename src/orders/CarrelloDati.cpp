@@ -1,9 +1,12 @@
 #include "orders/CarrelloDati.h"
 
+#include "documents/Tabelle.h"
+
 #include "app/Dati.h"
 #include "documents/Documenti.h"
 #include "documents/Richiamo.h"
 #include "documents/RigheDocumento.h"
+#include "documents/Tabelle.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/Transaction.h"
@@ -195,6 +198,11 @@ void ConsegnaArticolo(TFDocumenti &documento, const QVariantHash &riga, bool ric
     F(mov, "Descrizione").SetAsString(V(riga, "Descriz").toString());
     F(mov, "SerieOrd").SetAsInteger(V(riga, "SerieMag").toInt());
     mov.Post();
+    // What the cart showed as still on order: the registration delivers against it.
+    documento.Tabelle()->RichiamaOrdine(
+        V(riga, "SerieMag").toInt(),
+        {V(riga, "Colli").toDouble() * V(riga, "Confezione").toDouble(),
+         V(riga, "ColliOmaggio").toDouble() * V(riga, "ConfezioneOmaggio").toDouble(), true});
 }
 
 bool SegnaCatalogo(TDati &dati, int riga, int codiceArticolo, int codiceProdotto, bool eliminato)

@@ -10,6 +10,7 @@
 #include "orders/Rimborso.h"
 #include "orders/StoriaOrdini.h"
 #include "platform/core/Mask.h"
+#include "platform/db/Claim.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/ui/DBGrid.h"
@@ -240,6 +241,10 @@ void TFDettagli::TagliaClick()
     const int codMas = m_ordini ? 0 : q.FieldByName(QStringLiteral("COD_MAS")).AsInteger();
     try {
         TagliaSegnalazione(*Dati, t);
+    } catch (const db::ItemTaken &presa) {
+        ui::MessageDlg(presa.Message(), ui::DialogType::Warning, ui::mbOk);
+        Riapri();
+        return;
     } catch (const std::exception &) {
         ui::MessageDlg(
             QStringLiteral("Errore durante la cancellazione della segnalazione. Operazione Annullata"),

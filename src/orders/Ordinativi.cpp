@@ -106,7 +106,8 @@ int TagliaUnaSegnalazione(TDati &dati, const TaglioSegnalazione &t)
         main.SelectValue(QStringLiteral("SELECT PROTOCOLLO FROM FATTURE WHERE SERIEPRIMA = ?"),
                          {t.serieprima})
             .toInt();
-    const RigaTagliata tagliata = RimuoviRigaOrdine(main, t.seriemag, t.serieprima, protocollo);
+    const RigaTagliata tagliata = RimuoviRigaOrdine(main, t.seriemag, t.serieprima, protocollo,
+                                                    RigaDocumento(t.ordine, t.dataDocumento));
     if (t.storia && app::SettingYes(QStringLiteral("ConservaSegnalazioni"))) {
         if (t.ordine)
             main.ExecSQL(QStringLiteral("INSERT INTO SEGNALAZIONI (SERIEMAG, CODICEARTICOLO, CODICEPRODOTTO, "

@@ -18,6 +18,7 @@
 #include "orders/StatoOrdine.h"
 #include "orders/Storia.h"
 #include "platform/core/Mask.h"
+#include "platform/db/Claim.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/ui/Dialogs.h"
@@ -189,6 +190,10 @@ void TRicDoc::Taglia1Click()
     const int codMas = Query1->FieldByName(QStringLiteral("COD_MAS")).AsInteger();
     try {
         orders::TagliaRiga(*Dati, t);
+    } catch (const db::ItemTaken &presa) {
+        ui::MessageDlg(presa.Message(), ui::DialogType::Warning, ui::mbOk);
+        CercaAncora();
+        return;
     } catch (const std::exception &) {
         ui::MessageDlg(kErroreRegistrazione, ui::DialogType::Warning, ui::mbOk);
         return;
@@ -406,6 +411,8 @@ void TRicDoc::Confronta1Click()
         t.oggi = QDate::currentDate();
         try {
             orders::TagliaSegnalazione(*Dati, t);
+        } catch (const db::ItemTaken &presa) {
+            ui::MessageDlg(presa.Message(), ui::DialogType::Warning, ui::mbOk);
         } catch (const std::exception &) {
             ui::MessageDlg(kErroreRegistrazione, ui::DialogType::Warning, ui::mbOk);
         }

@@ -94,8 +94,11 @@ void TFRimborso::RegistraRimborso()
         return;
     }
     try {
+        std::optional<CreditoMostrato> mostrato;
+        if (Credito) mostrato = CreditoMostrato{Label3->text(), Money::FromDouble(*Credito)};
         orders::RegistraRimborso(*Dati, CodMas, CodSub, Money::FromDouble(*importo),
-                                 ParseDate(MaskEdit1->text()), app::CurrentSession().flags.bloccoChiusura);
+                                 ParseDate(MaskEdit1->text()), app::CurrentSession().flags.bloccoChiusura,
+                                 mostrato);
     } catch (const db::ItemTaken &presa) {
         ui::MessageDlg(presa.Message(), ui::DialogType::Warning, ui::mbOk);
     } catch (const std::exception &) {
@@ -113,6 +116,7 @@ void ApriRimborso(QWidget *owner, const QString &nome, double credito, int codMa
     form.MaskEdit2->setText(FormatFloat(FormatoDisplay(), credito));
     form.CodMas = codMas;
     form.CodSub = codSub;
+    form.Credito = credito;
     ui::ShowModal(&form);
 }
 

@@ -2,6 +2,8 @@
 
 #include <QDialog>
 
+#include <optional>
+
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -17,6 +19,9 @@ public:
 
     int CodMas = 0;
     int CodSub = 0;
+    // The credit the opener showed (with the name in Label3): the refund is refused when another
+    // workstation has changed it since.
+    std::optional<double> Credito;
     // "&Conteggia": posts the refund and closes; a zero amount keeps the form open.
     void RegistraRimborso();
 

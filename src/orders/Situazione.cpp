@@ -12,6 +12,7 @@
 #include "orders/StatoOrdine.h"
 #include "platform/core/Italian.h"
 #include "platform/core/Mask.h"
+#include "platform/db/Claim.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/report/Engine.h"
@@ -377,6 +378,10 @@ void TFSituazione::TagliaClick()
     }
     try {
         TagliaSegnalazione(*Dati, t);
+    } catch (const db::ItemTaken &presa) {
+        ui::MessageDlg(presa.Message(), ui::DialogType::Warning, ui::mbOk);
+        Riapri();
+        return;
     } catch (const std::exception &) {
         ui::MessageDlg(QStringLiteral("Errore durante la registrazione. Operazione Annullata."),
                        ui::DialogType::Warning, ui::mbOk);

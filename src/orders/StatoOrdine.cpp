@@ -5,6 +5,7 @@
 #include "app/Session.h"
 #include "app/Settings.h"
 #include "platform/core/Mask.h"
+#include "platform/db/Claim.h"
 #include "platform/db/Database.h"
 #include "platform/db/Transaction.h"
 
@@ -179,7 +180,14 @@ void TieniDocumento(db::Database &main, int serieprima)
                  {serieprima});
 }
 
-RigaTagliata RimuoviRigaOrdine(db::Database &main, int seriemag, int serieprima, int protocollo)
+QString RigaDocumento(bool ordine, const QDate &data)
+{
+    return (ordine ? QStringLiteral("dell'ordine del ") : QStringLiteral("dell'impegnativo del ")) +
+           data.toString(QStringLiteral("dd/MM/yyyy"));
+}
+
+RigaTagliata RimuoviRigaOrdine(db::Database &main, int seriemag, int serieprima, int protocollo,
+                               const QString &nome)
 {
     TieniDocumento(main, serieprima);
     QSqlQuery riga = main.Run(
@@ -187,7 +195,14 @@ RigaTagliata RimuoviRigaOrdine(db::Database &main, int seriemag, int serieprima,
             "SELECT CODICEARTICOLO, CODICEPRODOTTO, (COLLI*CONFEZIONE+COLLIOMAGGIO*CONFEZIONEOMAGGIO) "
             "FROM MAGAZZINO WHERE SERIEMAG = ?"),
         {seriemag});
-    if (!riga.next()) throw std::runtime_error("Record movimento non trovato!");
+    if (!riga.next()) {
+        // Cut or delivered by another workstation since the clerk's list was read.
+        if (!nome.isEmpty())
+            throw db::ItemTaken(QStringLiteral("La riga %1 è già stata tagliata o evasa da un'altra "
+                                               "postazione: aggiornare l'elenco.")
+                                    .arg(nome));
+        throw std::runtime_error("Record movimento non trovato!");
+    }
     RigaTagliata tagliata{riga.value(0), riga.value(1), riga.value(2)};
     riga.finish();
     tagliata.rimaste =
@@ -212,7 +227,8 @@ int TagliaUnaRiga(TDati &dati, const Taglio &t)
 {
     db::Database &main = *dati.Database2;
     db::Transaction transazione(main, db::Transaction::Pending::Discard);
-    const RigaTagliata tagliata = RimuoviRigaOrdine(main, t.seriemag, t.serieprima, t.protocollo);
+    const RigaTagliata tagliata = RimuoviRigaOrdine(main, t.seriemag, t.serieprima, t.protocollo,
+                                                    RigaDocumento(!t.impegnativo, t.dataDocumento));
     if (t.impegnativo && app::SettingYes(QStringLiteral("ConservaSegnalazioni")))
         main.ExecSQL(QStringLiteral("INSERT INTO SEGNALAZIONI (SERIEMAG, CODICEARTICOLO, CODICEPRODOTTO, "
                                     "DATASEGNALAZIONE, QUANTITA, SEGNALANTE, DATATAGLIO) VALUES (?, ?, ?, "

@@ -72,8 +72,12 @@ void TieniDocumento(db::Database &main, int serieprima);
 // its lines by another workstation is refused as a conflict until this one ends), reads the line
 // (throws "Record movimento non trovato!"), removes it through TAGLIAORDINE and, when no line is
 // left, the document's header, its first journal line and its registration once no journal line
-// uses it.
-RigaTagliata RimuoviRigaOrdine(db::Database &main, int seriemag, int serieprima, int protocollo);
+// uses it. With `riga` (how the clerk's list names the line: "dell'ordine del 15/01/2024") a
+// line already gone throws db::ItemTaken naming it instead.
+RigaTagliata RimuoviRigaOrdine(db::Database &main, int seriemag, int serieprima, int protocollo,
+                               const QString &riga = QString());
+// How a refusal names the line of a document of that kind and date.
+QString RigaDocumento(bool ordine, const QDate &data);
 
 // The line that "Taglia" removes and the document it belongs to.
 struct Taglio {

@@ -1,5 +1,7 @@
 #include "pos/Chiusura.h"
 
+#include "app/Contesa.h"
+#include "platform/db/Claim.h"
 #include "platform/db/Database.h"
 #include "platform/db/Error.h"
 #include "platform/db/Transaction.h"
@@ -99,14 +101,11 @@ QString ControllaResta(bool contanti, Money resta, Money precedente, Money giorn
     return {};
 }
 
-void RegistraChiusura(db::Database &main, const Chiusura &chiusura, const UltimaChiusura &letta)
+namespace {
+
+void RegistraUnaChiusura(db::Database &main, const Chiusura &chiusura, const UltimaChiusura &letta)
 {
     db::Transaction transazione(main, db::Transaction::Pending::Discard);
-    main.ExecSQL(QStringLiteral("insert into chiusure (data,prec_contanti,prec_assegni,resta_contanti,"
-                                "resta_assegni,prelevamento) values (?, ?, ?, ?, ?, ?)"),
-                 {QDateTime(chiusura.data, QTime(0, 0)), chiusura.precContanti.ToDouble(),
-                  chiusura.precAssegni.ToDouble(), chiusura.restaContanti.ToDouble(),
-                  chiusura.restaAssegni.ToDouble(), chiusura.prelevamento.ToDouble()});
     // The chain moves on only from the closing this one was worked out on.
     const int righe = main.ExecSQL(
         QStringLiteral("update puntatori set datachiusura=?,contanti=?,assegni=? "
@@ -115,9 +114,38 @@ void RegistraChiusura(db::Database &main, const Chiusura &chiusura, const Ultima
         {chiusura.data, chiusura.restaContanti.ToDouble(), chiusura.restaAssegni.ToDouble(),
          letta.data.isValid() ? QVariant(letta.data) : QVariant(QMetaType(QMetaType::QDate)),
          letta.contanti.ToDouble(), letta.assegni.ToDouble()});
-    if (righe != 1)
-        throw db::Error(QStringLiteral("La chiusura precedente è stata cambiata da un'altra postazione."));
+    if (righe != 1) {
+        const QDate ora = main.SelectValue(QStringLiteral("select datachiusura from puntatori")).toDate();
+        throw db::ItemTaken(
+            QStringLiteral("La giornata è già stata chiusa da un'altra postazione: l'ultima chiusura è ora "
+                           "quella del %1. La chiusura del %2 non è stata registrata.")
+                .arg(ora.toString(QStringLiteral("dd/MM/yyyy")),
+                     chiusura.data.toString(QStringLiteral("dd/MM/yyyy"))));
+    }
+    main.ExecSQL(QStringLiteral("insert into chiusure (data,prec_contanti,prec_assegni,resta_contanti,"
+                                "resta_assegni,prelevamento) values (?, ?, ?, ?, ?, ?)"),
+                 {QDateTime(chiusura.data, QTime(0, 0)), chiusura.precContanti.ToDouble(),
+                  chiusura.precAssegni.ToDouble(), chiusura.restaContanti.ToDouble(),
+                  chiusura.restaAssegni.ToDouble(), chiusura.prelevamento.ToDouble()});
     transazione.Commit();
+}
+
+} // namespace
+
+void RegistraChiusura(db::Database &main, const Chiusura &chiusura, const UltimaChiusura &letta)
+{
+    // A closing another workstation is committing is waited for, and then found.
+    app::Contesa contesa(QStringLiteral("la chiusura della giornata"));
+    for (;;) {
+        try {
+            RegistraUnaChiusura(main, chiusura, letta);
+            return;
+        } catch (const db::ItemTaken &) {
+            throw;
+        } catch (const db::Error &errore) {
+            if (!contesa.Ancora(errore)) throw;
+        }
+    }
 }
 
 } // namespace pos

@@ -5,6 +5,7 @@
 #include "app/ReportRegistry.h"
 #include "platform/core/Italian.h"
 #include "platform/core/Mask.h"
+#include "platform/db/Claim.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/Error.h"
@@ -277,6 +278,10 @@ void TFChiusuraG::Button1Click()
         pos::Versa(m_incassi, m_ultima.contanti, m_ultima.assegni, m_restaContanti, m_restaAssegni);
     try {
         pos::RegistraChiusura(*Dati->Database2, chiusura, m_ultima);
+    } catch (const db::ItemTaken &presa) {
+        ui::MessageDlg(presa.Message(), ui::DialogType::Warning, ui::mbOk);
+        close();
+        return;
     } catch (const std::exception &) {
         ui::MessageDlg(
             QStringLiteral("Errore durante la registrazione della chiusura. Operazione annullata."),

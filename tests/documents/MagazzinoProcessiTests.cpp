@@ -59,9 +59,10 @@ struct Postazione : test::Postazione {
 
     // A delivery note of three lines (the second with two details), all moving deposit 1; with
     // `bolla`, every line taken over from that delivery note as deferred invoicing recalls it;
-    // with `ordine`, the first line delivers that order line. The warnings shown go to `avvisi`.
+    // with `ordine`, the first line delivers `quantita` of that order line, recalled from a cart
+    // that showed `richiamato` on order (when above 0). The warnings shown go to `avvisi`.
     bool Registra(const std::function<void(int)> &dopoRiga = {}, int bolla = 0, QStringList *avvisi = nullptr,
-                  int ordine = 0)
+                  int ordine = 0, double quantita = 1, double richiamato = 0)
     {
         documents::TabelleDocumento tabelle(dati.Database3);
         tabelle.CreaTabelle(dati.Puntatore(QStringLiteral("distinta"), QStringLiteral("W")));
@@ -84,10 +85,11 @@ struct Postazione : test::Postazione {
                 QStringLiteral(
                     "INSERT INTO \"%1\" (CodiceArticolo, CodiceProdotto, Colli, Confezione, UnitarioIE, "
                     "Cod_Iva, Aliquota, Visualizza, TotaleFIE, TotaleAIE, Rigo, Id_Mag, Magazzino, "
-                    "SerieMag, SerieFat, SerieOrd) VALUES (?, 0, ?, 1, 10, 1, 22, 1, 10, 10, ?, 'VEN', 1, 0, "
+                    "SerieMag, SerieFat, SerieOrd) VALUES (?, 0, ?, ?, 10, 1, 22, 1, 10, 10, ?, 'VEN', 1, 0, "
                     "?, ?)")
                     .arg(tabelle.NomeCopia(documents::Copia::Mov)),
-                {rigo == 2 ? 2 : 1, rigo, rigo, bolla, rigo == 1 ? ordine : 0});
+                {rigo == 2 ? 2 : 1, rigo, rigo == 1 ? quantita : 1.0, rigo, bolla, rigo == 1 ? ordine : 0});
+        if (ordine > 0 && richiamato > 0) tabelle.RichiamaOrdine(ordine, {richiamato, 0, true});
         for (const char *lotto : {"L1", "L2"})
             dati.Database3->ExecSQL(
                 QStringLiteral("INSERT INTO \"%1\" (Rigo, Cod_Alt, Dettaglio, ColliN, Quantita, "
@@ -136,6 +138,10 @@ TEST(MagazzinoWorkerProcess, Registra)
     if (ordine > 0) {
         // With a pause, held inside its transaction after the order's line until told to go on.
         const bool pausa = qEnvironmentVariableIntValue("V2K_MAGAZZINO_WORKER_PAUSA") > 0;
+        const double quantita = qEnvironmentVariableIsSet("V2K_MAGAZZINO_WORKER_QUANTITA")
+                                    ? qEnvironmentVariable("V2K_MAGAZZINO_WORKER_QUANTITA").toDouble()
+                                    : 1;
+        const double richiamato = qEnvironmentVariable("V2K_MAGAZZINO_WORKER_RICHIAMATO").toDouble();
         EXPECT_TRUE(postazione.Registra(
             [pausa](int rigo) {
                 if (!pausa || rigo != 1) return;
@@ -143,7 +149,7 @@ TEST(MagazzinoWorkerProcess, Registra)
                 std::string via;
                 std::getline(std::cin, via);
             },
-            0, nullptr, ordine));
+            0, nullptr, ordine, quantita, richiamato));
         return;
     }
     const int bolla = qEnvironmentVariableIntValue("V2K_MAGAZZINO_WORKER_BOLLA");
@@ -356,6 +362,89 @@ TEST(MagazzinoProcessi, AnOrderLineIsDeliveredByOneNoteOnly)
             main.SelectValue(QStringLiteral("SELECT COUNT(*) FROM FATTURE WHERE SERIEPRIMA = 800")).toInt(),
             0);
         EXPECT_EQ(main.SelectValue(QStringLiteral("SELECT COUNT(*) FROM NUMERIPRESI")).toInt(), numeri);
+    }
+}
+
+// An order line of 10 in the carts of two workstations, both showing 10 on order. One delivers 6
+// (at the same moment as the other registers, or seconds before); the other's delivery of 10 is
+// refused, telling the clerk to refresh the cart, and the line keeps its 4. Recalled again, the 4
+// are delivered and the order is done.
+TEST(MagazzinoProcessi, AnOrderLineDeliveredInPartElsewhereIsNotDeliveredWholeAgain)
+{
+    if (!test::HasTestServer()) GTEST_SKIP() << "no test server (V2K_FB_SERVER)";
+    for (const bool insieme : {true, false}) {
+        SCOPED_TRACE(insieme ? "insieme" : "a distanza");
+        test::TempDataFolder cartella;
+        const db::Alias alias = test::MakeServerDatabase(insieme ? QStringLiteral("parte_insieme.fdb")
+                                                                 : QStringLiteral("parte_dopo.fdb"),
+                                                         CompanySchemaScripts());
+        db::Database main(QStringLiteral("Varnetica"));
+        main.SetAlias(alias);
+        main.Open();
+        Anagrafiche(main);
+        main.ExecSQL(QStringLiteral("INSERT INTO REGISTRO (Protocollo, Divisa) VALUES (800, 'EUR')"));
+        main.ExecSQL(QStringLiteral(
+            "INSERT INTO FATTURE (Serieprima, Protocollo, Soggetto, Codice, Documento, TipoDoc, NumDoc, "
+            "DataDoc, Inoltrato) VALUES (800, 800, 'Clienti', 1, 'DDT', 'Ordine', 5, DATE '2024-01-05', "
+            "'N')"));
+        main.ExecSQL(QStringLiteral(
+            "INSERT INTO MAGAZZINO (Seriemag, Serieprima, Divisa, CodiceArticolo, CodiceProdotto, Id_Mag, "
+            "Magazzino, Colli, Confezione, ColliOmaggio, ConfezioneOmaggio, UnitarioIE, Calcola) VALUES "
+            "(800, 800, 'EUR', 1, 0, 'VEN', 1, 1, 10, 0, 0, 10, 'N')"));
+        const QString file = alias.database.mid(alias.database.indexOf(QLatin1Char(':')) + 1);
+        const auto ordinato = [&] {
+            return main
+                .SelectValue(QStringLiteral("SELECT COALESCE(SUM(Colli * Confezione), 0) FROM MAGAZZINO "
+                                            "WHERE Seriemag = 800"))
+                .toDouble();
+        };
+        Postazione postazione(file);
+        std::vector<std::unique_ptr<QProcess>> altra;
+        altra.push_back(
+            test::AvviaPostazione(QStringLiteral("MagazzinoWorkerProcess.*"),
+                                  {{QStringLiteral("V2K_MAGAZZINO_WORKER_SERVER"), file},
+                                   {QStringLiteral("V2K_MAGAZZINO_WORKER_ORDINE"), QStringLiteral("800")},
+                                   {QStringLiteral("V2K_MAGAZZINO_WORKER_QUANTITA"), QStringLiteral("6")},
+                                   {QStringLiteral("V2K_MAGAZZINO_WORKER_RICHIAMATO"), QStringLiteral("10")},
+                                   {QStringLiteral("V2K_MAGAZZINO_WORKER_PAUSA"),
+                                    insieme ? QStringLiteral("1") : QStringLiteral("0")}},
+                                  QProcess::ForwardedErrorChannel));
+        QProcess &worker = *altra.front();
+        if (insieme) {
+            QByteArray letto;
+            while (!letto.contains("pronto")) {
+                ASSERT_TRUE(worker.waitForReadyRead(120000));
+                letto += worker.readAllStandardOutput();
+            }
+            worker.write("via\n");
+            ASSERT_TRUE(worker.waitForBytesWritten(10000));
+        } else {
+            test::AttendiPostazioni(altra);
+        }
+        const int numeri = main.SelectValue(QStringLiteral("SELECT COUNT(*) FROM NUMERIPRESI")).toInt();
+
+        QStringList avvisi;
+        EXPECT_FALSE(postazione.Registra({}, 0, &avvisi, 800, 10, 10));
+        if (insieme) test::AttendiPostazioni(altra);
+        ASSERT_EQ(avvisi.size(), 1) << avvisi.join(QLatin1Char('|')).toStdString();
+        EXPECT_TRUE(avvisi[0].startsWith(QStringLiteral("La riga d'ordine collegata al rigo 1 (")));
+        EXPECT_TRUE(avvisi[0].endsWith(QStringLiteral(") è già stata evasa, in tutto o in parte, o eliminata "
+                                                      "da un'altra postazione: aggiornare il carrello ed "
+                                                      "evadere di nuovo la riga.")))
+            << avvisi[0].toStdString();
+        EXPECT_EQ(
+            main.SelectValue(QStringLiteral("SELECT COUNT(*) FROM FATTURE WHERE TIPODOC = 'Bolla'")).toInt(),
+            1);
+        EXPECT_DOUBLE_EQ(ordinato(), 4);
+        EXPECT_EQ(main.SelectValue(QStringLiteral("SELECT COUNT(*) FROM NUMERIPRESI")).toInt(), numeri);
+
+        // The cart read again shows 4: delivered, the order is done.
+        avvisi.clear();
+        EXPECT_TRUE(postazione.Registra({}, 0, &avvisi, 800, 4, 4)) << avvisi.join(u'|').toStdString();
+        EXPECT_DOUBLE_EQ(ordinato(), 0);
+        EXPECT_EQ(
+            main.SelectValue(QStringLiteral("SELECT COUNT(*) FROM FATTURE WHERE SERIEPRIMA = 800")).toInt(),
+            0);
     }
 }
 

@@ -171,8 +171,15 @@ TEST(RegistraWorkerProcess, Registra)
         return;
     }
     const int volte = qEnvironmentVariableIntValue("V2K_REGISTRA_WORKER_VOLTE");
-    for (int i = 0; i < volte; ++i)
-        EXPECT_TRUE(postazione.Registra());
+    for (int i = 0; i < volte; ++i) {
+        // Credits another workstation used first are the only reason to refuse, and then said.
+        QStringList avvisi;
+        if (postazione.Registra({}, 1, {}, &avvisi)) continue;
+        ASSERT_EQ(avvisi.size(), 1);
+        EXPECT_TRUE(avvisi[0].startsWith(
+            QStringLiteral("Il credito di 10,00 del cliente Rossi è già stato usato da un'altra postazione")))
+            << avvisi[0].toStdString();
+    }
 }
 
 std::unique_ptr<QProcess> Avvia(const QMap<QString, QString> &variabili)
@@ -213,7 +220,7 @@ TEST_F(RegistraProcessiTest, AWorkstationKilledAfterAnyWriteLeavesNoRowOfTheDocu
     }
 }
 
-TEST(RegistraProcessi, WorkstationsOnTheServerShareNoNumberKeyOrCredit)
+TEST(RegistraProcessi, WorkstationsOnTheServerShareNoNumberKeyOrCreditAndRefuseCreditsUsedUp)
 {
     if (!test::HasTestServer()) GTEST_SKIP() << "no test server (V2K_FB_SERVER)";
     test::TempDataFolder cartella;
@@ -233,7 +240,12 @@ TEST(RegistraProcessi, WorkstationsOnTheServerShareNoNumberKeyOrCredit)
         EXPECT_EQ(worker->exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(worker->exitCode(), 0);
     }
-    constexpr int n = processi * volte;
+    // Eight credit items of 10 for twelve uses of 10: eight documents register, and the four that
+    // find the credits used elsewhere take no number.
+    constexpr int n = 8;
+    EXPECT_EQ(main.SelectValue(QStringLiteral("SELECT COUNT(*) FROM FATTURE")).toInt(), n);
+    EXPECT_EQ(
+        main.SelectValue(QStringLiteral("SELECT SERIEA FROM PROGRESSIVI WHERE TIPO = 'FATTURE'")).toInt(), n);
     EXPECT_EQ(main.SelectValue(QStringLiteral("SELECT COUNT(DISTINCT NumDoc) FROM FATTURE")).toInt(), n);
     EXPECT_EQ(main.SelectValue(QStringLiteral("SELECT MIN(NumDoc) FROM FATTURE")).toInt(), 1);
     EXPECT_EQ(main.SelectValue(QStringLiteral("SELECT MAX(NumDoc) FROM FATTURE")).toInt(), n);
@@ -247,7 +259,7 @@ TEST(RegistraProcessi, WorkstationsOnTheServerShareNoNumberKeyOrCredit)
                 "-Importo END)) > 0.00001)"))
             .toInt(),
         0);
-    // Eight credit items of 10 for twelve uses of 10: each consumed once, by one registration.
+    // Each credit item consumed once, by one registration.
     EXPECT_EQ(
         main.SelectValue(QStringLiteral("SELECT COUNT(*) FROM SCADENZE WHERE protocollo = 900000")).toInt(),
         0);
@@ -335,6 +347,41 @@ TEST(RegistraProcessi, AReRegistrationRefusesADocumentAnotherWorkstationRewroteS
     EXPECT_TRUE(postazione.Riregistra(
         serieprima, protocollo, documents::VersioneDocumento(*postazione.dati.Database2, serieprima), avvisi))
         << avvisi.join(QLatin1Char('|')).toStdString();
+}
+
+// Two workstations on the server, the second typing its invoice after the first used some of
+// the customer's credits: while what is left covers its use it registers; once it does not, the
+// registration is refused before any number is taken.
+TEST(RegistraProcessi, CreditsUsedByAnotherWorkstationAfterTheFormReadThemAreNotUsedAgain)
+{
+    if (!test::HasTestServer()) GTEST_SKIP() << "no test server (V2K_FB_SERVER)";
+    test::TempDataFolder cartella;
+    const db::Alias alias =
+        test::MakeServerDatabase(QStringLiteral("registra_crediti.fdb"), CompanySchemaScripts());
+    db::Database altra(QStringLiteral("PostazioneA"));
+    altra.SetAlias(alias);
+    altra.Open();
+    Anagrafiche(altra);
+    const QString file = alias.database.mid(alias.database.indexOf(QLatin1Char(':')) + 1);
+    Postazione b(file);
+    // Another workstation uses 70 of the 80: B's 10 is still covered.
+    auto a = Avvia({{QStringLiteral("V2K_REGISTRA_WORKER_SERVER"), file},
+                    {QStringLiteral("V2K_REGISTRA_WORKER_VOLTE"), QStringLiteral("7")}});
+    ASSERT_TRUE(a->waitForFinished(240000));
+    ASSERT_EQ(a->exitCode(), 0);
+    QStringList avvisi;
+    EXPECT_TRUE(b.Registra({}, 1, {}, &avvisi)) << avvisi.join(u'|').toStdString();
+    // Nothing left: the next use is refused and takes no number.
+    const QString prima = Conteggi(altra);
+    EXPECT_FALSE(b.Registra({}, 1, {}, &avvisi));
+    ASSERT_EQ(avvisi.size(), 1);
+    EXPECT_EQ(avvisi[0], QStringLiteral("Il credito di 10,00 del cliente Rossi è già stato usato da un'altra "
+                                        "postazione: ne restano 0,00. Il documento non è stato registrato: "
+                                        "l'utilizzo dei crediti è stato ricalcolato."));
+    EXPECT_EQ(Conteggi(altra), prima);
+    EXPECT_EQ(
+        altra.SelectValue(QStringLiteral("SELECT SERIEA FROM PROGRESSIVI WHERE TIPO = 'FATTURE'")).toInt(),
+        8);
 }
 
 TEST(RegistraProcessi, AWorkstationOfTheServerKilledAfterAnyWriteLeavesNoRowOfTheDocument)

@@ -434,7 +434,12 @@ TEST_F(RegistraTest, CmrNumberFromItsKey)
 TEST_F(RegistraTest, ImmediatePaymentAndDownPayment)
 {
     Riga(1, 100, 4, 0);
-    // Immediate terms: payment of Totale - Crediti, no due dates.
+    // Immediate terms: payment of Totale - Crediti, no due dates; the customer's open credit.
+    Exec(QStringLiteral("INSERT INTO REGISTRO (protocollo, Divisa) VALUES (900, 'EUR')"));
+    Exec(QStringLiteral("INSERT INTO PRIMANOTA (serieprima, Protocollo, Cod_Mas, Cod_Sub, Segno, Importo) "
+                        "VALUES (900, 900, 10, 1, 'A', 20)"));
+    Exec(QStringLiteral("INSERT INTO SCADENZE (Seriescad, serieprima, protocollo, scadenza, Rata) VALUES "
+                        "(901, 900, 900, '2023-01-01', 20)"));
     Set("Pagamento", 2);
     Set("Crediti", 20);
     Registrazione immediata = Nuova();
@@ -469,6 +474,50 @@ TEST_F(RegistraTest, ImmediatePaymentAndDownPayment)
         Value(QStringLiteral("SELECT MIN(Provvig) FROM PROVVIGIONI WHERE Protocollo = ?"), {q}).toDouble(),
         3.00);
     EXPECT_NEAR(Sbilancio(q), 0, 1e-9);
+}
+
+// A sale paid at once under a model that inverts the usual signs (a credit note): the payment
+// lines close the customer's row, whichever side it is on, so the customer's balance is nil and
+// the till pays out what it would otherwise take in.
+TEST_F(RegistraTest, APaymentClosesTheSubjectRowItPaysAlsoWithInvertedSigns)
+{
+    Model(QStringLiteral("NC"), QStringLiteral("Nota di Credito"),
+          {{QStringLiteral("NUMERAZIONE"), {}},
+           {QStringLiteral("PUNTATORE"), QStringLiteral("FATTURE")},
+           {QStringLiteral("REGISTRACONTABILI"), {}},
+           {QStringLiteral("SCADENZE"), {}},
+           {QStringLiteral("IMPONIBILE"), 100},
+           {QStringLiteral("IMPOSTA"), 101},
+           {QStringLiteral("INVERTISEGNO"), QStringLiteral("S")}});
+    struct Caso {
+        const char *modello;
+        const char *cassa; // the till's side
+    };
+    Riga(1, 105, 1, 22);
+    Set("Pagamento", 2);
+    for (const Caso &c : {Caso{"FAT", "D"}, Caso{"NC", "A"}}) {
+        SCOPED_TRACE(c.modello);
+        Set("Documento", QString::fromLatin1(c.modello));
+        Set("Numero", 0);
+        Registrazione r = Nuova();
+        ASSERT_TRUE(r.Registra()) << m_mostrati.join(QLatin1Char('|')).toStdString();
+        const int p = r.Protocollo();
+        EXPECT_NEAR(
+            Value(QStringLiteral("SELECT SUM(CASE Segno WHEN 'D' THEN Importo ELSE -Importo END) FROM "
+                                 "PRIMANOTA WHERE Protocollo = ? AND Cod_Mas = 10 AND Cod_Sub = 1"),
+                  {p})
+                .toDouble(),
+            0, 1e-9);
+        EXPECT_EQ(
+            Value(QStringLiteral("SELECT Segno FROM PRIMANOTA WHERE Protocollo = ? AND Cod_Sub = 102"), {p})
+                .toString(),
+            QLatin1String(c.cassa));
+        EXPECT_DOUBLE_EQ(
+            Value(QStringLiteral("SELECT Importo FROM PRIMANOTA WHERE Protocollo = ? AND Cod_Sub = 102"), {p})
+                .toDouble(),
+            128.10);
+        EXPECT_NEAR(Sbilancio(p), 0, 1e-9);
+    }
 }
 
 TEST_F(RegistraTest, TheKeysOfARegistrationComeAsOneBlockWithoutWaste)
@@ -650,7 +699,7 @@ TEST_F(RegistraTest, AFailureAtEachStageLeavesNoRowAndNamesTheStage)
     EXPECT_EQ(RigheDocumento(), righePrima);
 }
 
-TEST_F(RegistraTest, AConflictOnACreditItemRunsTheTransactionAgainWithTheSameNumberAndKeys)
+TEST_F(RegistraTest, AConflictOnACreditItemRunsTheTransactionAgainBeforeTakingANumber)
 {
     Exec(QStringLiteral("INSERT INTO REGISTRO (protocollo, Divisa) VALUES (900, 'EUR')"));
     Exec(QStringLiteral("INSERT INTO PRIMANOTA (serieprima, Protocollo, Cod_Mas, Cod_Sub, Segno, Importo) "
@@ -663,19 +712,84 @@ TEST_F(RegistraTest, AConflictOnACreditItemRunsTheTransactionAgainWithTheSameNum
     m_observer.varnetica->StartTransaction();
     m_observer.varnetica->ExecSQL(QStringLiteral("UPDATE SCADENZE SET Rata = Rata WHERE Seriescad = 901"));
     Registrazione r = Nuova();
-    int tentativi = 0;
-    QList<int> protocolli;
+    int annullati = 0, numeri = 0;
+    r.DopoAnnullamento = [&] {
+        if (++annullati == 1) m_observer.varnetica->Rollback();
+    };
     r.DopoFase = [&](documents::Fase fase) {
-        if (fase == documents::Fase::Numero && ++tentativi == 2) m_observer.varnetica->Rollback();
-        if (fase == documents::Fase::Registro) protocolli << r.Protocollo();
+        if (fase == documents::Fase::Numero) ++numeri;
     };
     ASSERT_TRUE(r.Registra()) << m_mostrati.join(QLatin1Char('|')).toStdString();
-    EXPECT_EQ(tentativi, 2);
-    EXPECT_EQ(protocolli, (QList<int>{r.Protocollo(), r.Protocollo()}));
+    EXPECT_EQ(annullati, 1);
+    EXPECT_EQ(numeri, 1);
     EXPECT_EQ(Value(QStringLiteral("SELECT SERIEA FROM PROGRESSIVI WHERE TIPO = 'FATTURE'")).toInt(), 101);
     EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM FATTURE")), 1);
     EXPECT_DOUBLE_EQ(Value(QStringLiteral("SELECT Rata FROM SCADENZE WHERE Seriescad = 901")).toDouble(),
                      60.0);
+}
+
+// The form showed credits of 30 and 40; another workstation then used or lowered them. A
+// registration that can still use the whole amount does; one that cannot is refused, naming the
+// customer, before any number or key is taken, and writes nothing.
+TEST_F(RegistraTest, CreditsUsedElsewhereSinceTheFormReadThemRefuseTheRegistration)
+{
+    struct Caso {
+        const char *altrove; // what the other workstation did
+        double crediti;      // the use the form showed
+        bool registra;
+        const char *restano;
+    };
+    const Caso casi[] = {
+        {"DELETE FROM SCADENZE WHERE Seriescad = 902", 50, false, "30,00"},
+        {"UPDATE SCADENZE SET Rata = 15 WHERE Seriescad = 902", 50, false, "45,00"},
+        {"DELETE FROM SCADENZE", 20, false, "0,00"},
+        {"UPDATE SCADENZE SET Rata = 15 WHERE Seriescad = 902", 45, true, nullptr},
+        // The total caps the use: 120 of credits shown for a document of 100.
+        {"UPDATE SCADENZE SET Rata = 70 WHERE Seriescad = 902", 120, true, nullptr},
+    };
+    Riga(1, 100, 4, 0);
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.altrove);
+        Exec(QStringLiteral("DELETE FROM CREDITIUSATI"));
+        Exec(QStringLiteral("DELETE FROM SCADENZE"));
+        Exec(QStringLiteral("DELETE FROM PRIMANOTA"));
+        Exec(QStringLiteral("DELETE FROM ERARIO"));
+        Exec(QStringLiteral("DELETE FROM FATTURE"));
+        Exec(QStringLiteral("DELETE FROM REGISTRO"));
+        Exec(QStringLiteral("UPDATE PROGRESSIVI SET SERIEA = 100 WHERE TIPO = 'FATTURE'"));
+        Exec(QStringLiteral("INSERT INTO REGISTRO (protocollo, Divisa) VALUES (900, 'EUR')"));
+        Exec(QStringLiteral("INSERT INTO PRIMANOTA (serieprima, Protocollo, Cod_Mas, Cod_Sub, Segno, "
+                            "Importo) VALUES (900, 900, 10, 1, 'A', 70)"));
+        Exec(QStringLiteral("INSERT INTO SCADENZE (Seriescad, serieprima, protocollo, scadenza, Rata) "
+                            "VALUES (901, 900, 900, '2023-01-01', 30)"));
+        Exec(QStringLiteral("INSERT INTO SCADENZE (Seriescad, serieprima, protocollo, scadenza, Rata) "
+                            "VALUES (902, 900, 900, '2023-02-01', 40)"));
+        Set("Crediti", c.crediti);
+        m_observer.varnetica->ExecSQL(QString::fromLatin1(c.altrove));
+        const int prima = RigheDocumento();
+        const QString puntatori = Value(QStringLiteral("SELECT PROTOCOLLO || ' ' || SERIEPRIMA || ' ' || "
+                                                       "SERIESCAD FROM PUNTATORI"))
+                                      .toString();
+        m_mostrati.clear();
+        Registrazione r = Nuova();
+        EXPECT_EQ(r.Registra(), c.registra) << m_mostrati.join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(r.CreditiCambiati(), !c.registra);
+        if (c.registra) continue;
+        ASSERT_EQ(m_mostrati.size(), 2) << m_mostrati.join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(m_mostrati[1],
+                  QStringLiteral("Il credito di %1 del cliente Rossi è già stato usato da un'altra "
+                                 "postazione: ne restano %2. Il documento non è stato registrato: "
+                                 "l'utilizzo dei crediti è stato ricalcolato.")
+                      .arg(Money::FromDouble(std::min(c.crediti, 100.0)).ToString(),
+                           QString::fromLatin1(c.restano)));
+        EXPECT_EQ(RigheDocumento(), prima);
+        EXPECT_EQ(Value(QStringLiteral("SELECT SERIEA FROM PROGRESSIVI WHERE TIPO = 'FATTURE'")).toInt(),
+                  100);
+        EXPECT_EQ(Value(QStringLiteral("SELECT PROTOCOLLO || ' ' || SERIEPRIMA || ' ' || SERIESCAD FROM "
+                                       "PUNTATORI"))
+                      .toString(),
+                  puntatori);
+    }
 }
 
 TEST_F(RegistraTest, AForwardMoveNeverLowersANumberTakenMeanwhile)

@@ -270,9 +270,11 @@ TEST_F(RiprendiTest, CreditsAreGivenBackBeforeTheyAreTakenAgain)
     EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM CREDITIUSATI")), 2);
     EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM SCADENZE WHERE protocollo = 900000")), 7);
 
-    // Another subject: the first one's credits come back whole, with their keys.
+    // Another subject: the first one's credits come back whole, with their keys. The form reads the
+    // new subject's credits as the subject is left: it has none.
     Ricarica(serieprima);
     Set("Codice", 2);
+    Set("Crediti", 0);
     ASSERT_TRUE(Registra()) << m_mostrati.join(QLatin1Char('|')).toStdString();
     EXPECT_DOUBLE_EQ(Crediti(1), 80);
     EXPECT_EQ(Scadenze(900000), (QList<int>{900000, 900001, 900002, 900003, 900004, 900005, 900006, 900007}));

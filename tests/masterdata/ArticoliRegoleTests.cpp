@@ -4,10 +4,15 @@
 #include "ArticoliFixture.h"
 
 #include "app/Session.h"
+#include "datamodel/SchemaScripts.h"
 #include "masterdata/ArticoliRegole.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
+#include "platform/db/Error.h"
+#include "platform/db/Schema.h"
+#include "support/TestDatabases.h"
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -162,6 +167,93 @@ TEST_F(ArchivioTest, EanRulesCompleteRefuseAndKeepThePreviousValue)
     codici.Post();
     EXPECT_EQ(Pending(QStringLiteral("SELECT ID_FOR FROM LISTFOR WHERE COD_ALT = 20")).toString(),
               QStringLiteral("2123450000005"));
+}
+
+// The EAN code typed here passed the field's check; another workstation then stored it on another
+// article. The database refuses the second, naming the field; other kinds of code, empty codes
+// and codes stored twice before the database kept them unique stay as they were.
+TEST_F(ArchivioTest, AnEanCodeAnotherWorkstationStoredMeanwhileIsRefusedByTheDatabase)
+{
+    Articolo(1, QStringLiteral("M1"), QStringLiteral("Martello"), 1);
+    Articolo(2, QStringLiteral("C1"), QStringLiteral("Cacciavite"), 1);
+    Codice(20, 2, QStringLiteral("C1"), QStringLiteral("<Standard>"));
+    m_archivio->Apri();
+    db::Table &codici = *m_archivio->Table2;
+    ASSERT_TRUE(m_archivio->Table1->Locate(QStringLiteral("COD_ART"), 2));
+    codici.Edit();
+    codici.FieldByName(QStringLiteral("ID_FOR")).SetAsString(QStringLiteral("4006381333931"));
+    codici.FieldByName(QStringLiteral("TIPOCODICE")).SetAsString(QStringLiteral("EAN"));
+    Codice(10, 1, QStringLiteral("4006381333931"), QStringLiteral("EAN"));
+    try {
+        codici.Post();
+        ADD_FAILURE() << "one EAN code on two articles";
+    } catch (const db::Error &error) {
+        EXPECT_EQ(error.Message(),
+                  QStringLiteral("Esiste già un record con lo stesso valore di Codice (4006381333931)."));
+    }
+    codici.Cancel();
+    EXPECT_EQ(
+        Committed(QStringLiteral("SELECT COUNT(*) FROM LISTFOR WHERE ID_FOR = '4006381333931'")).toInt(), 1);
+
+    struct Caso {
+        const char *sql;
+        bool accettato;
+    } const casi[] = {
+        {"INSERT INTO LISTFOR (COD_ALT, COD_ART, ID_FOR, TIPOCODICE) VALUES (30, 2, ' 4006381333931 ', "
+         "'EAN')",
+         false},
+        {"INSERT INTO LISTFOR (COD_ALT, COD_ART, ID_FOR, TIPOCODICE) VALUES (31, 2, '4006381333931', "
+         "'<Standard>')",
+         true},
+        {"INSERT INTO LISTFOR (COD_ALT, COD_ART, ID_FOR, TIPOCODICE) VALUES (32, 1, '', 'EAN')", true},
+        {"INSERT INTO LISTFOR (COD_ALT, COD_ART, ID_FOR, TIPOCODICE) VALUES (33, 2, '', 'EAN')", true},
+        {"UPDATE LISTFOR SET TIPOCODICE = 'EAN' WHERE COD_ALT = 31", false},
+        {"UPDATE LISTFOR SET ID_FOR = '96385074' WHERE COD_ALT = 33", true},
+        {"UPDATE LISTFOR SET ID_FOR = '96385074' WHERE COD_ALT = 32", false},
+    };
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.sql);
+        bool accettato = true;
+        try {
+            m_observer.varnetica->ExecSQL(QString::fromLatin1(c.sql));
+        } catch (const db::Error &error) {
+            accettato = false;
+            EXPECT_EQ(error.Fault(), db::ServerFault::Duplicate) << error.what();
+        }
+        EXPECT_EQ(accettato, c.accettato);
+    }
+}
+
+// Codes a company stored twice before the database kept them unique: the first keeps the key,
+// the second is still edited as long as its code stays, and cannot take another row's code.
+TEST(CodiciEan, CodesStoredTwiceBeforeStayEditable)
+{
+    test::TempDataFolder cartella;
+    QList<db::SchemaScript> prima = CompanySchemaScripts();
+    const auto dopo = std::find_if(prima.begin(), prima.end(), [](const db::SchemaScript &s) {
+        return s.name.startsWith(QLatin1String("895_"));
+    });
+    ASSERT_NE(dopo, prima.end());
+    const QList<db::SchemaScript> resto(dopo, prima.end());
+    prima.erase(dopo, prima.end());
+    test::Company company = test::MakeCompany(prima);
+    db::Database &main = *company.varnetica;
+    for (const char *sql : {
+             "INSERT INTO LISTFOR (COD_ALT, COD_ART, ID_FOR, TIPOCODICE) VALUES (2, 1, '8001234999995', "
+             "'EAN')",
+             "INSERT INTO LISTFOR (COD_ALT, COD_ART, ID_FOR, TIPOCODICE) VALUES (1, 2, '8001234999995 ', "
+             "'EAN')",
+             "INSERT INTO LISTFOR (COD_ALT, COD_ART, ID_FOR, TIPOCODICE) VALUES (3, 3, '96385074', 'EAN')",
+         })
+        main.ExecSQL(QString::fromLatin1(sql));
+    db::ApplySchema(main, resto);
+    EXPECT_EQ(main.SelectValue(QStringLiteral("SELECT LIST(COD_ALT || ':' || COALESCE(EANUNIVOCO, '-'), ' ') "
+                                              "FROM (SELECT * FROM LISTFOR ORDER BY COD_ALT)"))
+                  .toString(),
+              QStringLiteral("1:8001234999995 2:- 3:96385074"));
+    EXPECT_EQ(main.ExecSQL(QStringLiteral("UPDATE LISTFOR SET PREZZOIE = 5 WHERE COD_ALT = 2")), 1);
+    EXPECT_THROW(main.ExecSQL(QStringLiteral("UPDATE LISTFOR SET ID_FOR = '96385074' WHERE COD_ALT = 2")),
+                 db::Error);
 }
 
 TEST_F(ArchivioTest, CodeRowCostAndSaleMarginsFollowTheWorkstationSide)

@@ -436,6 +436,63 @@ TEST_F(OrdiniTest, TwoCutsOfOneDocumentAtOnceLeaveNoDocumentWithoutLines)
     app::Contesa::ImpostaLimite(std::nullopt);
 }
 
+// Another workstation cut the line first and committed: cutting it again from the stale list, from
+// the document search or the requirement details, is refused naming the line's document, and the
+// other line stays.
+TEST_F(OrdiniTest, ALineAnotherWorkstationCutIsRefusedByItsDocument)
+{
+    const QList<std::pair<const char *, std::function<int()>>> tagli{
+        {"search",
+         [&] {
+             return orders::TagliaRiga(*m_dati, orders::Taglio{.seriemag = 3,
+                                                               .serieprima = 12,
+                                                               .protocollo = 2,
+                                                               .impegnativo = true,
+                                                               .codSub = 10,
+                                                               .dataDocumento = QDate(2026, 3, 5),
+                                                               .oggi = QDate::currentDate()});
+         }},
+        {"details",
+         [&] {
+             orders::TaglioSegnalazione t;
+             t.seriemag = 3;
+             t.serieprima = 12;
+             t.segnalante = 10;
+             t.dataDocumento = QDate(2026, 3, 5);
+             t.oggi = QDate::currentDate();
+             return orders::TagliaSegnalazione(*m_dati, t);
+         }},
+    };
+    for (const auto &[dove, taglia] : tagli) {
+        SCOPED_TRACE(dove);
+        Exec(QStringLiteral("DELETE FROM MAGAZZINO WHERE SERIEPRIMA = 12"));
+        for (const char *tabella : {"FATTURE", "PRIMANOTA", "REGISTRO"})
+            Exec(QStringLiteral("DELETE FROM %1 WHERE PROTOCOLLO = 2").arg(QLatin1String(tabella)));
+        Registra(Doc{.protocollo = 2,
+                     .serieprima = 12,
+                     .tipoDoc = QStringLiteral("Impegnativo"),
+                     .documento = QStringLiteral("IM"),
+                     .numDoc = 9,
+                     .data = QDate(2026, 3, 5),
+                     .totale = 30});
+        Registra(Mov{.seriemag = 2, .serieprima = 12, .codArt = 101, .colli = 3});
+        Registra(Mov{.seriemag = 3, .serieprima = 12, .codArt = 100});
+        m_observer.varnetica->StartTransaction();
+        EXPECT_EQ(orders::RimuoviRigaOrdine(*m_observer.varnetica, 3, 12, 2).rimaste, 1);
+        m_observer.varnetica->Commit();
+        try {
+            taglia();
+            ADD_FAILURE() << "cut twice";
+        } catch (const db::ItemTaken &presa) {
+            EXPECT_EQ(presa.Message(), QStringLiteral("La riga dell'impegnativo del 05/03/2026 è già stata "
+                                                      "tagliata o evasa da un'altra postazione: aggiornare "
+                                                      "l'elenco."));
+        }
+        EXPECT_EQ(Count(QStringLiteral("MAGAZZINO"), QStringLiteral("SERIEPRIMA = 12")), 1);
+        EXPECT_EQ(Count(QStringLiteral("FATTURE"), QStringLiteral("SERIEPRIMA = 12")), 1);
+    }
+}
+
 // A refund meets the customer's credit being consumed by another workstation's refund not yet
 // committed: it is refused naming the credit's due date, writes nothing and takes no number.
 TEST_F(OrdiniTest, ARefundOfACreditAnotherWorkstationIsConsumingIsRefused)
@@ -609,6 +666,43 @@ TEST_F(OrdiniTest, RefundFormKeepsAZeroAmountOpen)
     EXPECT_TRUE(nessuno.Shown().empty());
     EXPECT_FALSE(form.isVisible());
     EXPECT_EQ(Value(QStringLiteral("SELECT RATA FROM SCADENZE")).toDouble(), 1234.5);
+}
+
+// The window showed a credit of 100; another workstation then refunded 80 of it. Refunding 80
+// from the stale window is refused by the customer's name: nothing paid, no debt written.
+TEST_F(OrdiniTest, RefundFromAWindowShowingACreditChangedElsewhereIsRefused)
+{
+    Exec(QStringLiteral(
+        "INSERT INTO REGISTRO (PROTOCOLLO, DIVISA, TIPOREG) VALUES (500, 'EUR', 'Documento')"));
+    Exec(QStringLiteral("INSERT INTO PRIMANOTA (SERIEPRIMA, PROTOCOLLO, COD_MAS, COD_SUB, SEGNO, IMPORTO) "
+                        "VALUES (500, 500, 1, 11, 'A', 100)"));
+    Exec(QStringLiteral("INSERT INTO SCADENZE (SERIESCAD, PROTOCOLLO, SERIEPRIMA, SCADENZA, RATA) VALUES "
+                        "(500, 500, 500, '2026-03-01', 100)"));
+    orders::TFRimborso form(nullptr);
+    form.Label3->setText(QStringLiteral("Rossi"));
+    form.MaskEdit2->setText(QStringLiteral("100,00"));
+    form.Credito = 100;
+    form.CodMas = 1;
+    form.CodSub = 11;
+    form.show();
+    ASSERT_TRUE(test::Activated(&form));
+    m_observer.varnetica->ExecSQL(QStringLiteral("UPDATE SCADENZE SET RATA = 20 WHERE SERIESCAD = 500"));
+    const auto righe = [this] {
+        return Count(QStringLiteral("PRIMANOTA")) + Count(QStringLiteral("SCADENZE")) +
+               Count(QStringLiteral("REGISTRO"));
+    };
+    const int prima = righe();
+    QTest::mouseClick(form.MaskEdit2, Qt::LeftButton);
+    QTest::keyClick(form.MaskEdit2, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(form.MaskEdit2, QStringLiteral("80"));
+    ui::DialogScript script;
+    QTest::keyClick(form.MaskEdit2, Qt::Key_Return);
+    EXPECT_EQ(script.Texts(), QStringList{QStringLiteral(
+                                  "Il credito del cliente Rossi è stato cambiato da un'altra postazione: "
+                                  "ora è di 20,00, non di 100,00. Il rimborso non è stato registrato: "
+                                  "aprirlo di nuovo.")});
+    EXPECT_EQ(righe(), prima);
+    EXPECT_EQ(Value(QStringLiteral("SELECT RATA FROM SCADENZE")).toDouble(), 20.0);
 }
 
 } // namespace

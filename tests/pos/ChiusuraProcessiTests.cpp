@@ -3,6 +3,7 @@
 
 #include "datamodel/SchemaScripts.h"
 #include "platform/db/Alias.h"
+#include "platform/db/Claim.h"
 #include "platform/db/Database.h"
 #include "platform/db/Error.h"
 #include "pos/Chiusura.h"
@@ -44,8 +45,13 @@ TEST(ChiusuraWorkerProcess, Conferma)
     try {
         pos::RegistraChiusura(main, chiusura, letta);
         std::cout << "registrata" << std::endl;
-    } catch (const db::Error &) {
-        std::cout << "annullata" << std::endl;
+    } catch (const db::ItemTaken &presa) {
+        // Told what was taken: the day another workstation closed first.
+        std::cout << (presa.Message().contains(QStringLiteral("ora quella del 04/05/2026")) ? "annullata"
+                                                                                            : "sbagliata")
+                  << std::endl;
+    } catch (const db::Error &errore) {
+        std::cout << "errore " << errore.what() << std::endl;
     }
 }
 

@@ -9,6 +9,7 @@
 #include "app/Commands.h"
 #include "app/ReportRegistry.h"
 #include "platform/core/Italian.h"
+#include "platform/db/Claim.h"
 #include "platform/db/Database.h"
 #include "platform/db/Error.h"
 #include "platform/report/Engine.h"
@@ -138,7 +139,15 @@ TEST_F(ChiusuraTest, RegistrationWritesTheClosingAndMovesTheChainOrNothing)
 
     // A closing worked out on the chain as it was before: refused, and its row is not written.
     const pos::Chiusura tardiva{QDate(2026, 5, 5), M(20), M(0), M(0), M(0), M(50)};
-    EXPECT_THROW(pos::RegistraChiusura(*m_dati->Database2, tardiva, letta), db::Error);
+    try {
+        pos::RegistraChiusura(*m_dati->Database2, tardiva, letta);
+        ADD_FAILURE() << "a closing on a stale chain";
+    } catch (const db::ItemTaken &presa) {
+        EXPECT_EQ(presa.Message(),
+                  QStringLiteral("La giornata è già stata chiusa da un'altra postazione: "
+                                 "l'ultima chiusura è ora quella del 04/05/2026. La chiusura "
+                                 "del 05/05/2026 non è stata registrata."));
+    }
     EXPECT_FALSE(pos::ChiusuraDel(*m_dati->Database2, QDate(2026, 5, 5)).has_value());
     EXPECT_EQ(Value(QStringLiteral("SELECT DATACHIUSURA FROM PUNTATORI")).toDate(), QDate(2026, 5, 4));
     // The same day twice: the key refuses it, PUNTATORI stays.
