@@ -153,6 +153,7 @@ void TRicDoc::BuildUi()
     MaskEdit1->setInputMask(QStringLiteral("99/99/9999;_"));
     MaskEdit2 = new QLineEdit(this);
     MaskEdit2->setInputMask(QStringLiteral("99/99/9999;_"));
+    printing::ControllaOrdineInUscita(MaskEdit1, MaskEdit2);
     ComboBox4 = new QComboBox(this);
     ComboBox4->addItems(
         {QStringLiteral("Tradizionale"), QStringLiteral("Internet"), QStringLiteral("Qualsiasi")});
