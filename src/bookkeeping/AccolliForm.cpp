@@ -50,6 +50,7 @@ void TFAccolli::BuildUi()
     Al = new QLineEdit(this);
     for (QLineEdit *date : {Dal, Al})
         date->setInputMask(QStringLiteral("99/99/9999;_"));
+    printing::ControllaOrdineInUscita(Dal, Al);
     Trova = new QPushButton(QStringLiteral("&Trova"), this);
     Trova->setDefault(true);
     DBGrid1 = new ui::DBGrid(this);

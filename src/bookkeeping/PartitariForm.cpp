@@ -94,6 +94,7 @@ void TFPartitari::BuildUi()
     MaskEdit1->setInputMask(QStringLiteral("99/99/9999;_"));
     MaskEdit2 = new QLineEdit(this);
     MaskEdit2->setInputMask(QStringLiteral("99/99/9999;_"));
+    printing::ControllaOrdineInUscita(MaskEdit1, MaskEdit2);
     DBLookupComboBox2 = new printing::LookupBox(this);
     DBLookupComboBox2->SetList(Dati->Divise, QStringLiteral("DIV"), QStringLiteral("DESCRIZIONE"));
     DBLookupComboBox4 = new printing::LookupBox(this);

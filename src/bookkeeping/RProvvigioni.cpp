@@ -62,6 +62,7 @@ void TRProvvigioni::BuildUi()
     MaskEdit2 = new QLineEdit(this);
     for (QLineEdit *edit : {MaskEdit1, MaskEdit2})
         edit->setInputMask(QStringLiteral("99/99/9999;_"));
+    printing::ControllaOrdineInUscita(MaskEdit1, MaskEdit2);
     DBLookupComboBox2 = new QComboBox(this);
     auto *top = new QGridLayout;
     ui::AddLabelled(top, 0, 0, QStringLiteral("Agente"), DBLookupComboBox1);

@@ -19,6 +19,7 @@
 #include "platform/ui/TabOrder.h"
 #include "printing/CodeBox.h"
 #include "printing/LookupBox.h"
+#include "printing/Periodo.h"
 #include "printing/Stampa.h"
 
 #include <QGridLayout>
@@ -86,6 +87,7 @@ void TRVettori::BuildUi()
     MaskEdit1->setInputMask(QStringLiteral("99/99/9999;_"));
     MaskEdit2 = new QLineEdit(this);
     MaskEdit2->setInputMask(QStringLiteral("99/99/9999;_"));
+    printing::ControllaOrdineInUscita(MaskEdit1, MaskEdit2);
     auto *criteri = new QGridLayout;
     ui::AddLabelled(criteri, 0, 0, QStringLiteral("Vettore"), DBLookupComboBox1);
     ui::AddLabelled(criteri, 0, 2, QStringLiteral("Pagamento"), DBLookupComboBox3);

@@ -9,6 +9,14 @@
 
 namespace documents {
 
+QString ColonnaSerie(const QString &serie)
+{
+    QString lettera = serie.trimmed().toUpper();
+    if (lettera.startsWith(QLatin1String("SERIE"))) lettera = lettera.mid(5).trimmed();
+    if (lettera.isEmpty()) lettera = QStringLiteral("A");
+    return QStringLiteral("SERIE") + lettera;
+}
+
 BloccoContatori PrendiContatori(db::Database &system, const BloccoContatori &quanti, ProssimoNumero *numero)
 {
     BloccoContatori primi;
@@ -30,7 +38,7 @@ BloccoContatori PrendiContatori(db::Database &system, const BloccoContatori &qua
                 system.ExecSQL(
                     QStringLiteral("UPDATE OR INSERT INTO NUMERIPRESI (TIPO, SERIE, NUMERO, PRESO) "
                                    "VALUES (?, ?, ?, CURRENT_TIMESTAMP) MATCHING (TIPO, SERIE, NUMERO)"),
-                    {numero->tipo, numero->serie.toUpper(), numero->preso});
+                    {numero->tipo, ColonnaSerie(numero->serie), numero->preso});
             }
             if (blocco) {
                 QSqlQuery query =
@@ -53,13 +61,13 @@ BloccoContatori PrendiContatori(db::Database &system, const BloccoContatori &qua
 void UsaNumero(db::Database &database, const ProssimoNumero &numero)
 {
     database.ExecSQL(QStringLiteral("DELETE FROM NUMERIPRESI WHERE TIPO = ? AND SERIE = ? AND NUMERO = ?"),
-                     {numero.tipo, numero.serie.toUpper(), numero.preso});
+                     {numero.tipo, ColonnaSerie(numero.serie), numero.preso});
 }
 
 bool RestituisciNumero(db::Database &system, const ProssimoNumero &numero)
 {
     // The series column is one the registration checked against the numbering table's letters.
-    const QString colonna = numero.serie.toUpper();
+    const QString colonna = ColonnaSerie(numero.serie);
     if (!QRegularExpression(QStringLiteral("^SERIE[ABCDEZ]$")).match(colonna).hasMatch()) return false;
     db::Transaction transazione(system);
     // One conditional statement: only while the number is still the counter's last one.

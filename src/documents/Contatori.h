@@ -16,11 +16,15 @@ struct BloccoContatori {
     int protocollo = 0, serieprima = 0, seriemag = 0, seriescad = 0, serieprovv = 0;
 };
 
+// The PROGRESSIVI column of a numbering series, named by its letter ("A"; empty for A) or by its
+// column ("SerieA"): "SERIEA". Every take, trace and give-back of a number names it so.
+QString ColonnaSerie(const QString &serie);
+
 // The next number of a document counter (a PROGRESSIVI row and its series column), as
 // TDati::Progressivo "W" takes it.
 struct ProssimoNumero {
     QString tipo;
-    QString serie;
+    QString serie; // as ColonnaSerie reads it
     int preso = 0; // filled by the take
 };
 

@@ -538,7 +538,7 @@ void Registrazione::VerificaEsito()
                     *registrato &&
                     verifica.SelectValue(QStringLiteral("SELECT COUNT(*) FROM NUMERIPRESI WHERE TIPO = ? "
                                                         "AND SERIE = ? AND NUMERO = ?"),
-                                         {m_numeroContatore->tipo, m_numeroContatore->serie.toUpper(),
+                                         {m_numeroContatore->tipo, ColonnaSerie(m_numeroContatore->serie),
                                           m_numeroContatore->preso})
                             .toInt() == 0;
             if (!*registrato && m_numeroContatore) {

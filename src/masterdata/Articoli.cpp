@@ -924,11 +924,12 @@ void RegisterArticleForms()
     registry.Register(app::Command::Articoli, articoli);
 }
 
-void ApriArticolo(QWidget *owner, int codArt)
+QWidget *ApriArticolo(QWidget *owner, int codArt)
 {
     auto *form = new TFArticoli(owner);
     form->Posiziona(codArt);
     form->show();
+    return form;
 }
 
 } // namespace masterdata

@@ -198,6 +198,7 @@ extern TFArticoli *FArticoli;
 namespace masterdata {
 // Enables "&Articoli" in the main window.
 void RegisterArticleForms();
-// The article form owned by the caller, modeless, on the article given.
-void ApriArticolo(QWidget *owner, int codArt);
+// The article form owned by the caller, modeless, on the article given; returned, so that a list
+// that opened it can be read again when it closes.
+QWidget *ApriArticolo(QWidget *owner, int codArt);
 } // namespace masterdata

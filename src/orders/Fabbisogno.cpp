@@ -20,6 +20,7 @@
 #include "platform/ui/Modal.h"
 #include "platform/ui/ModalResult.h"
 #include "printing/CodeBox.h"
+#include "printing/Periodo.h"
 #include "printing/RDialog.h"
 #include "printing/Stampa.h"
 #include "warehouse/InfoArticolo.h"
@@ -117,10 +118,13 @@ void TFFabbisogno::BuildUi()
     periodi->addButton(TuttiMovimenti);
     periodi->addButton(SoloPeriodo);
     TuttiMovimenti->setChecked(true);
-    Dal = new QLineEdit(FormatDate(DataPreferita("Inizio_Ric")), this);
-    Al = new QLineEdit(FormatDate(DataPreferita("Fine_Ric")), this);
+    Dal = printing::CampoData(this);
+    Al = printing::CampoData(this);
+    Dal->setText(FormatDate(DataPreferita("Inizio_Ric")));
+    Al->setText(FormatDate(DataPreferita("Fine_Ric")));
     Dal->setEnabled(false);
     Al->setEnabled(false);
+    printing::ControllaOrdineInUscita(Dal, Al);
     auto *soggetti = new QButtonGroup(this);
     Tutti = new QRadioButton(QStringLiteral("Tutti"), this);
     Clienti = new QRadioButton(QStringLiteral("Clienti"), this);
@@ -394,16 +398,23 @@ OpzioniFabbisogno TFFabbisogno::Opzioni() const
     o.ritardo = Ritardo->isChecked();
     o.sottoscorta = Sottoscorta->isChecked();
     o.disponibili = Disponibili->isChecked();
-    o.canale = Canale->isVisible() ? Canale->currentText() : QStringLiteral("Qualsiasi");
+    // Options are read as they stand: "&Aggiorna" shows the list's page first, where none of them
+    // is visible; those the company's settings hide keep their neutral values.
+    o.canale = Canale->currentText();
     o.fornitore = Fornitore->KeyValue().toInt();
-    o.adozioni = Adozioni->isVisible() && Adozioni->isChecked();
-    o.distributore = Distributore->isVisible() && Distributore->isChecked();
+    o.adozioni = Adozioni->isChecked();
+    o.distributore = Distributore->isChecked();
     o.ordineScaduto = app::SettingInteger(QStringLiteral("OrdineScaduto"));
     return o;
 }
 
 void TFFabbisogno::Button1Click()
 {
+    if (SoloPeriodo->isChecked()) {
+        // A period that does not read, or runs backwards, would leave every commitment out.
+        PageControl1->setCurrentIndex(0);
+        if (!printing::ControllaPeriodo(Dal, Al)) return;
+    }
     PageControl1->setCurrentIndex(1);
     Ricerca();
 }
@@ -431,10 +442,14 @@ void TFFabbisogno::Ricerca()
             f->AggiornaVoci();
         }
     } fine{this};
+    // Read before the list: a generation committed meanwhile makes the list stale, never fresh.
+    m_generazioni.reset();
+    const int generazioni = GenerazioniLibri(*Dati->Database2);
     orders::Ricerca(*Dati, Opzioni(), [this](int fatti, int totale) {
         Gauge->setMaximum(std::max(totale, 1));
         Gauge->setValue(fatti);
     });
+    m_generazioni = generazioni;
 }
 
 void TFFabbisogno::Riapri()
@@ -504,7 +519,10 @@ void TFFabbisogno::GeneraOrdiniLibri1Click()
         }
     } fine{this};
     try {
-        orders::GeneraOrdiniLibri(*Dati, QDate::currentDate());
+        orders::GeneraOrdiniLibri(*Dati, QDate::currentDate(), m_generazioni);
+    } catch (const ListaGenerata &) {
+        ui::MessageDlg(ListaGiaGenerata, ui::DialogType::Warning, ui::mbOk);
+        return;
     } catch (const std::exception &) {
         ui::MessageDlg(QStringLiteral("Errore durante la creazione degli ordini. Operazione Annullata"),
                        ui::DialogType::Warning, ui::mbOk);

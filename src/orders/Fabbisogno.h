@@ -76,6 +76,9 @@ private:
 
     QStringList m_campi;
     int m_listino = 0;
+    // The book-order generations the company had when this window computed its list; none for
+    // a list kept from before the window opened.
+    std::optional<int> m_generazioni;
 };
 
 // The list of the open requirement window, with its filter and order; null when none is open.

@@ -7,6 +7,7 @@
 #include "app/Settings.h"
 #include "documents/Contatori.h"
 #include "orders/StatoOrdine.h"
+#include "platform/db/Claim.h"
 #include "platform/db/Database.h"
 #include "platform/db/Transaction.h"
 
@@ -369,10 +370,23 @@ int Ricerca(TDati &dati, const OpzioniFabbisogno &o, const std::function<void(in
     return int(lista.size());
 }
 
-int GeneraOrdiniLibri(TDati &dati, const QDate &oggi)
+const QString ListaGiaGenerata =
+    QStringLiteral("Gli ordini di questa lista sono già stati generati: aggiornare la lista.");
+
+ListaGenerata::ListaGenerata() : std::runtime_error(ListaGiaGenerata.toStdString()) {}
+
+int GenerazioniLibri(db::Database &main)
+{
+    return main.SelectValue(QStringLiteral("SELECT NUMERO FROM GENERAZIONI_LIBRI WHERE ID = 1")).toInt();
+}
+
+int GeneraOrdiniLibri(TDati &dati, const QDate &oggi, std::optional<int> lista)
 {
     db::Database &main = *dati.Database2;
     db::Database &local = *dati.Database3;
+    // A stale list is refused before its rows are marked or any number is taken; the claim in the
+    // transaction below settles two workstations that pass this at once.
+    if (!lista || GenerazioniLibri(main) != *lista) throw ListaGenerata();
     // The distributor of each listed article's publisher; rows without one take no part.
     QList<int> fornitori;
     QList<std::pair<int, int>> marchi; // (article, distributor)
@@ -418,8 +432,6 @@ int GeneraOrdiniLibri(TDati &dati, const QDate &oggi)
             .toInt() == 0)
         throw std::runtime_error("Il progressivo documento non è stato trovato!");
 
-    // Numbers and keys for every order first, each block in a committed transaction of the
-    // settings connection; a failed generation gives back the numbers no later take used.
     struct Ordine {
         int fornitore = 0;
         documents::ProssimoNumero numero;
@@ -427,32 +439,41 @@ int GeneraOrdiniLibri(TDati &dati, const QDate &oggi)
         QList<QVariantList> righe; // Codice, Descrizione, Fabbisogno
     };
     QList<Ordine> ordini;
-    try {
-        for (int f : std::as_const(fornitori)) {
-            Ordine o;
-            o.fornitore = f;
-            QSqlQuery r = local.Run(
-                QStringLiteral(
-                    "SELECT Codice, Descrizione, Fabbisogno FROM Fabbisogno WHERE Fornitore = ? ORDER BY "
-                    "Codice"),
-                {f});
-            while (r.next())
-                o.righe << QVariantList{r.value(0), r.value(1), r.value(2)};
-            r.finish();
-            o.numero = {puntatore, serie};
-            o.chiavi = documents::PrendiContatori(
-                *dati.Database1, {.protocollo = 1, .serieprima = 1, .seriemag = int(o.righe.size())},
-                &o.numero);
-            ordini << o;
-        }
-    } catch (const std::exception &) {
-        for (auto it = ordini.rbegin(); it != ordini.rend(); ++it)
-            documents::RestituisciNumero(*dati.Database1, it->numero);
-        throw std::runtime_error("Il progressivo documento non è stato aggiornato!");
+    for (int f : std::as_const(fornitori)) {
+        Ordine o;
+        o.fornitore = f;
+        QSqlQuery r = local.Run(
+            QStringLiteral(
+                "SELECT Codice, Descrizione, Fabbisogno FROM Fabbisogno WHERE Fornitore = ? ORDER BY Codice"),
+            {f});
+        while (r.next())
+            o.righe << QVariantList{r.value(0), r.value(1), r.value(2)};
+        r.finish();
+        o.numero = {puntatore, serie};
+        ordini << o;
     }
 
     try {
         db::Transaction transazione(main, db::Transaction::Pending::Discard);
+        try {
+            app::Rivendica(
+                main,
+                QStringLiteral(
+                    "UPDATE GENERAZIONI_LIBRI SET NUMERO = NUMERO + 1 WHERE ID = 1 AND NUMERO = ?"),
+                {*lista}, 1, ListaGiaGenerata);
+        } catch (const db::ItemTaken &) {
+            throw ListaGenerata();
+        }
+        // Numbers and keys for every order, each block in a committed transaction of the
+        // settings connection; the claim above keeps other generations out meanwhile.
+        try {
+            for (Ordine &o : ordini)
+                o.chiavi = documents::PrendiContatori(
+                    *dati.Database1, {.protocollo = 1, .serieprima = 1, .seriemag = int(o.righe.size())},
+                    &o.numero);
+        } catch (const std::exception &) {
+            throw std::runtime_error("Il progressivo documento non è stato aggiornato!");
+        }
         const QString segno =
             Testo(main.SelectValue(QStringLiteral("SELECT TIPO_MOV FROM CODMAG WHERE ID_MAG = ?"),
                                    {causale})) == QLatin1String("Carico")
@@ -532,7 +553,7 @@ int GeneraOrdiniLibri(TDati &dati, const QDate &oggi)
         transazione.Commit();
     } catch (...) {
         for (auto it = ordini.rbegin(); it != ordini.rend(); ++it)
-            documents::RestituisciNumero(*dati.Database1, it->numero);
+            if (it->numero.preso > 0) documents::RestituisciNumero(*dati.Database1, it->numero);
         throw;
     }
     return int(ordini.size());

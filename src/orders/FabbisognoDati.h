@@ -6,6 +6,8 @@
 #include <QVariantList>
 
 #include <functional>
+#include <optional>
+#include <stdexcept>
 
 class TDati;
 
@@ -65,11 +67,26 @@ bool Fornito(db::Database &main, int articolo, int fornitore, bool distributore)
 int Ricerca(TDati &dati, const OpzioniFabbisogno &o,
             const std::function<void(int fatti, int totale)> &avanzamento = {});
 
+// The number of book-order generations the company has had: a requirement list keeps the value
+// read before it was computed, and only a list built under the current value can be ordered.
+int GenerazioniLibri(db::Database &main);
+
+// A requirement list ordered already, here or on another workstation, or one whose number
+// is unknown (a list computed before this window opened).
+extern const QString ListaGiaGenerata;
+class ListaGenerata : public std::runtime_error {
+public:
+    ListaGenerata();
+};
+
 // "Genera Ordini Libri": one provisional order per distributor of the listed articles'
 // publishers, with one line per requirement row of that distributor, in one transaction of the
-// main connection; the rows' Fornitore marks are set. Counters are taken on the settings
-// connection and stay consumed. Throws having rolled everything back. Returns the orders made.
-int GeneraOrdiniLibri(TDati &dati, const QDate &oggi);
+// main connection; the rows' Fornitore marks are set. `lista` is the list's GenerazioniLibri
+// value; the transaction claims it first, so a list is ordered once and a list built before
+// another generation throws ListaGenerata before any number is taken. Numbers are taken on the
+// settings connection and given back on failure. Throws having rolled everything back.
+// Returns the orders made.
+int GeneraOrdiniLibri(TDati &dati, const QDate &oggi, std::optional<int> lista);
 
 // The clean-up after the buyer ordered through the purchase guide: the internal requests of
 // the article (customers with Interno "S" among the details' lines, `dettagli` from

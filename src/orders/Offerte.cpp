@@ -1,5 +1,6 @@
 #include "orders/Offerte.h"
 
+#include "app/Contesa.h"
 #include "platform/db/Database.h"
 #include "platform/db/Transaction.h"
 
@@ -46,15 +47,22 @@ std::optional<QPair<int, int>> AltraRiga(db::Database &main, const RigaOfferta &
     return altra;
 }
 
-bool EliminaOfferta(db::Database &main, const RigaOfferta &riga, bool codiceEsatto)
+void EliminaOfferta(db::Database &main, const RigaOfferta &riga, bool codiceEsatto)
 {
     const std::optional<QPair<int, int>> altra = AltraRiga(main, riga, codiceEsatto);
     db::Transaction transazione(main, db::Transaction::Pending::CommitFirst);
-    QSqlQuery q = main.Run(QStringLiteral("select tipocodice from listfor where cod_art=? and cod_alt=?"),
-                           {riga.codArt, riga.codAlt});
-    if (!q.next()) return false;
-    const QString tipo = q.value(0).toString();
-    q.finish();
+    app::Rivendica(
+        main,
+        QStringLiteral("update listfor set dataval=dataval where cod_art=? and cod_alt=? and dataval "
+                       "is not distinct from ? and prezzoie is not distinct from ?"),
+        {riga.codArt, riga.codAlt, riga.dataval, riga.prezzoie}, 1,
+        QStringLiteral("L'offerta dell'articolo %1, codice prodotto %2, è stata modificata o "
+                       "eliminata: aggiornare la lista.")
+            .arg(riga.idArt, riga.idFor));
+    const QString tipo = main.SelectValue(QStringLiteral("select tipocodice from listfor where cod_art=? and "
+                                                         "cod_alt=?"),
+                                          {riga.codArt, riga.codAlt})
+                             .toString();
     const bool azzera = !altra || tipo == QLatin1String("EAN") || tipo == QLatin1String("PLU") ||
                         tipo == QLatin1String("Gruppo");
     if (azzera)
@@ -67,7 +75,6 @@ bool EliminaOfferta(db::Database &main, const RigaOfferta &riga, bool codiceEsat
         main.ExecSQL(QStringLiteral("execute procedure UNIFICA ?, ?, ?, ?"),
                      {riga.codArt, riga.codAlt, altra->first, altra->second});
     transazione.Commit();
-    return true;
 }
 
 } // namespace orders

@@ -48,7 +48,12 @@ TFOfferteA::TFOfferteA(QWidget *owner) : QWidget(owner, Qt::Window | Qt::WindowS
     ui::TabAsLaidOut(this);
 }
 
-TFOfferteA::~TFOfferteA() = default;
+TFOfferteA::~TFOfferteA()
+{
+    // The article forms still open outlive the list they would rebuild.
+    for (const QMetaObject::Connection &c : std::as_const(m_schede))
+        disconnect(c);
+}
 
 void TFOfferteA::BuildUi()
 {
@@ -167,7 +172,12 @@ void TFOfferteA::AnagraficaArticolo1Click()
     if (!Query1->Active() || Query1->IsEmpty()) return;
     const int codArt = Query1->FieldByName(QStringLiteral("COD_ART")).AsInteger();
     ui::BusyCursor busy;
-    ui::Guarded([this, codArt] { masterdata::ApriArticolo(this, codArt); });
+    ui::Guarded([this, codArt] {
+        // What the clerk changes there (an offer renewed) is listed as it stands once it closes,
+        // so that no removal acts on the row as it was.
+        QWidget *scheda = masterdata::ApriArticolo(this, codArt);
+        m_schede << connect(scheda, &QObject::destroyed, this, &TFOfferteA::Costruisci);
+    });
 }
 
 orders::RigaOfferta TFOfferteA::RigaCorrente() const
@@ -178,6 +188,9 @@ orders::RigaOfferta TFOfferteA::RigaCorrente() const
     riga.codFor = Query1->FieldByName(QStringLiteral("COD_FOR")).AsInteger();
     riga.idFor = Query1->FieldByName(QStringLiteral("ID_FOR")).AsString();
     riga.tipoCodice = Query1->FieldByName(QStringLiteral("TIPOCODICE")).AsString();
+    riga.dataval = Query1->FieldByName(QStringLiteral("DATAVAL")).Value();
+    riga.prezzoie = Query1->FieldByName(QStringLiteral("PREZZOIE")).Value();
+    riga.idArt = Query1->FieldByName(QStringLiteral("ID_ART")).AsString();
     return riga;
 }
 

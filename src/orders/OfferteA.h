@@ -65,4 +65,6 @@ private:
     orders::RigaOfferta RigaCorrente() const;
     // Removes a row's offer; false when a failure was reported.
     bool Elimina(const orders::RigaOfferta &riga);
+
+    QList<QMetaObject::Connection> m_schede; // each article form opened rebuilds the list as it closes
 };

@@ -17,6 +17,7 @@
 #include "orders/StampeRicerca.h"
 #include "platform/core/Italian.h"
 #include "platform/core/Mask.h"
+#include "platform/db/Claim.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/ui/DBGrid.h"
@@ -152,6 +153,7 @@ void TRicDoc::BuildUi()
     MaskEdit1->setInputMask(QStringLiteral("99/99/9999;_"));
     MaskEdit2 = new QLineEdit(this);
     MaskEdit2->setInputMask(QStringLiteral("99/99/9999;_"));
+    printing::ControllaOrdineInUscita(MaskEdit1, MaskEdit2);
     ComboBox4 = new QComboBox(this);
     ComboBox4->addItems(
         {QStringLiteral("Tradizionale"), QStringLiteral("Internet"), QStringLiteral("Qualsiasi")});
@@ -648,7 +650,11 @@ void TRicDoc::EliminaClick()
     {
         ui::BusyCursor busy;
         try {
-            orders::EliminaDocumento(*Dati, campo("PROTOCOLLO").AsInteger(), campo("GENERALE").AsInteger());
+            orders::EliminaDocumento(*Dati, campo("PROTOCOLLO").AsInteger(), campo("GENERALE").AsInteger(),
+                                     orders::Elencato(*Query1));
+        } catch (const db::ItemTaken &cambiato) {
+            busy.Restore();
+            ui::MessageDlg(cambiato.Message(), ui::DialogType::Warning, ui::mbOk);
         } catch (const std::exception &) {
             busy.Restore();
             ui::MessageDlg(QStringLiteral("Errore nella cancellazione del movimento"), ui::DialogType::Error,
@@ -673,13 +679,15 @@ void TRicDoc::UnisciClick()
         const db::Bookmark corrente = Query1->GetBookmark();
         for (const db::Bookmark &b : scelte) {
             Query1->GotoBookmark(b);
-            documenti << orders::DaUnire{Query1->FieldByName(QStringLiteral("SERIEPRIMA")).AsInteger(),
-                                         Query1->FieldByName(QStringLiteral("PROTOCOLLO")).AsInteger()};
+            documenti << orders::Elencato(*Query1);
         }
         Query1->GotoBookmark(corrente);
         ui::BusyCursor busy;
         try {
             orders::UnisciDocumenti(*Dati, documenti);
+        } catch (const db::ItemTaken &cambiato) {
+            busy.Restore();
+            ui::MessageDlg(cambiato.Message(), ui::DialogType::Warning, ui::mbOk);
         } catch (const std::exception &) {
             busy.Restore();
             ui::MessageDlg(kErroreRegistrazione, ui::DialogType::Warning, ui::mbOk);

@@ -1,10 +1,12 @@
 #include "orders/RicercaDocumenti.h"
 
+#include "app/Contesa.h"
 #include "app/Dati.h"
 #include "app/Settings.h"
 #include "documents/BolleFatturate.h"
 #include "masterdata/RecordEditorSession.h"
 #include "orders/Icone.h"
+#include "platform/core/Italian.h"
 #include "platform/core/Money.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
@@ -15,12 +17,22 @@ namespace orders {
 
 namespace {
 
-const QString kSelectLista = QStringLiteral(
-    "SELECT r.divisa,r.generale,f.tipodoc,f.imponibile,f.imposta, "
-    "f.esenti,p.dare,p.avere,f.prestazione,f.numdoc,f.datadoc,p.importo,p.cod_sub,f.serieprima,f.documento,"
-    "f.inoltrato,f.riferimentobolle,p.protocollo,f.serie,p.cod_mas,f.riferimentofattura,f.contrassegno,"
-    "f.internet,f.scheda,f.puntovendita,f.datarit,f.tracciabilita,f.destinazionecitta,"
-    "f.destinazioneindirizzo,f.spesa1,f.operatore");
+// A document's version over the header `f`: every row the server rewrites gets the number of the
+// transaction that wrote it, so editing, merging or deleting any of its rows changes this text.
+const QString kVersione = QStringLiteral(
+    "(f.rdb$record_version||'/'||(SELECT r2.rdb$record_version FROM registro r2 WHERE "
+    "r2.protocollo=f.protocollo)||'/'||(SELECT COUNT(*)||'/'||COALESCE(MAX(m2.rdb$record_version),0) "
+    "FROM magazzino m2 WHERE m2.serieprima=f.serieprima))");
+
+const QString kSelectLista =
+    QStringLiteral(
+        "SELECT r.divisa,r.generale,f.tipodoc,f.imponibile,f.imposta, "
+        "f.esenti,p.dare,p.avere,f.prestazione,f.numdoc,f.datadoc,p.importo,p.cod_sub,f.serieprima,f."
+        "documento,"
+        "f.inoltrato,f.riferimentobolle,p.protocollo,f.serie,p.cod_mas,f.riferimentofattura,f.contrassegno,"
+        "f.internet,f.scheda,f.puntovendita,f.datarit,f.tracciabilita,f.destinazionecitta,"
+        "f.destinazioneindirizzo,f.spesa1,f.operatore,") +
+    kVersione + QStringLiteral(" AS VERSIONE");
 
 QString Testo(const QVariant &value)
 {
@@ -357,12 +369,37 @@ void ElencoDocumenti::CalcolaRiga(db::Dataset &ds)
                 campo("DISPONIBILE").AsString(), campo("NOTE").AsString(), campo("Eliminato").AsString())));
 }
 
-void EliminaDocumento(TDati &dati, int protocollo, int generale)
+DocumentoElencato Elencato(db::Dataset &lista)
+{
+    auto campo = [&lista](const char *nome) -> db::Field & { return lista.FieldByName(QLatin1String(nome)); };
+    return {campo("SERIEPRIMA").AsInteger(), campo("PROTOCOLLO").AsInteger(), campo("VERSIONE").AsString(),
+            campo("TIPODOC").AsString() + QStringLiteral(" nr. ") + campo("NUMDOC").AsString() +
+                QStringLiteral(" del ") + FormatDate(campo("DATADOC").AsDate())};
+}
+
+void RivendicaDocumento(db::Database &main, const DocumentoElencato &documento)
+{
+    // Rewriting the header marks the document as changed for every list read before this
+    // transaction commits.
+    app::Rivendica(
+        main,
+        QStringLiteral("UPDATE FATTURE f SET f.SERIEPRIMA = f.SERIEPRIMA WHERE f.SERIEPRIMA = ? AND "
+                       "f.PROTOCOLLO = ? AND ") +
+            kVersione + QStringLiteral(" = ?"),
+        {documento.serieprima, documento.protocollo, documento.versione}, 1,
+        QStringLiteral("Il documento %1 è stato modificato o eliminato da un'altra postazione: "
+                       "aggiornare la lista.")
+            .arg(documento.nome));
+}
+
+void EliminaDocumento(TDati &dati, int protocollo, int generale,
+                      const std::optional<DocumentoElencato> &elencato)
 {
     db::Database &main = *dati.Database2;
     // Whatever another form left pending on the main connection is given up first.
     masterdata::EditingSession(main).Scarta();
     db::Transaction transazione(main);
+    if (elencato) RivendicaDocumento(main, *elencato);
     documents::EliminaRigheRegistrazione(main, protocollo);
     main.ExecSQL(QStringLiteral("DELETE FROM REGISTRO WHERE GENERALE = ?"), {generale});
     transazione.Commit();
@@ -374,6 +411,8 @@ void UnisciDocumenti(TDati &dati, const QList<DaUnire> &documenti)
     db::Database &main = *dati.Database2;
     masterdata::EditingSession(main).Scarta();
     db::Transaction transazione(main);
+    for (const DaUnire &d : documenti)
+        RivendicaDocumento(main, d);
     const int neo = documenti.first().serieprima;
     for (qsizetype i = 1; i < documenti.size(); ++i) {
         const DaUnire &d = documenti.at(i);

@@ -9,6 +9,7 @@
 
 class TDati;
 namespace db {
+class Database;
 class Dataset;
 class Query;
 } // namespace db
@@ -91,18 +92,32 @@ private:
     bool m_codiciCaricati = false;
 };
 
-// Deletes registered documents (their protocol through ELIMINAPROTOCOLLO, then the REGISTRO row
-// by GENERALE), all in one transaction of the main connection. Throws on failure, having rolled
-// everything back.
-void EliminaDocumento(TDati &dati, int protocollo, int generale);
-
-// One document of a merge.
-struct DaUnire {
+// A document as the list showed it: its keys, its version (the list's VERSIONE column: its
+// header's, its registration's and its stock lines' row versions, and how many lines) and the
+// name the clerk knows it by.
+struct DocumentoElencato {
     int serieprima = 0;
     int protocollo = 0;
+    QString versione;
+    QString nome; // "Fattura nr. 12 del 02/03/2026"
 };
+// The list's row as a DocumentoElencato.
+DocumentoElencato Elencato(db::Dataset &lista);
+// Claims a listed document in the caller's transaction: refused (db::ItemTaken, naming it) when
+// another workstation deleted, merged or changed it since the list was read, or is doing so now.
+void RivendicaDocumento(db::Database &main, const DocumentoElencato &documento);
+
+// Deletes registered documents (their protocol through ELIMINAPROTOCOLLO, then the REGISTRO row
+// by GENERALE), all in one transaction of the main connection. Throws on failure, having rolled
+// everything back. With `elencato`, the document is claimed as listed first.
+void EliminaDocumento(TDati &dati, int protocollo, int generale,
+                      const std::optional<DocumentoElencato> &elencato = std::nullopt);
+
+// One document of a merge.
+using DaUnire = DocumentoElencato;
 // Moves the stock rows of every other document into the first one and deletes the others, in one
-// transaction of the main connection; throws on failure, having rolled everything back.
+// transaction of the main connection, having claimed each as listed; throws on failure, having
+// rolled everything back.
 void UnisciDocumenti(TDati &dati, const QList<DaUnire> &documenti);
 
 } // namespace orders

@@ -274,7 +274,7 @@ EsitoRichiesta CreaDocumento(TDati &dati, const Richiesta &r)
     // Whatever can refuse the request is read before a number is taken.
     const Articolo articolo = LeggiArticolo(main, r.codAlt);
 
-    documents::ProssimoNumero numero{modello.puntatore, QStringLiteral("Serie") + lettera};
+    documents::ProssimoNumero numero{modello.puntatore, lettera};
     const documents::BloccoContatori presi = documents::PrendiContatori(
         *dati.Database1, {.protocollo = 1, .serieprima = 1, .seriemag = 1}, &numero);
     EsitoRichiesta esito{presi.serieprima, presi.protocollo, numero.preso, presi.seriemag};

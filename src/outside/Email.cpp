@@ -3,6 +3,7 @@
 #include "app/Commands.h"
 #include "app/Dati.h"
 #include "app/Settings.h"
+#include "platform/db/Claim.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/Error.h"
 #include "platform/io/Smtp.h"
@@ -268,14 +269,33 @@ void TFEmail::InviaClick()
     messaggio.testo = RichEdit1->toPlainText().split(u'\n');
     messaggio.nomiAllegati = CheckBox1->isChecked();
     BtnInvia->setEnabled(false);
-    const QList<outside::FilePosta> files =
-        file ? QList<outside::FilePosta>{*file} : outside::FileDelDestinatario(m_cartella, email);
+    // The address's files as the window lists them, whatever their type: one written since is not
+    // sent unseen.
+    QList<outside::FilePosta> files;
+    if (file) {
+        files << *file;
+    } else {
+        for (int n = 0; n < TreeView1->topLevelItemCount(); ++n) {
+            const QTreeWidgetItem *nodo = TreeView1->topLevelItem(n);
+            if (nodo->data(0, Qt::UserRole).toString() != email) continue;
+            for (int i = 0; i < nodo->childCount(); ++i)
+                if (auto elencato = outside::LeggiNomePosta(nodo->child(i)->data(0, Qt::UserRole).toString()))
+                    files << *elencato;
+        }
+    }
     try {
         // The client tells what it is doing while it blocks the window: greeted, handing over,
         // accepted.
         Stato(QStringLiteral("Connessione in corso.."));
         outside::InviaPosta(outside::AccountPosta(), messaggio, m_cartella, email, files,
                             [this](const QString &testo) { Stato(testo); });
+    } catch (const db::ItemTaken &e) {
+        // Sent or deleted elsewhere since the list was read: nothing failed here.
+        Stato(QStringLiteral("Pronto"));
+        ui::ShowMessage(e.Message());
+        BtnInvia->setEnabled(true);
+        Prepara();
+        return;
     } catch (const io::SmtpError &e) {
         m_fallito = true;
         Stato(QStringLiteral("Pronto"));

@@ -1,6 +1,7 @@
 #include "outside/Posta.h"
 
 #include "app/Settings.h"
+#include "platform/db/Claim.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/Error.h"
@@ -9,7 +10,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QUuid>
 #include <algorithm>
+#include <filesystem>
 
 namespace outside {
 
@@ -164,10 +167,48 @@ QString TestoStatoPosta(io::SmtpEvent evento)
     return QString();
 }
 
+FileRivendicati RivendicaFile(const QString &cartella, const QList<FilePosta> &files)
+{
+    const QDir dir(cartella);
+    FileRivendicati presi;
+    // A hidden folder: never listed as a file of the outbox.
+    presi.cartella =
+        dir.filePath(QStringLiteral(".invio-") + QUuid::createUuid().toString(QUuid::WithoutBraces));
+    if (!QDir().mkpath(presi.cartella))
+        throw db::Error(QStringLiteral("Impossibile creare la cartella ") + presi.cartella + u'.');
+    for (const FilePosta &file : files) {
+        std::error_code errore;
+        std::filesystem::rename(QFile::encodeName(dir.filePath(file.file)).toStdString(),
+                                QFile::encodeName(QDir(presi.cartella).filePath(file.file)).toStdString(),
+                                errore);
+        if (!errore) presi.files.append(file);
+    }
+    return presi;
+}
+
+void RestituisciFile(const QString &cartella, const FileRivendicati &presi)
+{
+    const QDir dir(cartella);
+    for (const FilePosta &file : presi.files) {
+        std::error_code errore;
+        std::filesystem::rename(QFile::encodeName(QDir(presi.cartella).filePath(file.file)).toStdString(),
+                                QFile::encodeName(dir.filePath(file.file)).toStdString(), errore);
+    }
+    QDir().rmdir(presi.cartella);
+}
+
 void InviaPosta(const io::SmtpAccount &account, const Messaggio &messaggio, const QString &cartella,
-                const QString &email, const QList<FilePosta> &files,
+                const QString &email, const QList<FilePosta> &elencati,
                 const std::function<void(const QString &)> &stato)
 {
+    const FileRivendicati presi = RivendicaFile(cartella, elencati);
+    if (presi.files.isEmpty()) {
+        RestituisciFile(cartella, presi);
+        throw db::ItemTaken(QStringLiteral("Nessun allegato da inviare a %1: già inviati o eliminati da "
+                                           "un'altra postazione.")
+                                .arg(email));
+    }
+    const QList<FilePosta> &files = presi.files;
     io::SmtpMessage mail;
     mail.from = messaggio.da;
     mail.to = email;
@@ -175,15 +216,21 @@ void InviaPosta(const io::SmtpAccount &account, const Messaggio &messaggio, cons
     mail.subject = QStringLiteral("Documenti");
     mail.bodyLines = messaggio.testo;
     if (messaggio.ricevuta) mail.receiptTo = messaggio.da;
-    const QDir dir(cartella);
+    const QDir dir(presi.cartella);
     for (const FilePosta &file : files) {
         if (messaggio.nomiAllegati) mail.bodyLines.append(file.allegato);
         mail.attachments.append(dir.filePath(file.file));
     }
     io::SmtpProgress avanzamento;
     if (stato) avanzamento = [&stato](io::SmtpEvent evento) { stato(TestoStatoPosta(evento)); };
-    io::SendMail(account, mail, avanzamento);
-    EliminaFile(cartella, files);
+    try {
+        io::SendMail(account, mail, avanzamento);
+    } catch (...) {
+        RestituisciFile(cartella, presi);
+        throw;
+    }
+    EliminaFile(presi.cartella, files);
+    QDir().rmdir(presi.cartella);
 }
 
 } // namespace outside

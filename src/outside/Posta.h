@@ -59,9 +59,23 @@ struct Messaggio {
 // The status line of the outbox for what the mail client is doing.
 QString TestoStatoPosta(io::SmtpEvent evento);
 
-// Sends one message with the files to the address, then deletes the files. Throws
-// io::SmtpError when the server did not accept it (the files stay) and db::Error when a sent
-// file could not be deleted. `stato` hears the client's status texts as they come.
+// Files claimed for one message: moved out of the outbox into a folder of this send alone, so
+// that another workstation sending them at the same moment, or a window still listing them
+// later, finds them gone. Moving a file within its folder is one step of the file system: of two
+// workstations, one finds the file, the other nothing.
+struct FileRivendicati {
+    QString cartella; // of this send
+    QList<FilePosta> files;
+};
+FileRivendicati RivendicaFile(const QString &cartella, const QList<FilePosta> &files);
+// Puts claimed files back into the outbox (a send that failed) and removes the send's folder.
+void RestituisciFile(const QString &cartella, const FileRivendicati &presi);
+
+// Sends one message with the files listed to the address, then deletes them: only the files
+// claimed (RivendicaFile) go, and with none left db::ItemTaken says so and nothing is sent.
+// Throws io::SmtpError when the server did not accept it (the files go back to the outbox) and
+// db::Error when a sent file could not be deleted. `stato` hears the client's status texts as
+// they come.
 void InviaPosta(const io::SmtpAccount &account, const Messaggio &messaggio, const QString &cartella,
                 const QString &email, const QList<FilePosta> &files,
                 const std::function<void(const QString &)> &stato = {});

@@ -15,6 +15,7 @@
 #include "platform/ui/Modal.h"
 #include "platform/ui/TabOrder.h"
 #include "printing/LookupBox.h"
+#include "printing/Periodo.h"
 #include "printing/Stampa.h"
 #include "warehouse/ApriDocumento.h"
 
@@ -65,6 +66,7 @@ TFTransfer::TFTransfer(QWidget *owner) : QDialog(owner)
     const QString fine = FormatDate(Dati->Preferiti->FieldByName(QStringLiteral("Fine_Ric")).AsDate());
     MaskEdit1 = CampoData(this, inizio);
     MaskEdit2 = CampoData(this, fine);
+    printing::ControllaOrdineInUscita(MaskEdit1, MaskEdit2);
     DBLookupComboBox2 = new printing::LookupBox(this);
     DBLookupComboBox2->SetList(m_modelli, QStringLiteral("CODICE"), QStringLiteral("DESCRIZIONE"));
     DBLookupComboBox2->SetKeyValue(QString());

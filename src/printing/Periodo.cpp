@@ -39,6 +39,13 @@ Periodo CalcolaPeriodo(bool soloPeriodo, const QString &dal, const QString &al)
     return {QDateTime(inizio, QTime(0, 0)), QDateTime(fine, QTime(0, 0))};
 }
 
+QLineEdit *CampoData(QWidget *parent)
+{
+    auto *campo = new QLineEdit(parent);
+    campo->setInputMask(QStringLiteral("99/99/9999;_"));
+    return campo;
+}
+
 void EntraInData(QLineEdit *data)
 {
     data->setFocus();
@@ -88,6 +95,7 @@ class OrdineInUscitaFiltro : public QObject {
 public:
     OrdineInUscitaFiltro(QLineEdit *dal, QLineEdit *al) : QObject(dal), m_dal(dal), m_al(al)
     {
+        setObjectName(QLatin1String(kControlloPeriodo));
         dal->installEventFilter(this);
         al->installEventFilter(this);
     }

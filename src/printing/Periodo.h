@@ -5,6 +5,7 @@
 
 class QAbstractButton;
 class QLineEdit;
+class QWidget;
 
 // The period of the report-parameter dialog and the checks of its two date fields.
 namespace printing {
@@ -24,6 +25,9 @@ struct Periodo {
 // every movement. Throws as DataDelCampo.
 Periodo CalcolaPeriodo(bool soloPeriodo, const QString &dal, const QString &al);
 
+// A date field as every window has it: day, month and the year's four digits in a mask.
+QLineEdit *CampoData(QWidget *parent);
+
 // The check of a period's two fields when the user confirms it. A field that holds no date shows
 // "'<text>' non è una data valida", a start after the end "Data maggiore di fine periodo."; the
 // focus goes to the field at fault and false is returned.
@@ -39,7 +43,9 @@ QString OrdineInUscita(bool dallInizio, const QString &dal, const QString &al);
 // its date selected. The check is made only while both fields are shown and enabled, so that the
 // user can correct either, and only for whole dates: a date still half typed, a click on a button
 // ("&Annulla" cancels; "&Conferma" makes its own check), Esc and the close box pass without a
-// message, so that the user is never held in a field.
+// message, so that the user is never held in a field. The check is a child of `dal` named
+// kControlloPeriodo, by which a sweep finds the windows that have it.
+inline constexpr const char *kControlloPeriodo = "ControlloPeriodo";
 void ControllaOrdineInUscita(QLineEdit *dal, QLineEdit *al);
 // Puts the focus on a date field with its date selected, so that what the user types replaces
 // it: a masked date field given the focus by the program keeps its cursor after the last digit,

@@ -118,6 +118,7 @@ void TRicSche::BuildUi()
     MaskEdit1->setInputMask(QStringLiteral("99/99/9999;_"));
     MaskEdit2 = new QLineEdit(pannello);
     MaskEdit2->setInputMask(QStringLiteral("99/99/9999;_"));
+    printing::ControllaOrdineInUscita(MaskEdit1, MaskEdit2);
     ComboBox1 = new QComboBox(pannello);
     ComboBox1->addItems({QStringLiteral("Entratra"), QStringLiteral("Intervento"), QStringLiteral("Uscita")});
     CheckBox1 = new QCheckBox(QStringLiteral("Fuori Sede"), pannello);

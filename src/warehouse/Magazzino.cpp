@@ -17,6 +17,7 @@
 #include "platform/ui/ModalResult.h"
 #include "printing/CodeBox.h"
 #include "printing/LookupBox.h"
+#include "printing/Periodo.h"
 #include "printing/Stampa.h"
 #include "warehouse/ApriDocumento.h"
 #include "warehouse/RicercaMagazzino.h"
@@ -119,6 +120,7 @@ void TRMagazzino::BuildUi()
     MaskEdit1->setInputMask(QStringLiteral("99/99/9999;_"));
     MaskEdit2 = new QLineEdit(impostazioni);
     MaskEdit2->setInputMask(QStringLiteral("99/99/9999;_"));
+    printing::ControllaOrdineInUscita(MaskEdit1, MaskEdit2);
     // Batch and reference show only for an article kept by batches.
     for (QWidget *w : {static_cast<QWidget *>(Edit2), static_cast<QWidget *>(Label2),
                        static_cast<QWidget *>(Edit3), static_cast<QWidget *>(Label3)})

@@ -82,6 +82,7 @@ void TFSelezione::BuildUi()
     }
     MaskEdit1->setObjectName(QStringLiteral("MaskEdit1"));
     MaskEdit2->setObjectName(QStringLiteral("MaskEdit2"));
+    printing::ControllaOrdineInUscita(MaskEdit1, MaskEdit2);
     DBLookupComboBox1 = new printing::LookupBox(TabImpostazioni);
     DBLookupComboBox1->setObjectName(QStringLiteral("DBLookupComboBox1"));
     DBLookupComboBox1->SetList(m_causali, QStringLiteral("ID_MAG"), QStringLiteral("DES_MAG"));

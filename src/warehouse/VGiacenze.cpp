@@ -54,6 +54,7 @@ TCGiacenze::TCGiacenze(QWidget *owner) : QDialog(owner)
         e->setInputMask(QStringLiteral("99/99/9999;_"));
         e->setText(FormatDate(QDate::currentDate()));
     }
+    printing::ControllaOrdineInUscita(MaskEdit1, MaskEdit2);
     DBLookupComboBox1 = new printing::LookupBox(this);
     DBLookupComboBox1->SetList(Dati->Depositi, QStringLiteral("NUM_MAG"), QStringLiteral("MAGAZZINO"));
     ui::Guarded([] { TDati::RefreshQuery(Dati->Depositi); });

@@ -63,6 +63,7 @@ void TVClienti::BuildUi()
     MaskEdit2 = new QLineEdit(generale);
     MaskEdit1->setObjectName(QStringLiteral("MaskEdit1"));
     MaskEdit2->setObjectName(QStringLiteral("MaskEdit2"));
+    printing::ControllaOrdineInUscita(MaskEdit1, MaskEdit2);
     for (QLineEdit *data : {MaskEdit1, MaskEdit2})
         data->setInputMask(QStringLiteral("99/99/9999;_"));
     const auto elenco = [&](const char *nome, db::Query *lista, const char *chiave, const char *testo,

@@ -22,11 +22,13 @@
 #include "platform/ui/Modal.h"
 #include "platform/ui/ModalResult.h"
 #include "printing/CodeBox.h"
+#include "printing/Periodo.h"
 
 #include <QAbstractItemModel>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPointer>
@@ -38,6 +40,9 @@
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
 
 namespace test {
 namespace {
@@ -268,16 +273,30 @@ protected:
         Exec(QStringLiteral(
             "INSERT INTO LISTFOR (COD_ALT, COD_ART, COD_FOR, ID_FOR, TIPOCODICE) VALUES (600, 100, 20, "
             "'978', 'EAN')"));
+        Calcola();
+    }
+    // The list computed again, as "&Aggiorna" does: the generations counted first.
+    void Calcola()
+    {
+        m_lista = orders::GenerazioniLibri(*m_dati->Database2);
         OpzioniFabbisogno o;
         o.disponibili = true; // 101 with requirement 0
         o.ordineScaduto = 30;
         orders::Ricerca(*m_dati, o);
     }
+    // "Ordini Fornitori" series A and the numbers taken and never used.
+    QString Numerazione()
+    {
+        return QStringLiteral("%1 %2")
+            .arg(Value(QStringLiteral("SELECT SERIEA FROM PROGRESSIVI WHERE TIPO = 'ORD'")).toInt())
+            .arg(Count(QStringLiteral("NUMERIPRESI")));
+    }
+    int m_lista = 0;
 };
 
 TEST_F(GenerazioneTest, OneOrderPerDistributorWithALinePerRow)
 {
-    EXPECT_EQ(orders::GeneraOrdiniLibri(*m_dati, QDate(2026, 3, 9)), 1);
+    EXPECT_EQ(orders::GeneraOrdiniLibri(*m_dati, QDate(2026, 3, 9), m_lista), 1);
     const QVariant serieprima = Value(QStringLiteral("SELECT SERIEPRIMA FROM FATTURE WHERE NUMDOC = 41"));
     ASSERT_FALSE(serieprima.isNull());
     EXPECT_EQ(Value(QStringLiteral(
@@ -317,10 +336,65 @@ TEST_F(GenerazioneTest, AFailureLeavesNoRow)
     // The line keys taken collide with lines already there: the header rows are written, then
     // the first line is refused.
     Setting(QStringLiteral("SERIEMAG"), 0);
-    EXPECT_THROW(orders::GeneraOrdiniLibri(*m_dati, QDate(2026, 3, 9)), std::exception);
+    EXPECT_THROW(orders::GeneraOrdiniLibri(*m_dati, QDate(2026, 3, 9), m_lista), std::exception);
     EXPECT_EQ(Count(QStringLiteral("FATTURE")), fatture);
     EXPECT_EQ(Count(QStringLiteral("REGISTRO")), registro);
     EXPECT_EQ(Count(QStringLiteral("MAGAZZINO"), QStringLiteral("SERIEMAG > 5")), 0);
+    // The order's number went back, and no trace of it is left.
+    EXPECT_EQ(Numerazione(), QStringLiteral("40 0"));
+    EXPECT_EQ(Value(QStringLiteral("SELECT NUMERO FROM GENERAZIONI_LIBRI")).toInt(), m_lista)
+        << "the list may be ordered once it is mended";
+}
+
+// A requirement list is ordered once, from whichever workstation: a second run, a list of
+// another workstation computed before a generation, a list this window did not compute, and a
+// run while another workstation's generation is not yet committed are each refused by name,
+// write nothing and take no number. Computed again, the list orders what is still missing.
+TEST_F(GenerazioneTest, AListIsOrderedOnceFromAnyWorkstation)
+{
+    const int listaAltra = orders::GenerazioniLibri(*m_dati->Database2);
+    EXPECT_EQ(orders::GeneraOrdiniLibri(*m_dati, QDate(2026, 3, 9), m_lista), 1);
+    ASSERT_EQ(Numerazione(), QStringLiteral("41 0"));
+    const int fatture = Count(QStringLiteral("FATTURE"));
+    const int righe = Count(QStringLiteral("MAGAZZINO"));
+    const auto rifiutata = [&](const char *caso, std::optional<int> lista) {
+        try {
+            orders::GeneraOrdiniLibri(*m_dati, QDate(2026, 3, 9), lista);
+            ADD_FAILURE() << caso << ": ordered again";
+        } catch (const orders::ListaGenerata &e) {
+            EXPECT_EQ(
+                QString::fromUtf8(e.what()),
+                QStringLiteral("Gli ordini di questa lista sono già stati generati: aggiornare la lista."))
+                << caso;
+        }
+        EXPECT_EQ(Count(QStringLiteral("FATTURE")), fatture) << caso;
+        EXPECT_EQ(Count(QStringLiteral("MAGAZZINO")), righe) << caso;
+        EXPECT_EQ(Numerazione(), QStringLiteral("41 0")) << caso;
+    };
+    rifiutata("the same list again", m_lista);
+    rifiutata("another workstation's list of before", listaAltra);
+    rifiutata("a list kept from an earlier session", std::nullopt);
+
+    // Another workstation's generation claimed the count and has not committed yet.
+    Calcola();
+    db::Database altra(QStringLiteral("AltraPostazione"));
+    altra.SetAlias(m_dati->Database2->GetAlias());
+    altra.Open();
+    altra.StartTransaction();
+    ASSERT_EQ(altra.ExecSQL(QStringLiteral("UPDATE GENERAZIONI_LIBRI SET NUMERO = NUMERO + 1")), 1);
+    rifiutata("at the same moment as another generation", m_lista);
+    altra.Rollback();
+
+    // Computed again: the book ordered already is covered now, so its requirement of 3 is
+    // ordered once over both generations.
+    Calcola();
+    EXPECT_EQ(orders::GeneraOrdiniLibri(*m_dati, QDate(2026, 3, 9), m_lista), 1);
+    EXPECT_EQ(Numerazione(), QStringLiteral("42 0"));
+    EXPECT_EQ(Value(QStringLiteral("SELECT SUM(m.CONFEZIONE) FROM MAGAZZINO m JOIN FATTURE f ON "
+                                   "f.SERIEPRIMA = m.SERIEPRIMA WHERE f.NUMDOC IN (41, 42) AND "
+                                   "m.CODICEARTICOLO = 100"))
+                  .toDouble(),
+              3);
 }
 
 // The order number: a model whose numbering key has no row, or whose series cannot be taken,
@@ -340,7 +414,7 @@ TEST_F(GenerazioneTest, ANumberThatCannotBeTakenStopsBeforeAnyRow)
     for (const auto &c : casi) {
         Exec(QLatin1String(c.prepara));
         try {
-            orders::GeneraOrdiniLibri(*m_dati, QDate(2026, 3, 9));
+            orders::GeneraOrdiniLibri(*m_dati, QDate(2026, 3, 9), m_lista);
             ADD_FAILURE() << "generated with " << c.prepara;
         } catch (const std::exception &e) {
             EXPECT_EQ(QString::fromUtf8(e.what()), QString::fromUtf8(c.messaggio)) << c.prepara;
@@ -407,6 +481,122 @@ TEST_F(FabbisognoTest, CustomerAndSupplierAreTypedAndNarrowTheRequirement)
     EXPECT_EQ(form->Fornitore->KeyValue().toInt(), 0);
     EXPECT_EQ(form->Cliente->KeyValue().toInt(), 0);
     EXPECT_TRUE(cliente->text().isEmpty());
+    delete form;
+}
+
+// The options of the settings page as the buyer ticks them, on a company with books and e-commerce:
+// "&Aggiorna" shows the list's page first, and each option still changes the list.
+TEST_F(FabbisognoTest, EveryOptionTickedInTheWindowChangesTheList)
+{
+    Setting(QStringLiteral("GestioneLibri"), QStringLiteral("S"));
+    Setting(QStringLiteral("GestioneCommercio"), QStringLiteral("S"));
+    Exec(
+        QStringLiteral("INSERT INTO LISTFOR (COD_ALT, COD_ART, COD_FOR, ID_FOR) VALUES (500, 100, 20, 'V')"));
+    Exec(QStringLiteral("INSERT INTO EDITORI (COD_EDI, COD_FOR) VALUES ('ED1', 20)"));
+    Exec(QStringLiteral("UPDATE ARTICOLI SET COD_EDI = 'ED1' WHERE COD_ART = 101"));
+    Exec(QStringLiteral("UPDATE FATTURE SET INTERNET = 'S' WHERE SERIEPRIMA = 1"));
+    const auto spunta = [](QCheckBox *casella, bool acceso) {
+        if (casella->isChecked() == acceso) return;
+        casella->setFocus();
+        QTest::keyClick(casella, Qt::Key_Space);
+    };
+    const auto fornitore = [](orders::TFFabbisogno &f) {
+        QLineEdit *codice = f.Fornitore->CodeEdit();
+        codice->setFocus();
+        QTest::keyClicks(codice, QStringLiteral("V"));
+        QTest::keyClick(codice, Qt::Key_F4);
+        ASSERT_NE(f.Fornitore->List(), nullptr);
+        QTest::keyClick(f.Fornitore->List(), Qt::Key_Return);
+    };
+    const auto canale = [](orders::TFFabbisogno &f, const QString &scelta) {
+        f.Canale->setFocus();
+        QTest::keyClick(f.Canale, Qt::Key_Home);
+        while (f.Canale->currentText() != scelta && f.Canale->currentIndex() < f.Canale->count() - 1)
+            QTest::keyClick(f.Canale, Qt::Key_Down);
+    };
+    const struct {
+        const char *caso;
+        std::function<void(orders::TFFabbisogno &)> imposta;
+        QStringList attese;
+    } casi[] = {
+        {"adoption forecast added to the commitment",
+         [&](orders::TFFabbisogno &f) { spunta(f.Adozioni, true); },
+         {QStringLiteral("100 10/4/3/3/0"), QStringLiteral("102 0/0/0/0/5"),
+          QStringLiteral("103 5/0/0/5/0")}},
+        {"supplier by its code rows",
+         [&](orders::TFFabbisogno &f) {
+             spunta(f.Distributore, false);
+             fornitore(f);
+         },
+         {QStringLiteral("100 10/4/3/3/0")}},
+        {"supplier as the publisher's distributor",
+         [&](orders::TFFabbisogno &f) {
+             spunta(f.Distributore, true);
+             spunta(f.Disponibili, true);
+             fornitore(f);
+         },
+         {QStringLiteral("101 2/6/0/0/0")}},
+        {"traditional channel",
+         [&](orders::TFFabbisogno &f) { canale(f, QStringLiteral("Tradizionale")); },
+         {QStringLiteral("102 0/0/0/0/5"), QStringLiteral("103 1/0/0/1/0")}},
+        {"internet channel",
+         [&](orders::TFFabbisogno &f) { canale(f, QStringLiteral("Internet")); },
+         {QStringLiteral("100 10/4/3/3/0"), QStringLiteral("102 0/0/0/0/5")}},
+    };
+    for (const auto &c : casi) {
+        auto *form = new orders::TFFabbisogno(nullptr);
+        form->show();
+        ASSERT_TRUE(test::Activated(form)) << c.caso;
+        c.imposta(*form);
+        QTest::mouseClick(form->Aggiorna, Qt::LeftButton);
+        EXPECT_EQ(form->PageControl1->currentIndex(), 1) << c.caso;
+        EXPECT_EQ(Lista(), c.attese) << c.caso << ": " << Lista().join(QLatin1Char('|')).toStdString();
+        delete form;
+    }
+}
+
+// "Solo periodo" with dates that do not read or run backwards is refused by "&Aggiorna" before the
+// list is computed again: the list kept stays as it was, the focus in the date at fault.
+TEST_F(FabbisognoTest, APeriodThatDoesNotReadOrRunsBackwardsIsRefusedBeforeTheList)
+{
+    orders::Ricerca(*m_dati, [] {
+        OpzioniFabbisogno o;
+        o.ordineScaduto = 30;
+        return o;
+    }());
+    const QStringList prima = Lista();
+    ASSERT_EQ(prima.size(), 3);
+    auto *form = new orders::TFFabbisogno(nullptr);
+    form->show();
+    ASSERT_TRUE(test::Activated(form));
+    QTest::mouseClick(form->SoloPeriodo, Qt::LeftButton, {}, QPoint(8, form->SoloPeriodo->height() / 2));
+    ASSERT_TRUE(form->Dal->isEnabled());
+    EXPECT_FALSE(form->Dal->inputMask().isEmpty()) << "the shared date field";
+    EXPECT_NE(form->Dal->findChild<QObject *>(QLatin1String(printing::kControlloPeriodo)), nullptr)
+        << "the shared check on leaving";
+    const struct {
+        const char *dal, *al, *messaggio;
+        QLineEdit *orders::TFFabbisogno::*campo;
+    } casi[] = {
+        {"31122026", "01122026", "Data maggiore di fine periodo.", &orders::TFFabbisogno::Dal},
+        {"abc", "31122026", "'//' non è una data valida", &orders::TFFabbisogno::Dal},
+        {"01122026", "3112", "'31/12/' non è una data valida", &orders::TFFabbisogno::Al},
+    };
+    for (const auto &c : casi) {
+        for (auto [campo, testo] : {std::pair{form->Dal, c.dal}, std::pair{form->Al, c.al}}) {
+            campo->setFocus();
+            campo->selectAll();
+            QTest::keyClick(campo, Qt::Key_Delete);
+            campo->home(false);
+            QTest::keyClicks(campo, QLatin1String(testo));
+        }
+        ui::DialogScript script;
+        QTest::mouseClick(form->Aggiorna, Qt::LeftButton);
+        EXPECT_EQ(script.Texts(), QStringList{QString::fromUtf8(c.messaggio)}) << c.dal << " " << c.al;
+        EXPECT_EQ(form->PageControl1->currentIndex(), 0) << c.dal;
+        EXPECT_EQ(QApplication::focusWidget(), form->*c.campo) << c.dal;
+        EXPECT_EQ(Lista(), prima) << c.dal;
+    }
     delete form;
 }
 

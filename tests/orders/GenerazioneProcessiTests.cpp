@@ -1,5 +1,7 @@
-// Two workstations on the test server generating book orders at once: every order gets its own
-// number, the numbers follow one another with no gap, and every number taken is used.
+// Two workstations on the test server computing a requirement list and generating its book orders
+// at once: each list is ordered once at most, a list computed before the other workstation's
+// generation is refused, every order gets its own number, the numbers follow one another with no
+// gap, and every number taken is used.
 
 #include "support/DataFolder.h"
 #include "support/TestDatabases.h"
@@ -34,14 +36,23 @@ TEST(GenerazioneWorkerProcess, Genera)
     Dati = &dati;
     test::ApriPostazioneSuServer(dati, server);
     dati.OpenPreferiti();
-    // This workstation's requirement: the two books of the distributor.
-    for (int libro : {1, 2})
-        dati.Database3->ExecSQL(
-            QStringLiteral("INSERT INTO Fabbisogno (Codice, Id_Art, Descrizione, Fabbisogno) "
-                           "VALUES (?, ?, ?, 3)"),
-            {libro, QStringLiteral("L%1").arg(libro), QStringLiteral("Libro %1").arg(libro)});
-    for (int i = 0; i < kGenerazioni; ++i)
-        EXPECT_EQ(orders::GeneraOrdiniLibri(dati, QDate(2026, 6, 1)), 1);
+    for (int i = 0; i < kGenerazioni; ++i) {
+        // This workstation's requirement, computed again: the two books of the distributor.
+        const int lista = orders::GenerazioniLibri(*dati.Database2);
+        dati.Database3->ExecSQL(QStringLiteral("DELETE FROM Fabbisogno"));
+        for (int libro : {1, 2})
+            dati.Database3->ExecSQL(
+                QStringLiteral("INSERT INTO Fabbisogno (Codice, Id_Art, Descrizione, Fabbisogno) "
+                               "VALUES (?, ?, ?, 3)"),
+                {libro, QStringLiteral("L%1").arg(libro), QStringLiteral("Libro %1").arg(libro)});
+        // The other workstation may have ordered since this list was computed.
+        try {
+            EXPECT_EQ(orders::GeneraOrdiniLibri(dati, QDate(2026, 6, 1), lista), 1);
+        } catch (const orders::ListaGenerata &) {
+        }
+        EXPECT_THROW(orders::GeneraOrdiniLibri(dati, QDate(2026, 6, 1), lista), orders::ListaGenerata)
+            << "the same list ordered twice";
+    }
     Dati = nullptr;
 }
 
@@ -78,7 +89,11 @@ TEST(GenerazioneProcessi, TwoWorkstationsNumberTheirOrdersConsecutively)
         workers.push_back(test::AvviaPostazione(QStringLiteral("GenerazioneWorkerProcess.*"),
                                                 {{QStringLiteral("V2K_GENERAZIONE_WORKER_SERVER"), file}}));
     test::AttendiPostazioni(workers);
-    constexpr int n = 2 * kGenerazioni;
+    // Each list was ordered at most once: one order for each generation counted, and none for
+    // a list computed before another workstation's generation.
+    const int n = main.SelectValue(QStringLiteral("SELECT NUMERO FROM GENERAZIONI_LIBRI")).toInt();
+    EXPECT_GE(n, 1);
+    EXPECT_LE(n, 2 * kGenerazioni);
     EXPECT_EQ(main.SelectValue(QStringLiteral("SELECT COUNT(*) FROM FATTURE")).toInt(), n);
     EXPECT_EQ(main.SelectValue(QStringLiteral("SELECT COUNT(DISTINCT NUMDOC) FROM FATTURE")).toInt(), n);
     EXPECT_EQ(main.SelectValue(QStringLiteral("SELECT MIN(NUMDOC) FROM FATTURE")).toInt(), 1);
@@ -86,6 +101,8 @@ TEST(GenerazioneProcessi, TwoWorkstationsNumberTheirOrdersConsecutively)
     EXPECT_EQ(main.SelectValue(QStringLiteral("SELECT COUNT(DISTINCT SERIEMAG) FROM MAGAZZINO")).toInt(),
               2 * n);
     EXPECT_EQ(main.SelectValue(QStringLiteral("SELECT COUNT(*) FROM NUMERIPRESI")).toInt(), 0);
+    EXPECT_EQ(
+        main.SelectValue(QStringLiteral("SELECT SERIEA FROM PROGRESSIVI WHERE TIPO = 'ORDINI'")).toInt(), n);
 }
 
 } // namespace

@@ -5,9 +5,11 @@
 #include "support/Archivio.h"
 
 #include "app/Commands.h"
+#include "masterdata/Articoli.h"
 #include "orders/Offerte.h"
 #include "orders/OfferteA.h"
 #include "orders/Orders.h"
+#include "platform/db/Claim.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/ui/DBGrid.h"
@@ -138,8 +140,11 @@ TEST_F(OfferteTest, RemovalFoldsOrClears)
         Codice(2, 100, c.altroCodice, QDate());
         Exec(QStringLiteral("INSERT INTO MAGAZZINO (SERIEMAG, SERIEPRIMA, CODICEARTICOLO, CODICEPRODOTTO) "
                             "VALUES (1, 1, 100, 1)"));
-        orders::RigaOfferta riga{100, 1, 20, QStringLiteral("X1"), c.tipo};
-        EXPECT_TRUE(orders::EliminaOfferta(*m_dati->Database2, riga, c.esatto)) << c.caso;
+        orders::RigaOfferta riga{100,    1,
+                                 20,     QStringLiteral("X1"),
+                                 c.tipo, QDateTime(ieri, QTime(0, 0)),
+                                 8.0,    QStringLiteral("A100")};
+        EXPECT_NO_THROW(orders::EliminaOfferta(*m_dati->Database2, riga, c.esatto)) << c.caso;
         if (c.piegata) {
             EXPECT_EQ(Offerta(1), QStringLiteral("gone")) << c.caso;
             EXPECT_EQ(Value(QStringLiteral("SELECT CODICEPRODOTTO FROM MAGAZZINO")).toInt(), 2) << c.caso;
@@ -151,8 +156,101 @@ TEST_F(OfferteTest, RemovalFoldsOrClears)
         }
         Exec(QStringLiteral("DELETE FROM MAGAZZINO"));
     }
-    // A row gone meanwhile: nothing happens.
-    EXPECT_FALSE(orders::EliminaOfferta(*m_dati->Database2, orders::RigaOfferta{100, 77, 20, {}, {}}, true));
+    // A row gone meanwhile is refused by name, and nothing happens.
+    try {
+        orders::EliminaOfferta(*m_dati->Database2,
+                               orders::RigaOfferta{100,
+                                                   77,
+                                                   20,
+                                                   QStringLiteral("X7"),
+                                                   {},
+                                                   QDateTime(ieri, QTime(0, 0)),
+                                                   8.0,
+                                                   QStringLiteral("A100")},
+                               true);
+        ADD_FAILURE() << "a row gone was removed";
+    } catch (const db::ItemTaken &e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("L'offerta dell'articolo A100, codice prodotto X7, è stata "
+                                              "modificata o eliminata: aggiornare la lista."));
+    }
+}
+
+// Del and "Elimina Lista" act on the offers as listed: one renewed since (a new date and price),
+// its price lowered, or being renewed at this moment on another workstation, or renewed in the
+// article form the list opened (the list is read again as that form closes), is never cleared:
+// the clerk reads which offer, and the list is read again.
+TEST_F(OfferteTest, AnOfferRenewedAfterTheListWasReadIsNeverCleared)
+{
+    const QDate ieri = oggi.addDays(-1);
+    const QString rinnovo =
+        QStringLiteral("UPDATE LISTFOR SET DATAVAL = ?, PREZZOIE = 1.05 WHERE COD_ALT = 1");
+    const QVariant fine = QDateTime(oggi.addDays(30), QTime(0, 0));
+    db::Database altra(QStringLiteral("AltraPostazione"));
+    altra.SetAlias(m_dati->Database2->GetAlias());
+    altra.Open();
+    const QString messaggio =
+        QStringLiteral("L'offerta dell'articolo %1, codice prodotto X1, è stata modificata o eliminata: "
+                       "aggiornare la lista.")
+            .arg(Value(QStringLiteral("SELECT ID_ART FROM ARTICOLI WHERE COD_ART = 100")).toString());
+    const struct {
+        const char *caso;
+        QString altrove;
+        QVariantList valori;
+        bool inCorso;
+        bool lista; // "Elimina Lista" instead of Del
+    } casi[] = {
+        {"renewed elsewhere", rinnovo, {fine}, false, false},
+        {"price lowered elsewhere",
+         QStringLiteral("UPDATE LISTFOR SET PREZZOIE = 7 WHERE COD_ALT = 1"),
+         {},
+         false,
+         true},
+        {"being renewed elsewhere", rinnovo, {fine}, true, false},
+    };
+    for (const auto &c : casi) {
+        Exec(QStringLiteral("DELETE FROM LISTFOR"));
+        Codice(1, 100, QStringLiteral("X1"), ieri);
+        TFOfferteA *form = Finestra();
+        ASSERT_EQ(Prodotti(*form), QStringList{QStringLiteral("X1")}) << c.caso;
+        altra.StartTransaction();
+        altra.ExecSQL(c.altrove, c.valori);
+        if (!c.inCorso) altra.Commit();
+        const QString prima = Offerta(1);
+        {
+            ui::DialogScript script;
+            script.Answer(ui::mrYes);
+            if (c.lista)
+                QTest::keyClick(form->DBGrid1, Qt::Key_L, Qt::ControlModifier);
+            else
+                QTest::keyClick(form->DBGrid1, Qt::Key_Delete);
+            ASSERT_EQ(script.Texts().size(), 2) << c.caso;
+            EXPECT_EQ(script.Texts().last(), messaggio) << c.caso;
+        }
+        if (c.inCorso) altra.Rollback();
+        EXPECT_EQ(Offerta(1), prima) << c.caso;
+        EXPECT_NE(Offerta(1), kAzzerata) << c.caso;
+        delete form;
+    }
+
+    // Renewed in the article form opened from the list by Enter: closing it reads the list again.
+    Exec(QStringLiteral("DELETE FROM LISTFOR"));
+    Codice(1, 100, QStringLiteral("X1"), ieri);
+    TFOfferteA *form = Finestra();
+    ASSERT_EQ(form->Label2->text(), QStringLiteral("1"));
+    QTest::keyClick(form->DBGrid1, Qt::Key_Return);
+    auto *scheda = form->findChild<TFArticoli *>();
+    ASSERT_NE(scheda, nullptr);
+    Exec(rinnovo, {fine});
+    scheda->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(form->Label2->text(), QStringLiteral("0")) << "the renewed offer is no longer expired";
+    {
+        ui::DialogScript script;
+        QTest::keyClick(form->DBGrid1, Qt::Key_Delete);
+        EXPECT_TRUE(script.Texts().isEmpty());
+    }
+    EXPECT_EQ(Value(QStringLiteral("SELECT PREZZOIE FROM LISTFOR WHERE COD_ALT = 1")).toDouble(), 1.05);
+    delete form;
 }
 
 TEST_F(OfferteTest, WindowRemovesOneOfferOrTheWholeList)

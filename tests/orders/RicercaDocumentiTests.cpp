@@ -105,6 +105,15 @@ protected:
         elenco.Cerca(filtri);
         return Numeri(lista);
     }
+    // A document as the search lists it now.
+    orders::DocumentoElencato Elencato(int serieprima)
+    {
+        db::Query lista(m_dati->Database2), totale(m_dati->Database2), righe(m_dati->Database2);
+        orders::ElencoDocumenti elenco(*m_dati, lista, totale, righe);
+        elenco.Cerca(orders::FiltriDocumenti{});
+        EXPECT_TRUE(lista.Locate(QStringLiteral("SERIEPRIMA"), serieprima)) << serieprima;
+        return orders::Elencato(lista);
+    }
 };
 
 TEST_F(RicercaDocumentiTest, TypedAmountsAndNumbers)
@@ -205,13 +214,13 @@ TEST_F(RicercaDocumentiTest, DeleteAndMergeRollBackEverythingOnAFault)
                         "V2K_TEST_GUASTO; END"));
     const int generale = Value(QStringLiteral("SELECT GENERALE FROM REGISTRO WHERE PROTOCOLLO = 3")).toInt();
     EXPECT_ANY_THROW(orders::EliminaDocumento(*m_dati, 3, generale));
-    EXPECT_ANY_THROW(orders::UnisciDocumenti(*m_dati, {{11, 1}, {13, 3}}));
+    EXPECT_ANY_THROW(orders::UnisciDocumenti(*m_dati, {Elencato(11), Elencato(13)}));
     EXPECT_EQ(Count(QStringLiteral("MAGAZZINO"), QStringLiteral("SERIEPRIMA = 13")), 2);
     EXPECT_EQ(Count(QStringLiteral("FATTURE")), 4);
     EXPECT_EQ(Count(QStringLiteral("REGISTRO")), 4);
     Exec(QStringLiteral("DROP TRIGGER V2K_TEST_GUASTO"));
 
-    orders::UnisciDocumenti(*m_dati, {{11, 1}, {13, 3}});
+    orders::UnisciDocumenti(*m_dati, {Elencato(11), Elencato(13)});
     EXPECT_EQ(Count(QStringLiteral("MAGAZZINO"), QStringLiteral("SERIEPRIMA = 11")), 3);
     EXPECT_EQ(Count(QStringLiteral("FATTURE"), QStringLiteral("SERIEPRIMA = 13")), 0);
     EXPECT_EQ(Count(QStringLiteral("REGISTRO"), QStringLiteral("PROTOCOLLO = 3")), 0);
@@ -340,6 +349,76 @@ TEST_F(RicercaDocumentiTest, UserSearchesByKindOpensDeletesAndMergesFromTheWindo
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(alive.isNull());
     EXPECT_EQ(printing::RicercaDocumenti().documenti, nullptr);
+}
+
+// "Unisci" and "Elimina" act on the documents as the list showed them: one deleted, merged or
+// changed by another workstation since (a line's quantity lowered), or being changed by one at
+// this moment, is refused by name, nothing is merged or deleted, and the list is read again.
+TEST_F(RicercaDocumentiTest, MergeAndDeleteFromAStaleListAreRefusedByName)
+{
+    db::Database altra(QStringLiteral("AltraPostazione"));
+    altra.SetAlias(m_dati->Database2->GetAlias());
+    altra.Open();
+    const auto stato = [this] {
+        return QStringLiteral("%1 fatture, %2 righe, %3 di 11, colli %4")
+            .arg(Count(QStringLiteral("FATTURE")))
+            .arg(Count(QStringLiteral("MAGAZZINO")))
+            .arg(Count(QStringLiteral("MAGAZZINO"), QStringLiteral("SERIEPRIMA = 11")))
+            .arg(Value(QStringLiteral("SELECT SUM(COLLI) FROM MAGAZZINO")).toDouble());
+    };
+    orders::FiltriDocumenti fatture;
+    fatture.tipoDoc = QStringLiteral("Fattura");
+    const QString nota = QStringLiteral("Il documento Fattura nr. 2 del 10/04/2026 è stato modificato o "
+                                        "eliminato da un'altra postazione: aggiornare la lista.");
+    const QString fattura = QStringLiteral("Il documento Fattura nr. 1 del 02/03/2026 è stato modificato o "
+                                           "eliminato da un'altra postazione: aggiornare la lista.");
+    const struct {
+        const char *caso;
+        const char *altrove; // committed by the other workstation after the list was read
+        bool inCorso;        // the other's change is still uncommitted at the merge
+        bool elimina;        // "Elimina" on the first row instead of "Unisci" of both
+        QString messaggio;
+    } casi[] = {
+        {"a line's quantity lowered elsewhere", "UPDATE MAGAZZINO SET COLLI = 1 WHERE SERIEMAG = 1", false,
+         false, fattura},
+        {"changed elsewhere at this moment", "UPDATE FATTURE SET NUMDOC = 2 WHERE SERIEPRIMA = 12", true,
+         false, nota},
+        {"deleted after a line was moved in elsewhere",
+         "UPDATE MAGAZZINO SET SERIEPRIMA = 11 WHERE SERIEMAG = 2", false, true, fattura},
+        {"merged or deleted elsewhere", "EXECUTE PROCEDURE ELIMINAPROTOCOLLO 2", false, false, nota},
+    };
+    for (const auto &c : casi) {
+        auto *form = new TRicDoc(nullptr);
+        form->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(form));
+        form->ComboBox2->setFocus();
+        QTest::keyClicks(form->ComboBox2, QStringLiteral("Fattura"));
+        QTest::mouseClick(form->BitBtn1, Qt::LeftButton);
+        ASSERT_EQ(Numeri(*form->Query1), (QStringList{"1A", "2B"})) << c.caso;
+        altra.StartTransaction();
+        altra.ExecSQL(QLatin1String(c.altrove));
+        if (!c.inCorso) altra.Commit();
+        const QString prima = stato();
+        ui::DialogScript script;
+        if (c.elimina) {
+            script.Answer(ui::mrYes);
+            form->Query1->First();
+            QTest::mouseClick(form->Elimina, Qt::LeftButton);
+        } else {
+            for (int riga : {0, 1})
+                form->DBGrid1->selectionModel()->select(form->DBGrid1->model()->index(riga, 0),
+                                                        QItemSelectionModel::Select |
+                                                            QItemSelectionModel::Rows);
+            QTest::mouseClick(form->Unisci, Qt::LeftButton);
+        }
+        if (c.inCorso) altra.Rollback();
+        ASSERT_FALSE(script.Texts().isEmpty()) << c.caso;
+        EXPECT_EQ(script.Texts().last(), c.messaggio) << c.caso;
+        EXPECT_EQ(stato(), prima) << c.caso;
+        EXPECT_EQ(Numeri(*form->Query1).size(), Cerca(fatture).size())
+            << c.caso << ": the list is read again";
+        delete form;
+    }
 }
 
 // "Nominativo" is a code typed in the shown window over the kind of subject chosen: a name's start

@@ -7,13 +7,16 @@
 #include "datamodel/SchemaScripts.h"
 #include "outside/Email.h"
 #include "outside/Posta.h"
+#include "platform/db/Claim.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
+#include "platform/io/Smtp.h"
 #include "platform/ui/Dialogs.h"
 #include "support/DataFolder.h"
 #include "support/DataModule.h"
 #include "support/SmtpSink.h"
 #include "support/TestDatabases.h"
+#include "support/Workstations.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -22,13 +25,16 @@
 #include <QJsonArray>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTextEdit>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -311,6 +317,116 @@ TEST_F(PostaTest, ARefusedRecipientIsNamedAndItsFilesStay)
         QStringList({QStringLiteral("Il server di posta ha rifiutato il destinatario ") + rifiutato + u'.'}));
     EXPECT_EQ(s_sink->Received().size(), before);
     EXPECT_EQ(Waiting(), QStringList({rifiutato + QStringLiteral("#C#Fattura.pdf")}));
+    EXPECT_EQ(QDir(m_outbox.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              Waiting())
+        << "no sending folder left";
+}
+
+// "&Invia" sends what the window lists and what is still there: files another workstation sent
+// meanwhile are not sent again, a file written since is not sent unseen, and with nothing left
+// the clerk reads so and no empty message goes out.
+TEST_F(PostaTest, AStaleWindowSendsOnlyWhatItListsAndIsStillThere)
+{
+    Write(A + QStringLiteral("#C#Fattura.pdf"), "fattura");
+    Write(A + QStringLiteral("#C#Nota.pdf"), "nota");
+    TFEmail form;
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    ASSERT_EQ(form.TreeView1->topLevelItemCount(), 1);
+    // Another workstation sends the invoice; a new file for A arrives after the list was read.
+    QFile::remove(m_outbox.filePath(A + QStringLiteral("#C#Fattura.pdf")));
+    Write(A + QStringLiteral("#C#Ordine.pdf"), "ordine");
+    const size_t before = s_sink->Received().size();
+    Clicca(form.TreeView1, form.TreeView1->topLevelItem(0));
+    {
+        ui::DialogScript script;
+        QTest::mouseClick(form.BtnInvia, Qt::LeftButton);
+        EXPECT_TRUE(script.Texts().isEmpty()) << script.Texts().join(u'|').toStdString();
+    }
+    auto mails = s_sink->Received();
+    ASSERT_EQ(mails.size(), before + 1);
+    EXPECT_EQ(test::MailAttachment(mails.back().data, A + QStringLiteral("#C#Nota.pdf")), "nota");
+    EXPECT_TRUE(test::MailAttachment(mails.back().data, A + QStringLiteral("#C#Fattura.pdf")).isNull());
+    EXPECT_TRUE(test::MailAttachment(mails.back().data, A + QStringLiteral("#C#Ordine.pdf")).isNull());
+    EXPECT_EQ(Waiting(), QStringList{A + QStringLiteral("#C#Ordine.pdf")});
+
+    // The list now holds the order alone; another workstation sends it first.
+    Clicca(form.TreeView1, form.TreeView1->topLevelItem(0));
+    QFile::remove(m_outbox.filePath(A + QStringLiteral("#C#Ordine.pdf")));
+    ui::DialogScript script;
+    QTest::mouseClick(form.BtnInvia, Qt::LeftButton);
+    EXPECT_EQ(script.Texts(),
+              QStringList{QStringLiteral("Nessun allegato da inviare a a@example.it: già inviati o "
+                                         "eliminati da un'altra postazione.")});
+    EXPECT_EQ(s_sink->Received().size(), before + 1) << "no empty message";
+    EXPECT_EQ(form.TreeView1->topLevelItemCount(), 0) << "the list is read again";
+    EXPECT_EQ(QDir(m_outbox.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList());
+}
+
+constexpr int kFilePostazioni = 24;
+
+QString FileCondiviso(int i)
+{
+    return QStringLiteral("a@example.it#C#Documento%1.pdf").arg(i, 2, 10, QLatin1Char('0'));
+}
+
+TEST(PostaWorkerProcess, Invia)
+{
+    const QString cartella = qEnvironmentVariable("V2K_POSTA_WORKER_CARTELLA");
+    if (cartella.isEmpty()) GTEST_SKIP() << "runs only as a worker of the test below";
+    // The window's list, read before either workstation sent anything.
+    QList<outside::FilePosta> elencati;
+    for (int i = 0; i < kFilePostazioni; ++i)
+        elencati << *outside::LeggiNomePosta(FileCondiviso(i));
+    io::SmtpAccount account;
+    account.host = QStringLiteral("127.0.0.1");
+    account.port = qEnvironmentVariableIntValue("V2K_POSTA_WORKER_PORTA");
+    outside::Messaggio messaggio;
+    messaggio.da = QStringLiteral("ditta@example.it");
+    messaggio.testo = {QStringLiteral("Invio documenti in corso:")};
+    try {
+        outside::InviaPosta(account, messaggio, cartella, QStringLiteral("a@example.it"), elencati);
+    } catch (const db::ItemTaken &) {
+        // The other workstation claimed every file first.
+    }
+}
+
+// Two workstations send one recipient's outbox at the same moment, from lists read before either
+// sent: every file goes out once, no message goes without a file, and nothing is left behind.
+TEST(PostaProcessi, TwoWorkstationsSendEachFileOnce)
+{
+    test::SmtpSink sink;
+    QTemporaryDir cartella;
+    for (int i = 0; i < kFilePostazioni; ++i) {
+        QFile file(cartella.filePath(FileCondiviso(i)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray::number(i));
+    }
+    std::vector<std::unique_ptr<QProcess>> postazioni;
+    for (int p = 0; p < 2; ++p)
+        postazioni.push_back(test::AvviaPostazione(
+            QStringLiteral("PostaWorkerProcess.*"),
+            {{QStringLiteral("V2K_POSTA_WORKER_CARTELLA"), cartella.path()},
+             {QStringLiteral("V2K_POSTA_WORKER_PORTA"), QString::number(sink.PlainPort())}}));
+    test::AttendiPostazioni(postazioni);
+    const auto mails = sink.Received();
+    ASSERT_GE(mails.size(), 1u);
+    ASSERT_LE(mails.size(), 2u);
+    for (const auto &mail : mails) {
+        int allegati = 0;
+        for (int i = 0; i < kFilePostazioni; ++i)
+            allegati += test::MailAttachment(mail.data, FileCondiviso(i)).isNull() ? 0 : 1;
+        EXPECT_GT(allegati, 0) << "a message without files";
+    }
+    for (int i = 0; i < kFilePostazioni; ++i) {
+        int volte = 0;
+        for (const auto &mail : mails)
+            volte += test::MailAttachment(mail.data, FileCondiviso(i)) == QByteArray::number(i) ? 1 : 0;
+        EXPECT_EQ(volte, 1) << FileCondiviso(i).toStdString();
+    }
+    EXPECT_EQ(QDir(cartella.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList());
 }
 
 } // namespace
