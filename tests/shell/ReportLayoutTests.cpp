@@ -80,8 +80,8 @@ namespace test {
 namespace {
 
 // Lists whose page footer prints the day, before the page number.
-const QList<int> kDataInPiede = {14, 15, 26,  49,  52,  65,  68,  69,  74,  86, 88,
-                                 91, 92, 101, 102, 103, 107, 115, 123, 129, 143};
+const QList<int> kDataInPiede = {14,  15, 26, 49,  52,  65,  68,  69,  74,  86,  88,
+                                 117, 91, 92, 101, 102, 103, 107, 115, 123, 129, 143};
 
 bool DataInPiede(const rep::Report &report)
 {
