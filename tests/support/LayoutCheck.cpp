@@ -144,6 +144,16 @@ bool Value(const rep::Element &element)
            dynamic_cast<const rep::Expression *>(&element) != nullptr;
 }
 
+// A number: set to the right, or printed through a numeric mask.
+bool Amount(const rep::TextElement &value)
+{
+    if (value.Alignment() == rep::Align::Right) return true;
+    QString mask;
+    if (const auto *field = dynamic_cast<const rep::DataField *>(&value)) mask = field->Mask();
+    if (const auto *expression = dynamic_cast<const rep::Expression *>(&value)) mask = expression->Mask();
+    return mask.contains(QLatin1Char('0')) && !mask.contains(QLatin1Char('/'));
+}
+
 // Where a value's ink lies: a short amount ("0,00") placed at the value's alignment.
 QRectF ValueInk(const rep::TextElement &value, rep::TextMeasure &measure)
 {
@@ -293,7 +303,8 @@ void CheckColumns(const rep::Band *captionBand, const std::vector<const rep::Ban
         for (const auto &element : band->Elements()) {
             const auto *value = dynamic_cast<const rep::TextElement *>(element.get());
             if (value == nullptr || !value->Visible() || !Value(*value)) continue;
-            if (amountsOnly && value->Alignment() != rep::Align::Right) continue;
+            const bool amount = Amount(*value);
+            if (amountsOnly && !amount) continue;
             const bool titled = std::any_of(
                 band->Elements().begin(), band->Elements().end(),
                 [value](const std::unique_ptr<rep::Element> &other) {
@@ -330,9 +341,12 @@ void CheckColumns(const rep::Band *captionBand, const std::vector<const rep::Ban
             const auto within = [edge](const QRectF &column) {
                 return edge >= column.left() - kSlack && edge <= column.right() + kSlack;
             };
-            if (toRight ? !within(columns[best])
-                        : value->Alignment() == rep::Align::Left &&
-                              std::none_of(columns.begin(), columns.end(), within))
+            if (amountsOnly && captions[best].caption->Alignment() != rep::Align::Right)
+                faults << QStringLiteral("%1: amount %2 stands under %3, a column of texts")
+                              .arg(where, value->Name(), Quoted(captions[best].caption->Text()));
+            else if (toRight ? !within(columns[best])
+                             : value->Alignment() == rep::Align::Left &&
+                                   std::none_of(columns.begin(), columns.end(), within))
                 faults << QStringLiteral("%1: value %2 %3 outside its column %4")
                               .arg(where, value->Name(),
                                    toRight ? QStringLiteral("ends") : QStringLiteral("starts"),
