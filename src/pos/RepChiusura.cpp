@@ -256,10 +256,14 @@ TRepGiorn::TRepGiorn(QObject *owner)
         movimenti = {conta, ColumnLeft(4) - kSpazio - conta};
     } else {
         rep::Band &titoli = *QuickRep1.GetBand(rep::BandKind::ColumnHeader);
-        Riga(titoli, QStringLiteral("Venduto"), venduto.left, 1, venduto.width, QStringLiteral("Venduto"),
-             true);
-        Riga(titoli, QStringLiteral("Movimenti"), movimenti.left, 1, movimenti.width,
-             QStringLiteral("Movimenti"), true);
+        // In the type of the captions they stand in for.
+        for (rep::Label *didascalia : {&Riga(titoli, QStringLiteral("Venduto"), venduto.left, 1,
+                                             venduto.width, QStringLiteral("Venduto"), true),
+                                       &Riga(titoli, QStringLiteral("Movimenti"), movimenti.left, 1,
+                                             movimenti.width, QStringLiteral("Movimenti"), true)}) {
+            didascalia->GetFont().size = 7;
+            didascalia->GetFont().bold = true;
+        }
     }
     auto &pagato = sommario.Add<rep::Expression>(QStringLiteral("SommaPagato"), venduto.left, 7,
                                                  venduto.width, kLine, QStringLiteral("SUM(PAGATO)"));
