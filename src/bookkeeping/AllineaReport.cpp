@@ -74,6 +74,7 @@ TRepAll::TRepAll(QObject *owner)
         .GetFont()
         .bold = true;
     rep::Band &footer = *QuickRep1.GetBand(rep::BandKind::PageFooter);
+    QuickRep1.Get<rep::SystemData>(QStringLiteral("Pagina")).SetPrefix(QStringLiteral("Pag. "));
     footer
         .Add<rep::SystemData>(QStringLiteral("Data"), QuickRep1.Page().BodyWidth() - 90, 2, 50, 4.5,
                               rep::SystemKind::Date, QStringLiteral("Data "))

@@ -18,6 +18,7 @@
 
 #include <QCryptographicHash>
 #include <QDateTime>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -1044,14 +1045,30 @@ QString Registrazione::TestoPagamento(bool accontoAmmesso) const
            testo;
 }
 
+namespace {
+
+// The journal's description holds 40 characters: a longer text is cut, not refused. A text that
+// ends with its document's number and date keeps them whole and gives up the end of its name
+// instead, so that the journal still reads the date where it looks for it.
+QString DescrizioneGiornale(const QString &testo)
+{
+    constexpr qsizetype kLarghezza = 40;
+    if (testo.size() <= kLarghezza) return testo;
+    static const QRegularExpression estremi(QStringLiteral("( nr\\. \\S+)? del \\d{2}/\\d{2}/\\d{4}$"));
+    const QRegularExpressionMatch trovati = estremi.match(testo);
+    if (!trovati.hasMatch() || trovati.capturedLength() >= kLarghezza) return testo.left(kLarghezza);
+    return testo.left(kLarghezza - trovati.capturedLength()) + trovati.captured();
+}
+
+} // namespace
+
 int Registrazione::ScriviPrimanota(int serieprima, int codMas, int codSub, const QString &descrizione,
                                    const QVariant &importo, const QString &segno)
 {
     const bool avere = segno == QLatin1String("A");
-    // The journal's description holds 40 characters: a longer text is cut, not refused.
     Scrivi(QStringLiteral("INSERT INTO PRIMANOTA (serieprima, Protocollo, Cod_Mas, Cod_Sub, Segno, Importo, "
                           "Descrizione, dare, avere) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-           {serieprima, m_protocollo, codMas, codSub, segno, importo, descrizione.left(40),
+           {serieprima, m_protocollo, codMas, codSub, segno, importo, DescrizioneGiornale(descrizione),
             importo.isNull() ? QVariant() : QVariant(avere ? 0.0 : importo.toDouble()),
             importo.isNull() ? QVariant() : QVariant(avere ? importo.toDouble() : 0.0)});
     return serieprima;

@@ -25,6 +25,10 @@
 namespace {
 
 const QString kPalletNonValido = QStringLiteral("Identificativo pallet non valido!");
+// The pallet's code (SSCC) holds its number in two digits.
+constexpr int kPalletMassimo = 99;
+const QString kPalletOltre =
+    QStringLiteral("Identificativo pallet non valido! Il campo 'SSCC' ammette da 1 a 99.");
 
 } // namespace
 
@@ -190,7 +194,9 @@ void TFRiferimenti::CollegaDettagli()
             ds.FieldByName(QStringLiteral("Quantita")).SetAsFloat(1);
             ds.FieldByName(QStringLiteral("ColliN")).SetAsInteger(1);
         }
-        if (ds.FieldByName(QStringLiteral("SSCC")).AsInteger() <= 0) throw db::Error(kPalletNonValido);
+        const int pallet = ds.FieldByName(QStringLiteral("SSCC")).AsInteger();
+        if (pallet <= 0) throw db::Error(kPalletNonValido);
+        if (pallet > kPalletMassimo) throw db::Error(kPalletOltre);
     };
     det.OnCalcFields = [this](db::Dataset &ds) {
         if (m_calcolati) m_calcolati(ds);

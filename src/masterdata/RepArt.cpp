@@ -5,8 +5,12 @@
 #include "masterdata/ArticoliRegole.h"
 #include "masterdata/RArticoliRicerca.h"
 #include "platform/core/Italian.h"
+#include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
+#include "platform/report/Band.h"
+#include "platform/report/DataSource.h"
 #include "platform/report/DatasetSource.h"
+#include "platform/report/Elements.h"
 #include "platform/report/Report.h"
 #include "printing/Imposta.h"
 
@@ -111,9 +115,31 @@ TRepArt::TRepArt(QObject *owner, Elenco elenco, const QDate &inizio)
         if (field->Field() == QStringLiteral("SCORTAMIN")) field->SetMask(QStringLiteral("####0.00"));
         if (field->Field() == QStringLiteral("ULT_VAR")) field->SetMask(QStringLiteral("dd/mm/yyyy"));
     }
+    if (prodotto) CodiceFornitore(ColumnLeft(1), 22);
     QuickRep1.Description() =
         QStringList{QStringLiteral("Elenco Articoli di Magazzino"), QStringLiteral(" ")};
     DataInPiede();
+}
+
+// "Prodotto": the article's code at its supplier, its first supplier code row as the article
+// form finds it, read for each article printed.
+void TRepArt::CodiceFornitore(double left, double width)
+{
+    auto *codice = static_cast<rep::TableSource *>(Adopt(std::make_unique<rep::TableSource>()));
+    auto &valore = QuickRep1.Detail()->Add<rep::DataField>(QStringLiteral("Prodotto"), left, 0.5, width, 4.5,
+                                                           QStringLiteral("PRODOTTO"));
+    valore.SetSource(codice);
+    valore.SetShrinkTo(5);
+    auto prima = QuickRep1.Detail()->BeforePrint;
+    QuickRep1.Detail()->BeforePrint = [codice, prima](rep::PrintContext &context) {
+        const QVariant trovato = Dati->Database2->SelectValue(
+            QStringLiteral(
+                "SELECT FIRST 1 ID_FOR FROM LISTFOR WHERE COD_ART = ? AND TIPOCODICE = '<Standard>' "
+                "AND COD_FOR > 0 ORDER BY COD_ALT"),
+            {context.rows->Value(QStringLiteral("COD_ART"))});
+        codice->SetRows({{{QStringLiteral("PRODOTTO"), trovato}}});
+        if (prima) prima(context);
+    };
 }
 
 TRepArt::~TRepArt() = default;

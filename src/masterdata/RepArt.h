@@ -21,6 +21,9 @@ public:
 
     // The report's own query (15 and 52; 14 prints the form's table).
     db::Query *Query1 = nullptr;
+
+private:
+    void CodiceFornitore(double left, double width);
 };
 
 // "Elenco Prodotti" (65): the catalogue rows the picker shows, landscape.

@@ -218,8 +218,14 @@ TRepGiorn::TRepGiorn(QObject *owner)
     for (const QString &campo : kColonnePagamenti)
         QuickRep1.Detail()->SetFieldMask(campo, kImporti);
     Piccolo(QuickRep1);
-    // The summary register: no document lines.
-    if (!analitica) QuickRep1.Detail()->BeforePrint = [](rep::PrintContext &c) { c.printBand = false; };
+    // The summary register draws no document lines, yet its totals add every one of them: the
+    // lines still run, with nothing to draw.
+    if (!analitica) {
+        rep::Band &righe = *QuickRep1.Detail();
+        for (const auto &element : righe.Elements())
+            element->SetVisible(false);
+        righe.SetHeight(0);
+    }
 
     // What the last closing left, before the documents.
     rep::Band &titolo = QuickRep1.AddBand(rep::BandKind::Title, 7);
@@ -250,10 +256,14 @@ TRepGiorn::TRepGiorn(QObject *owner)
         movimenti = {conta, ColumnLeft(4) - kSpazio - conta};
     } else {
         rep::Band &titoli = *QuickRep1.GetBand(rep::BandKind::ColumnHeader);
-        Riga(titoli, QStringLiteral("Venduto"), venduto.left, 1, venduto.width, QStringLiteral("Venduto"),
-             true);
-        Riga(titoli, QStringLiteral("Movimenti"), movimenti.left, 1, movimenti.width,
-             QStringLiteral("Movimenti"), true);
+        // In the type of the captions they stand in for.
+        for (rep::Label *didascalia : {&Riga(titoli, QStringLiteral("Venduto"), venduto.left, 1,
+                                             venduto.width, QStringLiteral("Venduto"), true),
+                                       &Riga(titoli, QStringLiteral("Movimenti"), movimenti.left, 1,
+                                             movimenti.width, QStringLiteral("Movimenti"), true)}) {
+            didascalia->GetFont().size = 7;
+            didascalia->GetFont().bold = true;
+        }
     }
     auto &pagato = sommario.Add<rep::Expression>(QStringLiteral("SommaPagato"), venduto.left, 7,
                                                  venduto.width, kLine, QStringLiteral("SUM(PAGATO)"));

@@ -20,6 +20,8 @@
 #include <QLineEdit>
 #include <QSqlQuery>
 
+#include <algorithm>
+
 namespace pos {
 
 namespace {
@@ -233,9 +235,14 @@ TRepLab1::TRepLab1(QObject *owner, const FormatoEtichetta &formato, std::unique_
     Campo(band, QStringLiteral("CONFEZIONE"), x + 24, 7, 10, 4);
     Scritta(band, QStringLiteral("Al"), x, 11, 5, 4, QStringLiteral("al"));
     Campo(band, QStringLiteral("MISURA2"), x + 5, 11, 7, 4);
-    Campo(band, QStringLiteral("RIFERIMENTO"), x + 12, 11, 40, 4);
-    Campo(band, QStringLiteral("PROMOZIONE"), x, 15, 40, 4, 8, true).GetFont().color = m_colore;
-    auto &prezzo = Campo(band, QStringLiteral("PREZZO1"), w - 41, 7, 40, 9, 20, true, rep::Align::Right);
+    // The price takes the right of the tag; what stands beside it ends before it.
+    const double prezzoLeft = w - 41;
+    Campo(band, QStringLiteral("RIFERIMENTO"), x + 12, 11, std::max(prezzoLeft - 1 - (x + 12), 5.0), 4)
+        .SetShrinkTo(5);
+    Campo(band, QStringLiteral("PROMOZIONE"), x, 15, std::min(40.0, prezzoLeft - 1 - x), 4, 8, true)
+        .GetFont()
+        .color = m_colore;
+    auto &prezzo = Campo(band, QStringLiteral("PREZZO1"), prezzoLeft, 7, 40, 9, 20, true, rep::Align::Right);
     auto &barcode =
         band.Add<rep::Barcode>(QStringLiteral("Barcode"), 1, h - 15, 36, 10, rep::Symbology::Ean13);
     barcode.SetField(QStringLiteral("BARCODE"));
@@ -245,10 +252,12 @@ TRepLab1::TRepLab1(QObject *owner, const FormatoEtichetta &formato, std::unique_
                          QStringLiteral("Prezzo Comprensivo Eco-Contributo RAEE"), 6);
     auto &importoRaee =
         Campo(band, QStringLiteral("RAEE"), w - 21, h - 10, 20, 4, 6, false, rep::Align::Right);
-    Campo(band, QStringLiteral("ANAGRAFICA"), 38, h - 5, 25, 4, 7);
-    Campo(band, QStringLiteral("WEEK"), w - 45, h - 5, 12, 4, 7);
-    Campo(band, QStringLiteral("PLU"), w - 32, h - 5, 18, 4, 7);
-    Campo(band, QStringLiteral("TIPOLIS"), w - 13, h - 5, 12, 4, 7, false, rep::Align::Right);
+    // The bottom line from the right: list, PLU and week keep their room, the code takes the rest
+    // (a thirteen-digit EAN fits the tag of a two-column sheet) and shrinks before it runs on.
+    Campo(band, QStringLiteral("TIPOLIS"), w - 11, h - 5, 10, 4, 7, false, rep::Align::Right);
+    Campo(band, QStringLiteral("PLU"), w - 26, h - 5, 14, 4, 7);
+    Campo(band, QStringLiteral("WEEK"), w - 35, h - 5, 8, 4, 7);
+    Campo(band, QStringLiteral("ANAGRAFICA"), 38, h - 5, std::max(w - 36 - 38, 5.0), 4, 7).SetShrinkTo(5);
     const bool variaColore = formato.variaColore;
     band.BeforePrint = [opzioni, variaColore, prezzo = &prezzo, barcode = &barcode, eliminato = &eliminato,
                         raee = &raee, importoRaee = &importoRaee](rep::PrintContext &ctx) {
@@ -336,9 +345,14 @@ TRepLab2::TRepLab2(QObject *owner, const FormatoEtichetta &formato, std::unique_
     auto &barrato =
         Campo(band, QStringLiteral("PREZZO3"), w - 52, yPiccolo, 49, 6, 12, false, rep::Align::Right);
     barrato.GetFont().strikeOut = true;
-    auto &messaggio2 = Campo(band, QStringLiteral("MESSAGGIO2"), w - 92, yGrande + 2, 40, 6, 10);
-    auto &prezzoGrande = Campo(band, QStringLiteral("PREZZO1"), w - 72, yGrande, 69, grande * 0.4, grande,
-                               true, rep::Align::Right);
+    // The large place holds a price of four whole digits at its size ("1.234,56"); the words
+    // before it stand to its left.
+    const double larghezzaGrande = locandina ? 100 : 69;
+    auto &messaggio2 =
+        Campo(band, QStringLiteral("MESSAGGIO2"), w - 3 - larghezzaGrande - 41, yGrande + 2, 40, 6, 10);
+    auto &prezzoGrande = Campo(band, QStringLiteral("PREZZO1"), w - 3 - larghezzaGrande, yGrande,
+                               larghezzaGrande, grande * 0.4, grande, true, rep::Align::Right);
+    prezzoGrande.SetShrinkTo(grande / 2);
     const bool precedente = opzioni.prezzoPrecedente;
     band.BeforePrint = [=, sconto = &sconto, messaggio = &messaggio, piccolo = &piccolo, barrato = &barrato,
                         messaggio2 = &messaggio2, prezzoGrande = &prezzoGrande](rep::PrintContext &ctx) {

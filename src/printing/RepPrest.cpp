@@ -138,10 +138,12 @@ void TRepPrest::BuildBands()
     Campo(piede, QStringLiteral("Controvalore"), 111, 43.5, 38, QStringLiteral("Controvalore"), m_testata,
           true);
     Didascalia(piede, QStringLiteral("CaptionScadenze"), 0, 48, 110, QStringLiteral("Scadenze"));
+    // Two pairs to a row, the box's 110 mm across: a date and an amount of five whole digits keep
+    // a blank between them and before the next date.
     for (int k = 1; k <= 4; ++k) {
-        Testo(piede, QStringLiteral("Scad%1").arg(k), 27 * (k - 1), 51.5, 13);
-        Testo(piede, QStringLiteral("R%1").arg(k), 27 * (k - 1) + 13, 51.5, 14)
-            .SetAlignment(rep::Align::Right);
+        const double left = 55 * ((k - 1) % 2), top = 51.5 + 3.6 * ((k - 1) / 2);
+        Testo(piede, QStringLiteral("Scad%1").arg(k), left, top, 17);
+        Testo(piede, QStringLiteral("R%1").arg(k), left + 18, top, 22).SetAlignment(rep::Align::Right);
     }
     Testo(piede, QStringLiteral("IvaDifferita"), 111, 70, 38,
           QStringLiteral("(Iva ad esigibilità differita)"), 7);

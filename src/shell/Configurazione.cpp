@@ -346,6 +346,7 @@ void TConfigura::BuildFieldPages()
         switch (field.control) {
         case shell::ConfigControl::Edit:
             control = new ui::DBEdit(dataset, column, page);
+            if (field.digits > 0) static_cast<ui::DBEdit *>(control)->setMaxLength(field.digits);
             if (column == QLatin1String("ProceduraBackup") || column == QLatin1String("T_PAGINA") ||
                 column == QLatin1String("P_PAGINA") || column == QLatin1String("NONDISPONIBILE")) {
                 // The file is chosen with the button beside its field.

@@ -26,6 +26,7 @@ struct ConfigField {
     const char *caption;
     const char *list;
     ConfigStore store = ConfigStore::Settings;
+    int digits = 0; // an edit of a number of so many digits; 0: as long as its column
 };
 
 // In the order of the tabs, each tab's controls in their order.

@@ -240,6 +240,17 @@ void RegisterDettagliReport()
             ui::MessageDlg(sscc::MessaggioChiaveOltre(), ui::DialogType::Warning, ui::mbOk);
             return {};
         }
+        // A pallet the code cannot number would print without its code and barcode.
+        const int oltre =
+            Dati->Database2
+                ->SelectValue(QStringLiteral("SELECT MIN(SSCC) FROM DETTAGLI WHERE SERIEPRIMA = ? "
+                                             "AND SSCC > ?"),
+                              {context.seriePrimaDocumento, sscc::PalletMassimo})
+                .toInt();
+        if (oltre > 0) {
+            ui::MessageDlg(sscc::MessaggioPalletOltre(oltre), ui::DialogType::Warning, ui::mbOk);
+            return {};
+        }
         // A document without pallet rows prints nothing.
         if (!printing::ControlloAllegati<TRepDet>(context.owner, context.seriePrimaDocumento)) return {};
         return (new TRepDet(context.owner))->Job();

@@ -43,18 +43,26 @@ void Riferimento(rep::Report &report, const QString &riferimento)
         .SetAlignment(rep::Align::Center);
 }
 
+// The price printed beside an EAN code: under its column's caption.
+struct PrezzoEan {
+    QString mask;
+    double left = 0, width = 0;
+};
+
 // The EAN codes of the article printed, under its row.
-void CodiciEan(rep::Report &report, rep::TableSource &ean, double sinistra, const QString &prezzo = {})
+void CodiciEan(rep::Report &report, rep::TableSource &ean, double sinistra, const PrezzoEan &prezzo = {})
 {
     rep::SubDetail &band = report.AddSubDetail(&ean, kLine);
     auto &codice =
         band.Add<rep::DataField>(QStringLiteral("Ean"), sinistra, 0, 34, kLine, QStringLiteral("ID_FOR"));
     codice.GetFont().bold = true;
     codice.GetFont().color = QColor(Qt::darkGray);
-    if (!prezzo.isEmpty())
-        band.Add<rep::DataField>(QStringLiteral("PrezzoEan"), sinistra + 90, 0, 24, kLine,
-                                 QStringLiteral("PREZZO"))
-            .SetMask(prezzo);
+    if (!prezzo.mask.isEmpty()) {
+        auto &valore = band.Add<rep::DataField>(QStringLiteral("PrezzoEan"), prezzo.left, 0, prezzo.width,
+                                                kLine, QStringLiteral("PREZZO"));
+        valore.SetMask(prezzo.mask);
+        valore.SetAlignment(rep::Align::Right);
+    }
     db::Database *main = Dati->Database2;
     band.OnMasterRecord = [&ean, main](rep::DataSource &riga) {
         QList<QVariantMap> righe;
@@ -149,6 +157,7 @@ TRepLCar::TRepLCar(QObject *owner, const QString &riferimento)
     valore.SetAlignment(rep::Align::Right);
     valore.SetMask(QStringLiteral("###,###,##0.00"));
     valore.GetFont().bold = true;
+    DataInPiede();
 }
 
 TRepLCar::~TRepLCar() = default;
@@ -181,7 +190,7 @@ TRepOLib::TRepOLib(QObject *owner, const QString &riferimento)
                 {QStringLiteral("Prezzo"), QString(), 20, true},
                 {QStringLiteral("Quantità"), QStringLiteral("ORDINATO"), 18, true}});
     QuickRep1.Detail()->SetFieldMask(QStringLiteral("ORDINATO"), QStringLiteral("#####0"));
-    CodiciEan(QuickRep1, *m_ean, ColumnLeft(1), QStringLiteral("###,##0.00"));
+    CodiciEan(QuickRep1, *m_ean, ColumnLeft(1), {QStringLiteral("###,##0.00"), ColumnLeft(4), 20});
     rep::Group &gruppo = QuickRep1.AddGroup(QStringLiteral("POSIZIONE"), 7);
     gruppo.Header()
         .Add<rep::DataField>(QStringLiteral("Editore"), 0, 1, 120, kLine, QStringLiteral("EDITORE"))

@@ -100,11 +100,18 @@ TRepRMag::TRepRMag(QObject *owner, TRMagazzino &finestra)
     };
     if (!finestra.Edit2->isHidden()) {
         // Under each movement its batch rows: batch, reference and quantity.
-        QuickRep1.Get<rep::Label>(QStringLiteral("Col2")).SetText(QStringLiteral("Descrizione / Dettaglio"));
+        // The caption on two lines, within its column.
+        rep::Band &titoli = *QuickRep1.GetBand(rep::BandKind::ColumnHeader);
+        titoli.SetHeight(titoli.Height() + kLine);
+        auto &titolo = QuickRep1.Get<rep::Label>(QStringLiteral("Col2"));
+        titolo.SetText(QStringLiteral("Descrizione\n/ Dettaglio"));
+        titolo.SetHeight(2 * kLine);
         m_dettagli = std::make_unique<rep::TableSource>();
         rep::SubDetail &dettagli = QuickRep1.AddSubDetail(m_dettagli.get(), kLine);
-        dettagli.Add<rep::DataField>(QStringLiteral("Dettaglio"), ColumnLeft(2), 0, 34, kLine,
-                                     QStringLiteral("DETTAGLIO"));
+        dettagli
+            .Add<rep::DataField>(QStringLiteral("Dettaglio"), ColumnLeft(2), 0,
+                                 ColumnLeft(3) - 2 - ColumnLeft(2), kLine, QStringLiteral("DETTAGLIO"))
+            .SetShrinkTo(6);
         dettagli.Add<rep::DataField>(QStringLiteral("Riferimenti"), ColumnLeft(3), 0, 50, kLine,
                                      QStringLiteral("RIFERIMENTI"));
         auto &quantita = dettagli.Add<rep::DataField>(QStringLiteral("QuantitaDettaglio"), ColumnLeft(6), 0,
@@ -116,7 +123,12 @@ TRepRMag::TRepRMag(QObject *owner, TRMagazzino &finestra)
         for (const auto &elemento : dettagli.Elements())
             if (auto *testo = dynamic_cast<rep::TextElement *>(elemento.get())) testo->GetFont() = carattere;
         db::Database *main = finestra.Query1->GetDatabase();
-        dettagli.OnMasterRecord = [this, main](rep::DataSource &movimento) {
+        // A batch row's quantity stands under its movement's: "Carico" for a load.
+        const double sottoCarico = ColumnLeft(5), sottoScarico = ColumnLeft(6);
+        dettagli.OnMasterRecord = [this, main, quantita = &quantita, sottoCarico,
+                                   sottoScarico](rep::DataSource &movimento) {
+            quantita->SetLeft(movimento.Value(QStringLiteral("Car")).toDouble() != 0 ? sottoCarico
+                                                                                     : sottoScarico);
             QList<QVariantMap> righe;
             QSqlQuery q =
                 main->Run(QStringLiteral("select dettaglio,riferimenti,(quantita*collin)+(omaggio*collio) "

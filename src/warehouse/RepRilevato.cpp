@@ -446,12 +446,18 @@ TRepOrdC::TRepOrdC(QObject *owner)
     QSqlQuery totali =
         Dati->Database3->Run(QStringLiteral("select sum(acqacv),sum(acqapv),sum(venacv) from ordifor"));
     totali.next();
-    for (int i = 0; i < 3; ++i)
+    // Values, where the columns above hold quantities and prices: each total has its own words.
+    const QString titoli[] = {QStringLiteral("Acquisti ") + corrente,
+                              QStringLiteral("Acquisti ") + precedente, QStringLiteral("Vendite Periodo")};
+    double dove = 62;
+    for (int i = 0; i < 3; ++i) {
+        sommario.Add<rep::Label>(QStringLiteral("TitoloTotale%1").arg(i), dove, 1, 26, kLine, titoli[i]);
         sommario
-            .Add<rep::Label>(QStringLiteral("Totale%1").arg(i),
-                             ColumnLeft(std::array{3, 4, 6}[size_t(i)]) - 8, 1, 22, kLine,
+            .Add<rep::Label>(QStringLiteral("Totale%1").arg(i), dove + 27, 1, 24, kLine,
                              FormatFloat(kImporti, totali.value(i).toDouble()))
             .SetAlignment(rep::Align::Right);
+        dove += 27 + 24 + 6;
+    }
 }
 
 TRepOrdC::~TRepOrdC() = default;

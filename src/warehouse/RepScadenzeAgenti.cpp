@@ -154,20 +154,28 @@ TRepAgGru::TRepAgGru(QObject *owner, const bookkeeping::SceltaScadenze &scelta, 
     rep::Frame sopra;
     sopra.top = true;
     footer.SetFrame(sopra);
-    const auto somme = [&](rep::Band &band, const QString &titolo, bool azzera) {
-        Didascalia(band, QStringLiteral("L") + titolo, 0, 1, 20, titolo);
+    // `alto`: where the sums start; the grand totals may print on a page of their own, away from
+    // every customer's captions, so they carry their own above them.
+    const auto somme = [&](rep::Band &band, const QString &titolo, bool azzera, double alto) {
+        Didascalia(band, QStringLiteral("L") + titolo, 0, alto, 20, titolo);
         for (const char *campo : {"NDARE", "NAVERE", "NVERSA"})
-            Somma(band, QStringLiteral("S%1").arg(QLatin1String(campo)), lefts.value(QLatin1String(campo)), 1,
-                  22, QStringLiteral("SUM(%1)").arg(QLatin1String(campo)), display)
+            Somma(band, QStringLiteral("S%1").arg(QLatin1String(campo)), lefts.value(QLatin1String(campo)),
+                  alto, 22, QStringLiteral("SUM(%1)").arg(QLatin1String(campo)), display)
                 .SetResetAfterPrint(azzera);
-        Didascalia(band, QStringLiteral("LEsposizione"), lefts.value(QStringLiteral("APPUNTO")), 1 + kRiga,
+        Didascalia(band, QStringLiteral("LEsposizione"), lefts.value(QStringLiteral("APPUNTO")), alto + kRiga,
                    28, QStringLiteral("Esposizione"));
-        Somma(band, QStringLiteral("Esposizione"), lefts.value(QStringLiteral("NVERSA")), 1 + kRiga, 22,
+        Somma(band, QStringLiteral("Esposizione"), lefts.value(QStringLiteral("NVERSA")), alto + kRiga, 22,
               esposizione, display)
             .SetResetAfterPrint(azzera);
     };
-    somme(footer, QStringLiteral("Totali"), true);
-    rep::Band &summary = QuickRep1.AddBand(rep::BandKind::Summary, 2 * kRiga + 6);
+    somme(footer, QStringLiteral("Totali"), true, 1);
+    rep::Band &summary = QuickRep1.AddBand(rep::BandKind::Summary, 3 * kRiga + 6);
     summary.SetFrame(sopra);
-    somme(summary, QStringLiteral("TOTALI"), false);
+    for (const Colonna &colonna : colonne)
+        if (colonna.amount) {
+            const QString field = QLatin1String(colonna.field);
+            Didascalia(summary, QStringLiteral("T") + field, lefts.value(field), 1, colonna.width,
+                       QString::fromUtf8(colonna.caption), true);
+        }
+    somme(summary, QStringLiteral("TOTALI"), false, 1 + kRiga);
 }

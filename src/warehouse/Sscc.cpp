@@ -9,6 +9,13 @@ QString MessaggioChiaveOltre()
     return QStringLiteral("Documento non codificabile in SSCC (chiave oltre 9999999).");
 }
 
+QString MessaggioPalletOltre(int pallet)
+{
+    return QStringLiteral("Pallet %1 non codificabile in SSCC (numero oltre %2).")
+        .arg(pallet)
+        .arg(PalletMassimo);
+}
+
 QString Prefisso(const QString &indicod)
 {
     return indicod.left(7).leftJustified(7, QLatin1Char('0'));
@@ -29,7 +36,7 @@ int CifraControllo(const QString &dati)
 
 QString Costruisci(const QString &indicod, int serieprima, int pallet)
 {
-    if (serieprima < 0 || serieprima > ChiaveMassima || pallet < 0 || pallet > 99) return {};
+    if (serieprima < 0 || serieprima > ChiaveMassima || pallet < 0 || pallet > PalletMassimo) return {};
     const QString dati = QStringLiteral("1") + Prefisso(indicod) +
                          QStringLiteral("%1").arg(serieprima, 7, 10, QLatin1Char('0')) +
                          QStringLiteral("%1").arg(pallet, 2, 10, QLatin1Char('0'));

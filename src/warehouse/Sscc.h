@@ -15,6 +15,12 @@ constexpr int ChiaveMassima = 9999999;
 // The message for a document whose key does not fit.
 QString MessaggioChiaveOltre();
 
+// The largest pallet number that fits the code's two pallet positions.
+constexpr int PalletMassimo = 99;
+
+// The message for a pallet whose number does not fit.
+QString MessaggioPalletOltre(int pallet);
+
 // The company prefix as the code carries it: its first 7 characters, "0"s up to 7.
 QString Prefisso(const QString &indicod);
 
@@ -23,7 +29,8 @@ QString Prefisso(const QString &indicod);
 int CifraControllo(const QString &dati);
 
 // The code of pallet `pallet` of document `serieprima`: "1" + prefix + key on 7 + pallet on 2
-// + check digit. Empty when the key is above ChiaveMassima or negative, or the pallet above 99.
+// + check digit. Empty when the key is above ChiaveMassima or negative, or the pallet above
+// PalletMassimo.
 QString Costruisci(const QString &indicod, int serieprima, int pallet);
 
 // Barcode data ("00" + code) and human-readable text ("(00)" + code).

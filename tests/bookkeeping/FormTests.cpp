@@ -856,6 +856,32 @@ TEST_F(FormTest, ALoadedRegistrationIsCorrectedByTypingItsHeaderAndDocumentData)
     delete form.data();
 }
 
+// Ctrl+Tab from the lines to "Estremi Documento" puts the keyboard in its first field, "Data":
+// a date typed at once is the document's date, never a code looked up among the agents.
+TEST_F(FormTest, CtrlTabToTheDocumentDataPutsTheKeyboardInItsDate)
+{
+    FatturaCliente(8300, 83000, 122, {122}, 830000);
+    ui::DialogScript script;
+    QPointer<TFPrimanota> form = new TFPrimanota(nullptr);
+    form->show();
+    ASSERT_TRUE(test::Activated(form));
+    QTest::mouseClick(form->Button2, Qt::LeftButton); // "&Annulla": the latest registration
+    bookkeeping::Primanota &p = *form->Movimento;
+    ASSERT_TRUE(p.Table2->Locate(QStringLiteral("SERIEPRIMA"), 83000));
+    form->DBGrid1->setFocus();
+    QTest::keyClick(form->DBGrid1, Qt::Key_Tab, Qt::ControlModifier);
+    ASSERT_EQ(form->PageControl1->currentWidget(), form->TabDocumento);
+    QWidget *data = ui::BoundControl(*form->TabDocumento, *p.Table3, QStringLiteral("DataDoc"));
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(QApplication::focusWidget(), data)
+        << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "none");
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("18122026"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_TRUE(script.Shown().empty()) << script.Texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(p.Table3->FieldByName(QStringLiteral("DataDoc")).AsDate(), QDate(2026, 12, 18));
+    delete form.data();
+}
+
 TEST_F(FormTest, EsciAtOnceLeavesNoWorkTables)
 {
     const auto copie = [this] {

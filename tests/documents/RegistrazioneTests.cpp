@@ -603,6 +603,39 @@ TEST_F(RegistraTest, NonPostingDocumentWritesAMemoLine)
     EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM SCADENZE")), 0);
 }
 
+// The journal's description holds 40 characters: a delivery note's long type gives up its end,
+// its number and date stay whole, so the journal never adds the date a second time.
+TEST_F(RegistraTest, ALongDescriptionKeepsTheDocumentsNumberAndDateWhole)
+{
+    Set("Documento", QStringLiteral("DDT"));
+    Set("Data", QDate(2026, 12, 17));
+    m_stato.ivaSospesaVisibile = false;
+    m_stato.pannelloPagamento = false;
+    Riga(1, 100, 1, 22);
+    const struct {
+        const char *tipo;
+        int numero;
+        const char *atteso;
+    } casi[] = {
+        {"Bolla", 118, "Bolla nr. 118 del 17/12/2026"},
+        {"Documento Trasporto", 9, "Documento Trasporto nr. 9 del 17/12/2026"},
+        {"Documento Trasporto", 118, "Documento Traspor nr. 118 del 17/12/2026"},
+        {"Documento Trasporto", 1234567, "Documento Tra nr. 1234567 del 17/12/2026"},
+    };
+    for (const auto &caso : casi) {
+        Set("Tipo", QString::fromUtf8(caso.tipo));
+        Set("Numero", caso.numero);
+        Registrazione r = Nuova();
+        ASSERT_TRUE(r.Registra()) << m_mostrati.join(QLatin1Char('|')).toStdString();
+        const QString descrizione =
+            Value(
+                QStringLiteral("SELECT Descrizione FROM PRIMANOTA WHERE Protocollo = ? AND Importo IS NULL"),
+                {r.Protocollo()})
+                .toString();
+        EXPECT_EQ(descrizione, QString::fromUtf8(caso.atteso));
+    }
+}
+
 // A document that posts nothing still leaves a service amount without a VAT code out of its
 // total: it is refused by name, as a posting document refuses it, and nothing is written.
 TEST_F(RegistraTest, NonPostingDocumentRefusesAServiceAmountItsTotalWouldDrop)

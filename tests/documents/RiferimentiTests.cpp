@@ -134,6 +134,17 @@ TEST_F(RiferimentiTest, TheWindowChecksRowsProposesLotsAndHidesEmptyRowsAtClose)
                           QStringLiteral("Identificativo pallet non valido!"));
             }
             EXPECT_NE(det.State(), db::DataSetState::Browse);
+            // The pallet's code holds two digits: 100 is refused by the column's caption.
+            det.FieldByName(QStringLiteral("SSCC")).SetAsInteger(100);
+            try {
+                det.Post();
+                ADD_FAILURE() << "a pallet of 100 was accepted";
+            } catch (const db::Error &error) {
+                EXPECT_EQ(
+                    QString::fromUtf8(error.what()),
+                    QStringLiteral("Identificativo pallet non valido! Il campo 'SSCC' ammette da 1 a 99."));
+            }
+            EXPECT_NE(det.State(), db::DataSetState::Browse);
             // Left at zero packages: saved as one package of one piece.
             det.FieldByName(QStringLiteral("SSCC")).SetAsInteger(7);
             det.Post();

@@ -3,6 +3,7 @@
 // and the printed register; and the period statistics of the closings.
 
 #include "support/Archivio.h"
+#include "support/LayoutCheck.h"
 #include "support/Pdf.h"
 #include "support/ReportPreview.h"
 
@@ -421,6 +422,58 @@ TEST_F(ChiusuraTest, PrintBeforeConfirmingIsProForma)
     EXPECT_TRUE(testo.contains(QStringLiteral("IMPORTO PRELEVAMENTO 100,00"))) << testo.toStdString();
     EXPECT_EQ(Count(QStringLiteral("CHIUSURE")), 0);
     EXPECT_TRUE(form->Button1->isEnabled());
+    form->close();
+}
+
+// The register with and without its document lines: the totals of the day are the stored
+// payments either way; without the lines "Causale" and "Nominativo" give way to "Venduto" and
+// "Movimenti" over the total of the eight and the count.
+TEST_F(ChiusuraTest, TheRegisterPrintsTheDaysTotalsWithAndWithoutItsLines)
+{
+    const QDate oggi = QDate::currentDate();
+    UltimaChiusura(oggi.addDays(-1), 20, 5);
+    Scontrino(1, oggi, 100, {60, 0, 40}, 9, 1);
+    Scontrino(2, oggi, 559.3, {500, 50, 0, 0, 0, 0, 9.3}, 10, 0);
+    pos::RegisterPosForms();
+    ui::DialogScript nessunMessaggio;
+    QWidget owner;
+    auto *form = new TFChiusuraG(&owner);
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form));
+    Clicca(form->Button4);
+    ASSERT_EQ(form->TotaleGiornata->text(), QStringLiteral("659,30"));
+    const struct {
+        bool analitica;
+        QStringList attesi, assenti;
+    } casi[] = {
+        {true,
+         {QStringLiteral("Causale Nominativo Contante"), QStringLiteral("FT n. 2"),
+          QStringLiteral("Totali Giornata 560,00 50,00 40,00 0,00 0,00 9,30 0,00 0,00"),
+          QStringLiteral("Venduto 659,30 Movimenti 2")},
+         {}},
+        {false,
+         {QStringLiteral("Venduto Movimenti Contante"),
+          QStringLiteral("Totali Giornata 560,00 50,00 40,00 0,00 0,00 9,30 0,00 0,00"),
+          QStringLiteral("659,30 2")},
+         {QStringLiteral("FT n. 2"), QStringLiteral("Causale")}},
+    };
+    for (const auto &caso : casi) {
+        if (form->CheckBox2->isChecked() != caso.analitica)
+            QTest::mouseClick(form->CheckBox2, Qt::LeftButton, {}, QPoint(4, form->CheckBox2->height() / 2));
+        ASSERT_EQ(form->CheckBox2->isChecked(), caso.analitica);
+        app::ReportContext contesto;
+        contesto.owner = form;
+        contesto.codiceReport = 124;
+        const app::ReportJob job = app::OpenReport(124, contesto);
+        const rep::PreparedReport pagine = rep::Prepare(*job.report);
+        const QString testo = TestoStampato(pagine);
+        for (const QString &atteso : caso.attesi)
+            EXPECT_TRUE(testo.contains(atteso)) << caso.analitica << " " << atteso.toStdString() << "\n"
+                                                << testo.toStdString();
+        for (const QString &assente : caso.assenti)
+            EXPECT_FALSE(testo.contains(assente)) << caso.analitica << "\n" << testo.toStdString();
+        EXPECT_EQ(LayoutFaults(pagine), QStringList()) << caso.analitica;
+    }
     form->close();
 }
 

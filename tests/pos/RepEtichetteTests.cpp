@@ -3,6 +3,7 @@
 // preview.
 
 #include "support/Archivio.h"
+#include "support/LayoutCheck.h"
 
 #include "app/Commands.h"
 #include "app/ReportRegistry.h"
@@ -194,6 +195,48 @@ TEST_F(RepEtichetteTest, EachFamilyPrintsItsLabels)
     EXPECT_EQ(pos::CreaReportEtichette(&proprietario, Formato(QStringLiteral("Segnacolli")), lista, m_layout,
                                        normali, {}),
               nullptr);
+}
+
+// The stationery a new company prints on: a shelf tag with a nine-digit code and a price of four
+// whole digits keeps every text whole and apart (code and week, price and reference), and so
+// does the poster's large price.
+TEST_F(RepEtichetteTest, LongCodesAndFourDigitPricesPrintWholeAndApart)
+{
+    Exec(QStringLiteral("UPDATE LISTCLI SET PREZZOIC = 1234.4 WHERE COD_ART = 104"));
+    pos::ListaEtichette lista(*m_dati, kLunedi);
+    lista.Svuota();
+    lista.Elabora(104, 1);
+    const pos::LayoutEtichetta interno{QStringLiteral("EAN"), QStringLiteral("INTERNO"), 1, 2};
+    const struct {
+        const char *famiglia;
+        double larghezza, altezza;
+        int colonne;
+        double etichetta;
+        bool precedente;
+        QStringList attesi;
+    } casi[] = {
+        {"Battente", 210, 297, 2, 35, false, {"1.234,40", "123456789", "G348", "al KG"}},
+        {"Locandina", 297, 210, 1, 190, false, {"1.234,40"}},
+        {"Locandina", 297, 210, 1, 190, true, {"1.543,00"}},
+    };
+    for (const auto &caso : casi) {
+        pos::FormatoEtichetta formato =
+            Formato(QString::fromLatin1(caso.famiglia), caso.colonne, caso.etichetta);
+        formato.larghezzaPagina = caso.larghezza;
+        formato.altezzaPagina = caso.altezza;
+        formato.logoLarghezza = 30;
+        formato.logoAltezza = 20;
+        QObject proprietario;
+        const auto report = pos::CreaReportEtichette(&proprietario, formato, lista, interno,
+                                                     {true, caso.precedente, false}, {});
+        ASSERT_NE(report, nullptr) << caso.famiglia;
+        const rep::PreparedReport pagine = rep::Prepare(report->QuickRep1);
+        EXPECT_EQ(LayoutFaults(pagine), QStringList()) << caso.famiglia << " " << caso.precedente;
+        const QString testo = TestoPdf(pagine);
+        for (const QString &atteso : caso.attesi)
+            EXPECT_TRUE(testo.contains(atteso)) << caso.famiglia << ": " << atteso.toStdString() << "\n"
+                                                << testo.toStdString();
+    }
 }
 
 TEST_F(RepEtichetteTest, LabelOfTheSecondRowThirdColumnLiesAtMarginsPlusOffsets)

@@ -1,9 +1,13 @@
 // The service invoice (code 62) printed from the document buffer: the service text, the VAT
 // and due-date slots, the partner identifier, the countervalue caption and the exemption note.
 #include "DocumentFixture.h"
+#include "support/LayoutCheck.h"
+#include "support/Pdf.h"
 
 #include "app/ReportRegistry.h"
 #include "platform/db/Dataset.h"
+#include "platform/report/Engine.h"
+#include "platform/report/Prepared.h"
 #include "printing/RDialog.h"
 #include "printing/ReportCodes.h"
 
@@ -77,6 +81,32 @@ TEST_F(PrestazioneTest, PrintsTheServiceAndOnlyFiveVatRowsAndFourDueDates)
     EXPECT_FALSE(testo.contains(QStringLiteral("15/08/2026")));
     // The payment text waits for IvaSospesaVisibile.
     EXPECT_FALSE(testo.contains(QStringLiteral("Rimessa diretta")));
+}
+
+// The footer as a clerk reads it: the due dates apart from their amounts, and the discounts
+// under their captions.
+TEST_F(PrestazioneTest, DueDatesAndDiscountsPrintApartUnderTheirCaptions)
+{
+    Prestazione({{"Lordo", 1234.5}, {"Sc1", 10.0}, {"ScMerce", 123.45}, {"Sc2", 2.0}, {"ScCassa", 22.22}});
+    RigaIva(1, 1089.0);
+    for (const auto &[data, importo] :
+         {std::pair{QDate(2027, 1, 16), 12753.08}, std::pair{QDate(2027, 2, 15), 753.07},
+          std::pair{QDate(2027, 3, 17), 753.07}, std::pair{QDate(2027, 4, 16), 753.07}})
+        Scadenza(data, importo);
+    auto dialogo = Dialogo([](TQRDialog &d) {
+        d.IntestatarioDocumento = QStringLiteral("Rossi Mario");
+        d.SoggettoDocumento = QStringLiteral("Clienti");
+    });
+    dialogo->CodiceReport = 62;
+    dialogo->Inizializzazione();
+    ASSERT_NE(dialogo->Job().report, nullptr);
+    const rep::PreparedReport pagine = rep::Prepare(*dialogo->Job().report);
+    EXPECT_EQ(test::LayoutFaults(pagine), QStringList());
+    const QString testo = test::TestoStampato(pagine);
+    for (const QString &atteso : {QStringLiteral("16/01/2027 12.753,08 15/02/2027 753,07"),
+                                  QStringLiteral("17/03/2027 753,07 16/04/2027 753,07"),
+                                  QStringLiteral("1.234,50 10,00 123,45 2,00 22,22")})
+        EXPECT_TRUE(testo.contains(atteso)) << atteso.toStdString() << "\n" << testo.toStdString();
 }
 
 TEST_F(PrestazioneTest, WithoutVatNumberPrintsTheFiscalCode)

@@ -494,6 +494,45 @@ TEST_F(ConfigurazioneTest, ANumberTypedIsAppliedWithoutLeavingItsField)
     }
 }
 
+// The numbers of a few digits take no more than those digits: the unit's number two, the digits
+// of an automatic article code one. What is applied is what the field shows.
+TEST_F(ConfigurazioneTest, ANumberOfAFewDigitsTakesNoMoreThanThose)
+{
+    const struct {
+        const char *scheda, *interruttore, *colonna, *battuto, *accolto;
+    } casi[] = {
+        {"Identificazione", nullptr, "MagRif", "123", "12"},
+        {"Impostazioni Avanzate", "CREACODICE", "CIFRECODICE", "12", "1"},
+    };
+    TConfigura &form = Open();
+    ASSERT_TRUE(test::Activated(&form));
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.colonna);
+        QTabBar *bar = form.PageControl1->tabBar();
+        for (int i = 0; i < bar->count(); ++i)
+            if (bar->tabText(i).trimmed() == QLatin1String(c.scheda)) bar->setCurrentIndex(i);
+        if (c.interruttore != nullptr) {
+            auto *box = qobject_cast<QCheckBox *>(form.Controllo(QLatin1String(c.interruttore)));
+            ASSERT_NE(box, nullptr);
+            if (!box->isChecked()) QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(4, box->height() / 2));
+        }
+        auto *edit = qobject_cast<QLineEdit *>(form.Controllo(QLatin1String(c.colonna)));
+        ASSERT_NE(edit, nullptr);
+        ASSERT_TRUE(edit->isVisible() && edit->isEnabled());
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClicks(edit, QLatin1String(c.battuto));
+        EXPECT_EQ(edit->text(), QLatin1String(c.accolto));
+    }
+    ui::DialogScript script;
+    form.BitBtn1->click();
+    QApplication::processEvents();
+    EXPECT_TRUE(script.Shown().empty()) << script.Texts().join(QLatin1Char('|')).toStdString();
+    for (const auto &c : casi)
+        EXPECT_EQ(Value(QStringLiteral("SELECT %1 FROM PUNTATORI").arg(QLatin1String(c.colonna))).toString(),
+                  QLatin1String(c.accolto));
+}
+
 // "&Sfoglia..." of "Procedura Backup" stands beside its field, on the page "Preferenze"; the
 // program chosen with it is the workstation's backup procedure once applied.
 TEST_F(ConfigurazioneTest, TheBackupProgramIsChosenWithTheButtonBesideItsField)

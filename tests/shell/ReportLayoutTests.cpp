@@ -28,6 +28,7 @@
 #include "platform/db/Dataset.h"
 #include "platform/db/Error.h"
 #include "platform/report/Band.h"
+#include "platform/report/DataSource.h"
 #include "platform/report/Elements.h"
 #include "platform/report/Engine.h"
 #include "platform/report/Error.h"
@@ -80,8 +81,8 @@ namespace test {
 namespace {
 
 // Lists whose page footer prints the day, before the page number.
-const QList<int> kDataInPiede = {14, 15, 26,  49,  52,  65,  68,  69,  74,  86, 88,
-                                 91, 92, 101, 102, 103, 107, 115, 123, 129, 143};
+const QList<int> kDataInPiede = {14,  15, 26, 49,  52,  65,  68,  69,  74,  86,  88,
+                                 117, 91, 92, 101, 102, 103, 107, 115, 123, 129, 143};
 
 bool DataInPiede(const rep::Report &report)
 {
@@ -389,6 +390,31 @@ TEST(LayoutCheckTest, ValuesOfAListStandInTheColumnsTheirCaptionsHead)
              data.SetTop(5.5);
          },
          ""},
+        {"a date and an amount filled while printing, their boxes touching", false,
+         [&](rep::Report &r) {
+             righe(r);
+             r.Detail()->Add<rep::Label>(QStringLiteral("Scad1"), 112, 0.5, 13, 4.5);
+             r.Detail()
+                 ->Add<rep::Label>(QStringLiteral("R1"), 125, 0.5, 14, 4.5)
+                 .SetAlignment(rep::Align::Right);
+         },
+         "values Scad1 and R1 print without a gap"},
+        {"the same a blank apart", false,
+         [&](rep::Report &r) {
+             righe(r);
+             r.Detail()->Add<rep::Label>(QStringLiteral("Scad1"), 112, 0.5, 13, 4.5);
+             r.Detail()
+                 ->Add<rep::Label>(QStringLiteral("R1"), 126, 0.5, 14, 4.5)
+                 .SetAlignment(rep::Align::Right);
+         },
+         ""},
+        {"a price under a row, in a column of texts", false,
+         [&](rep::Report &r) {
+             righe(r);
+             static rep::TableSource codici;
+             campo(r.AddSubDetail(&codici, 5), "PREZZO", 40, 24).SetMask(QStringLiteral("###,##0.00"));
+         },
+         "amount PREZZO stands under \"Descrizione\", a column of texts"},
     };
     for (const Caso &caso : casi) {
         rep::Report report;
@@ -602,6 +628,47 @@ TEST_F(ReportLayoutTest, ReportsOfASearchWindowKeepTheirTextsApartAndOnThePage)
         }
     }
     EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
+}
+
+// A run whose totals add a band it printed none of: totals that add nothing, with each way of
+// leaving the rows out.
+TEST(LayoutCheckTest, TotalsOverABandThatPrintedNoneOfItsRowsAreFound)
+{
+    const struct {
+        const char *nome;
+        std::function<void(rep::Band &)> righe;
+        bool atteso;
+    } casi[] = {
+        {"rows printed", [](rep::Band &) {}, false},
+        {"every row kept back",
+         [](rep::Band &b) { b.BeforePrint = [](rep::PrintContext &c) { c.printBand = false; }; }, true},
+        {"some rows kept back (a filter)",
+         [](rep::Band &b) {
+             b.BeforePrint = [](rep::PrintContext &c) {
+                 c.printBand = c.rows->Value(QStringLiteral("IMPORTO")).toInt() > 1;
+             };
+         },
+         false},
+        {"rows that draw nothing",
+         [](rep::Band &b) {
+             for (const auto &element : b.Elements())
+                 element->SetVisible(false);
+             b.SetHeight(0);
+         },
+         false},
+    };
+    for (const auto &caso : casi) {
+        rep::TableSource righe({{{QStringLiteral("IMPORTO"), 1}}, {{QStringLiteral("IMPORTO"), 2}}});
+        rep::Report report;
+        rep::Band &dettaglio = report.SetDetail(&righe, 5);
+        dettaglio.Add<rep::DataField>(QStringLiteral("Importo"), 0, 0, 30, 4.5, QStringLiteral("IMPORTO"));
+        report.AddBand(rep::BandKind::Summary, 6)
+            .Add<rep::Expression>(QStringLiteral("Totale"), 0, 0, 30, 4.5, QStringLiteral("SUM(IMPORTO)"));
+        caso.righe(dettaglio);
+        const QStringList faults = LayoutFaults(rep::Prepare(report));
+        EXPECT_EQ(faults.join(u'|').contains(QStringLiteral("which printed none of its rows")), caso.atteso)
+            << caso.nome << ": " << faults.join(u'\n').toStdString();
+    }
 }
 
 // A small archive with two registered documents, an order and a job-site invoice, and the

@@ -144,6 +144,16 @@ bool Value(const rep::Element &element)
            dynamic_cast<const rep::Expression *>(&element) != nullptr;
 }
 
+// A number: set to the right, or printed through a numeric mask.
+bool Amount(const rep::TextElement &value)
+{
+    if (value.Alignment() == rep::Align::Right) return true;
+    QString mask;
+    if (const auto *field = dynamic_cast<const rep::DataField *>(&value)) mask = field->Mask();
+    if (const auto *expression = dynamic_cast<const rep::Expression *>(&value)) mask = expression->Mask();
+    return mask.contains(QLatin1Char('0')) && !mask.contains(QLatin1Char('/'));
+}
+
 // Where a value's ink lies: a short amount ("0,00") placed at the value's alignment.
 QRectF ValueInk(const rep::TextElement &value, rep::TextMeasure &measure)
 {
@@ -278,8 +288,10 @@ std::vector<Column> ColumnCaptions(const rep::Band *band, rep::TextMeasure &meas
 // each value stands under a caption's column, and a value starts (set to the left) or ends (set
 // to the right) within the column it stands under most, else it reads as its neighbour's. A value
 // its own band titles is left to that band's check.
+// `amountsOnly`: the rows' texts are free to run under any column (lines under a row that are
+// not the list's own); only their amounts are checked.
 void CheckColumns(const rep::Band *captionBand, const std::vector<const rep::Band *> &rows,
-                  rep::TextMeasure &measure, QStringList &faults)
+                  rep::TextMeasure &measure, QStringList &faults, bool amountsOnly = false)
 {
     const std::vector<Column> captions = ColumnCaptions(captionBand, measure);
     if (captions.empty()) return;
@@ -291,6 +303,8 @@ void CheckColumns(const rep::Band *captionBand, const std::vector<const rep::Ban
         for (const auto &element : band->Elements()) {
             const auto *value = dynamic_cast<const rep::TextElement *>(element.get());
             if (value == nullptr || !value->Visible() || !Value(*value)) continue;
+            const bool amount = Amount(*value);
+            if (amountsOnly && !amount) continue;
             const bool titled = std::any_of(
                 band->Elements().begin(), band->Elements().end(),
                 [value](const std::unique_ptr<rep::Element> &other) {
@@ -327,9 +341,12 @@ void CheckColumns(const rep::Band *captionBand, const std::vector<const rep::Ban
             const auto within = [edge](const QRectF &column) {
                 return edge >= column.left() - kSlack && edge <= column.right() + kSlack;
             };
-            if (toRight ? !within(columns[best])
-                        : value->Alignment() == rep::Align::Left &&
-                              std::none_of(columns.begin(), columns.end(), within))
+            if (amountsOnly && captions[best].caption->Alignment() != rep::Align::Right)
+                faults << QStringLiteral("%1: amount %2 stands under %3, a column of texts")
+                              .arg(where, value->Name(), Quoted(captions[best].caption->Text()));
+            else if (toRight ? !within(columns[best])
+                             : value->Alignment() == rep::Align::Left &&
+                                   std::none_of(columns.begin(), columns.end(), within))
                 faults << QStringLiteral("%1: value %2 %3 outside its column %4")
                               .arg(where, value->Name(),
                                    toRight ? QStringLiteral("ends") : QStringLiteral("starts"),
@@ -338,6 +355,36 @@ void CheckColumns(const rep::Band *captionBand, const std::vector<const rep::Ban
                      within(captions[best].own))
                 faults << QStringLiteral("%1: value %2 is set to the left under %3, set to the right")
                               .arg(where, value->Name(), Quoted(captions[best].caption->Text()));
+        }
+    }
+}
+
+// A text the report fills while it prints (blank in its design), or a field or expression.
+bool Slot(const rep::Element &element)
+{
+    return Value(element) || (dynamic_cast<const rep::Label *>(&element) != nullptr && Blank(element));
+}
+
+// Two values of one row whose boxes leave no blank between them print as one word when both fill
+// their boxes ("753,0815/02/2027"), at least one of them filled only while the report prints, so
+// the check of the texts, which skips what is blank, never sees the pair.
+void CheckSlots(const rep::Band &band, const QString &where, QStringList &faults)
+{
+    std::vector<const rep::Element *> values;
+    for (const auto &element : band.Elements())
+        if (element->Visible() && Slot(*element)) values.push_back(element.get());
+    for (size_t i = 0; i < values.size(); ++i) {
+        for (size_t j = i + 1; j < values.size(); ++j) {
+            const rep::Element &a = *values[i];
+            const rep::Element &b = *values[j];
+            if (!Blank(a) && !Blank(b)) continue; // both printed in the design: the text check's
+            const QRectF r(a.Left(), a.Top(), a.Width(), a.Height());
+            const QRectF s(b.Left(), b.Top(), b.Width(), b.Height());
+            if (r == s) continue; // alternatives
+            if (Overlap(r.top(), r.bottom(), s.top(), s.bottom()) > kRowOverlap &&
+                Overlap(r.left(), r.right(), s.left(), s.right()) > -kMinGap)
+                faults << QStringLiteral("%1: values %2 and %3 print without a gap between them")
+                              .arg(where, a.Name(), b.Name());
         }
     }
 }
@@ -385,6 +432,7 @@ QStringList LayoutFaults(const rep::Report &report)
         }
         CheckPieces(pieces, 0, width, BandName(*band), true, faults);
         CheckCaptions(*band, measure, BandName(*band), faults);
+        CheckSlots(*band, BandName(*band), faults);
     }
     const rep::Band *heads = report.GetBand(rep::BandKind::ColumnHeader);
     if (ColumnCaptions(heads, measure).empty()) heads = report.GetBand(rep::BandKind::PageHeader);
@@ -392,8 +440,18 @@ QStringList LayoutFaults(const rep::Report &report)
     for (const auto &group : report.Groups())
         rows.push_back(group->Footer());
     CheckColumns(heads, rows, measure, faults);
-    for (const auto &sub : report.SubDetails())
-        CheckColumns(sub->Header(), {sub.get(), sub->Footer()}, measure, faults);
+    // The amounts of lines under a row that has no captions of its own (a price beside an EAN
+    // code) stand in the list's columns.
+    for (const auto &sub : report.SubDetails()) {
+        const bool ownWords = std::any_of(
+            sub->Elements().begin(), sub->Elements().end(), [](const std::unique_ptr<rep::Element> &e) {
+                return dynamic_cast<const rep::Label *>(e.get()) != nullptr && e->Visible() && !Blank(*e);
+            });
+        if (sub->Header() != nullptr)
+            CheckColumns(sub->Header(), {sub.get(), sub->Footer()}, measure, faults);
+        else if (!ownWords)
+            CheckColumns(heads, {sub.get(), sub->Footer()}, measure, faults, true);
+    }
     return faults;
 }
 
@@ -401,6 +459,9 @@ QStringList LayoutFaults(const rep::PreparedReport &prepared)
 {
     rep::TextMeasure measure;
     QStringList faults;
+    for (const QString &band : prepared.totalsOverHiddenBands)
+        faults << QStringLiteral("totals sum the %1 band, which printed none of its rows: they add nothing")
+                      .arg(band);
     for (const rep::PreparedPage &page : prepared.pages) {
         std::vector<Piece> pieces;
         for (const rep::DrawOp &op : page.ops) {

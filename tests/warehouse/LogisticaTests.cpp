@@ -233,6 +233,13 @@ TEST_F(LogisticaTest, ThePalletReportOfAWholeDocument)
     EXPECT_TRUE(app::OpenReport(76, dialogo->Contesto()).IsEmpty());
     EXPECT_EQ(script.Texts(),
               QStringList{QStringLiteral("Documento non codificabile in SSCC (chiave oltre 9999999).")});
+    // A pallet the code cannot number is refused by its number, never printed without its code.
+    Exec(QStringLiteral("UPDATE DETTAGLI SET SSCC = 100 WHERE DETTAGLIO = 'L2'"));
+    ui::DialogScript pallet;
+    dialogo->SeriePrimaDocumento = 66955;
+    EXPECT_TRUE(app::OpenReport(76, dialogo->Contesto()).IsEmpty());
+    EXPECT_EQ(pallet.Texts(),
+              QStringList{QStringLiteral("Pallet 100 non codificabile in SSCC (numero oltre 99).")});
     delete dialogo;
 }
 

@@ -2,6 +2,7 @@
 // several matching batch rows, typed quotes and wildcards, and the window driven by a user.
 
 #include "support/Archivio.h"
+#include "support/LayoutCheck.h"
 #include "support/Pdf.h"
 
 #include "app/ReportRegistry.h"
@@ -356,8 +357,39 @@ TEST_F(RicercaMagazzinoTest, ReportsPrintTheListOfTheirSearchWindow)
     ASSERT_FALSE(form->Edit2->isHidden());
     const QString dettagli = Stampato(77, form);
     for (const char *atteso :
-         {"Descrizione / Dettaglio", "LOT1A x'y 1,00", "LOT1B x'y 1,00", "LOT2 100%_pure 10,00"})
+         {"Descrizione", "/ Dettaglio", "LOT1A x'y 1,00", "LOT1B x'y 1,00", "LOT2 100%_pure 10,00"})
         EXPECT_TRUE(dettagli.contains(QString::fromUtf8(atteso))) << atteso << "\n" << dettagli.toStdString();
+    // A batch row's quantity stands in its movement's column: the purchase's under "Carico", the
+    // sale's under "Scarico"; the two-line caption keeps clear of "Causale".
+    {
+        app::ReportContext context;
+        context.owner = form;
+        const app::ReportJob job = app::OpenReport(77, context);
+        ASSERT_NE(job.report, nullptr);
+        const rep::PreparedReport pagine = rep::Prepare(*job.report);
+        EXPECT_EQ(LayoutFaults(pagine), QStringList());
+        const std::vector<rep::DrawOp> &ops = pagine.pages.front().ops;
+        const auto testo = [&](const QString &cercato) -> const rep::DrawOp * {
+            for (const rep::DrawOp &op : ops)
+                if (op.kind == rep::OpKind::Text && op.text == cercato) return &op;
+            return nullptr;
+        };
+        const auto quantitaDi = [&](const QString &lotto, const QString &quantita) -> const rep::DrawOp * {
+            const rep::DrawOp *riga = testo(lotto);
+            if (riga == nullptr) return nullptr;
+            for (const rep::DrawOp &op : ops)
+                if (op.kind == rep::OpKind::Text && op.text == quantita && std::abs(op.y - riga->y) < 0.5)
+                    return &op;
+            return nullptr;
+        };
+        const rep::DrawOp *carico = testo(QStringLiteral("Carico"));
+        const rep::DrawOp *scarico = testo(QStringLiteral("Scarico"));
+        const rep::DrawOp *acquisto = quantitaDi(QStringLiteral("LOT2"), QStringLiteral("10,00"));
+        const rep::DrawOp *vendita = quantitaDi(QStringLiteral("LOT1A"), QStringLiteral("1,00"));
+        ASSERT_TRUE(carico && scarico && acquisto && vendita);
+        EXPECT_NEAR(acquisto->x + acquisto->w, carico->x + carico->w, 0.1);
+        EXPECT_NEAR(vendita->x + vendita->w, scarico->x + scarico->w, 0.1);
+    }
 
     form->Sintetica->setChecked(true);
     form->Button1Click();

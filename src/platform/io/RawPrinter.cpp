@@ -3,6 +3,7 @@
 #include "platform/core/Motivo.h"
 #include "platform/io/FixedWidth.h"
 
+#include <QDebug>
 #include <QDir>
 #include <QFile>
 
@@ -26,26 +27,33 @@ struct RawPrinter::Cups {
 
 namespace {
 
-// The common cause behind the print service's last failure; its own text (in English) is only
-// logged.
-Causa CausaCups()
+// The print service's last failure in Italian; its own text (in English) is only logged.
+QString MotivoCups()
 {
-    switch (cupsLastError()) {
-    case IPP_STATUS_ERROR_NOT_FOUND:
-        return Causa::Mancante;
-    case IPP_STATUS_ERROR_FORBIDDEN:
-    case IPP_STATUS_ERROR_NOT_AUTHENTICATED:
-    case IPP_STATUS_ERROR_NOT_AUTHORIZED:
-        return Causa::Permesso;
-    case IPP_STATUS_ERROR_BUSY:
-    case IPP_STATUS_ERROR_NOT_ACCEPTING_JOBS:
-        return Causa::Occupato;
-    default:
-        return CausaDiTesto(QString::fromUtf8(cupsLastErrorString()));
-    }
+    return MotivoStampa(cupsLastError(), QString::fromUtf8(cupsLastErrorString()));
 }
 
 } // namespace
+
+QString MotivoStampa(int stato, const QString &testo)
+{
+    switch (ipp_status_t(stato)) {
+    case IPP_STATUS_ERROR_NOT_FOUND:
+        return QStringLiteral("la stampante non esiste");
+    case IPP_STATUS_ERROR_FORBIDDEN:
+    case IPP_STATUS_ERROR_NOT_AUTHENTICATED:
+    case IPP_STATUS_ERROR_NOT_AUTHORIZED:
+        return TestoCausa(Causa::Permesso);
+    case IPP_STATUS_ERROR_BUSY:
+        return QStringLiteral("la stampante è occupata");
+    case IPP_STATUS_ERROR_NOT_ACCEPTING_JOBS:
+        return QStringLiteral("la stampante non accetta lavori");
+    case IPP_STATUS_ERROR_DOCUMENT_FORMAT_NOT_SUPPORTED:
+        return QStringLiteral("la stampante non accetta documenti di questo formato");
+    default:
+        return TestoCausa(CausaDiTesto(testo));
+    }
+}
 
 QString ExtractPrinterName(const QString &description)
 {
@@ -80,7 +88,10 @@ bool RawPrinter::Fail(const QString &cause, const QString &original, std::option
 
 bool RawPrinter::FailCups(const QString &cause)
 {
-    return Fail(cause, QString::fromUtf8(cupsLastErrorString()), CausaCups());
+    const QString name = PrinterName.isEmpty() ? QStringLiteral("predefinita") : PrinterName;
+    m_error = QStringLiteral("Stampante %1: %2: %3.").arg(name, cause, MotivoCups());
+    qWarning().noquote() << m_error << "-" << QString::fromUtf8(cupsLastErrorString());
+    return false;
 }
 
 bool RawPrinter::IsDevicePath() const

@@ -73,4 +73,8 @@ private:
 // with leading blanks removed (all of it when there is no comma).
 QString ExtractPrinterName(const QString &description);
 
+// The Italian words for the print service's status `stato` (an IPP status code) and its own
+// text `testo`: a queue that refuses jobs or is busy says so, never that a file is held.
+QString MotivoStampa(int stato, const QString &testo);
+
 } // namespace io

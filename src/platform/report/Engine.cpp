@@ -97,6 +97,8 @@ private:
     DataSource *m_rows = nullptr;
     QHash<const Band *, DataSource *> m_bandRows; // bands that read rows other than the report's
     std::vector<std::pair<Expression *, const Band *>> m_aggregates; // with their master band
+    // The rows of each band that totals sum: how many printed, how many a hook kept back.
+    QHash<const Band *, std::pair<int, int>> m_summedRows;
     size_t m_firstPage = 0;
     int m_pageNumber = 0;
     int m_detailCount = 0;
@@ -136,6 +138,8 @@ void Renderer::Run()
             }
         }
     }
+    for (const auto &[expression, master] : m_aggregates)
+        m_summedRows.insert(master, {0, 0});
     m_env.started = QDateTime::currentDateTime();
     m_env.title = m_report.Title();
 
@@ -164,6 +168,10 @@ void Renderer::Run()
     FinishPage(true);
     if (!m_out.pages.empty()) m_out.pages.back().ops.shrink_to_fit();
     ResolvePageCount();
+    for (auto row = m_summedRows.cbegin(); row != m_summedRows.cend(); ++row)
+        if (row.value().first == 0 && row.value().second > 0)
+            m_out.totalsOverHiddenBands
+                << (row.key()->Name().isEmpty() ? QStringLiteral("detail") : row.key()->Name());
 
     FillContext(nullptr);
     if (m_report.AfterPrint) m_report.AfterPrint(m_ctx);
@@ -294,9 +302,11 @@ bool Renderer::PrintBand(Band &band, Placement placement)
     FillContext(&band);
     if (band.BeforePrint) band.BeforePrint(m_ctx);
     if (!m_ctx.printBand) {
+        if (auto row = m_summedRows.find(&band); row != m_summedRows.end()) ++row->second;
         ResetAfterPrint(band);
         return false;
     }
+    if (auto row = m_summedRows.find(&band); row != m_summedRows.end()) ++row->first;
     // A row counts, and adds to the totals, on the page where it prints: when the band moves to
     // the next page, the footer of this page must not see it.
     const int countBefore = m_detailCount;

@@ -43,6 +43,7 @@ void AppendPages(PreparedReport &into, const PreparedReport &from)
         }
         into.pages.push_back(std::move(page));
     }
+    into.totalsOverHiddenBands += from.totalsOverHiddenBands;
 }
 
 QString PageCountToken()

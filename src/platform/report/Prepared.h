@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QRgb>
 #include <QString>
+#include <QStringList>
 
 #include <vector>
 
@@ -62,6 +63,9 @@ public:
     std::vector<PreparedPage> pages;
     std::vector<DrawStyle> styles;
     std::vector<QImage> images;
+    // Bands that totals sum whose every row the report kept from printing in this run: those
+    // totals added nothing. Read by the checks of a run, never printed.
+    QStringList totalsOverHiddenBands;
 
     int PageCount() const { return int(pages.size()); }
     int InternStyle(const DrawStyle &style);

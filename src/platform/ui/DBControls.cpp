@@ -696,6 +696,9 @@ DBMemo::DBMemo(QWidget *parent)
 {
     m_link->commit = [this] { return Commit(); };
     setReadOnly(true);
+    // Tab goes on to the next field, as in every other field of a record; a note has no use for
+    // a tab character, and one typed by a clerk moving on would stay in the text.
+    setTabChangesFocus(true);
     connect(this, &QPlainTextEdit::textChanged, this, [this] {
         if (!m_showing) m_pending = true;
     });

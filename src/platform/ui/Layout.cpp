@@ -3,6 +3,7 @@
 #include "platform/ui/AppFilter.h"
 #include "platform/ui/ButtonKeys.h"
 #include "platform/ui/FieldRules.h"
+#include "platform/ui/TabOrder.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -239,6 +240,12 @@ void FocusFirstField(QTabWidget *tabs)
 {
     QWidget *page = tabs->currentWidget();
     if (page == nullptr) return;
+    // The first field as the page shows it, whatever order its fields were made in.
+    for (QWidget *w : FieldsAsLaidOut(page))
+        if (w->isVisibleTo(page) && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus) != 0) {
+            w->setFocus(Qt::TabFocusReason);
+            return;
+        }
     // The chain runs through the whole window, in the order Tab follows.
     for (QWidget *w = page->nextInFocusChain(); w != page; w = w->nextInFocusChain())
         if (page->isAncestorOf(w) && w->isVisibleTo(page) && w->isEnabled() &&

@@ -53,6 +53,25 @@ TEST(RawPrinter, ExtractPrinterNameTakesTheNameBeforeTheFirstComma)
             << c.description;
 }
 
+// What the print service answers is said in its own words: a queue that refuses jobs is never
+// reported as a file held by another program.
+TEST(RawPrinter, ARefusalOfThePrintServiceIsToldAsWhatHappened)
+{
+    const struct {
+        ipp_status_t stato;
+        const char *atteso;
+    } casi[] = {
+        {IPP_STATUS_ERROR_NOT_ACCEPTING_JOBS, "la stampante non accetta lavori"},
+        {IPP_STATUS_ERROR_BUSY, "la stampante è occupata"},
+        {IPP_STATUS_ERROR_NOT_FOUND, "la stampante non esiste"},
+        {IPP_STATUS_ERROR_FORBIDDEN, "permesso negato"},
+        {IPP_STATUS_ERROR_INTERNAL, "errore di sistema (i dettagli sono nel registro)"},
+    };
+    for (const auto &caso : casi)
+        EXPECT_EQ(io::MotivoStampa(caso.stato, QStringLiteral("Printer not accepting jobs.")),
+                  QString::fromUtf8(caso.atteso));
+}
+
 TEST(RawPrinter, WritesOnlyWhileAPageIsOpenAndEndsLinesWithLfCr)
 {
     QTemporaryDir dir;

@@ -353,6 +353,29 @@ TEST_F(DBControlsTest, ARefusedNumberIsNamedByItsCaptionAndShownOnce)
     m_table->Cancel();
 }
 
+// Tab in a note goes on to the next field, as in every field of a record: what is typed after it
+// lands there, never in the note.
+TEST_F(DBControlsTest, TabLeavesANoteForTheNextField)
+{
+    QDialog window;
+    auto *layout = new QFormLayout(&window);
+    auto *note = new DBMemo(m_table.get(), QStringLiteral("NOTE"), &window);
+    auto *des = new DBEdit(m_table.get(), QStringLiteral("DES"), &window);
+    layout->addRow(QStringLiteral("Indicazioni Particolari"), note);
+    layout->addRow(QStringLiteral("Descrizione"), des);
+    m_table->Edit();
+    window.show();
+    ASSERT_TRUE(test::Activated(&window));
+    note->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(note, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClicks(note, QStringLiteral("!"));
+    QTest::keyClick(note, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), des);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("x"));
+    EXPECT_EQ(note->toPlainText(), QStringLiteral("prima nota!"));
+    m_table->Cancel();
+}
+
 TEST_F(DBControlsTest, CheckBoxWritesSNOrBoolean)
 {
     DBCheckBox resi(QStringLiteral("Magazzino Resi"), m_table.get(), QStringLiteral("RESI"));
