@@ -146,6 +146,8 @@ void Soggetti(Costruzione &c)
               c.Value(QStringLiteral("SELECT Cod_Cli FROM CLIENTI WHERE Id_Cli = ?"), {QLatin1String(k.id)})
                   .toInt());
     }
+    // The addresses the outbox's files go to.
+    c.Exec(QStringLiteral("UPDATE CLIENTI SET Estremi = ? WHERE Id_Cli = 'C001'"), {QString(kPostaCliente)});
     // Destinations of goods, and exceptions: a customer's discount on a department.
     const int lungo = c.Chiave(QStringLiteral("cliente ") + kClienteNomeLungo);
     c.Exec(
@@ -185,6 +187,9 @@ void Soggetti(Costruzione &c)
                 QLatin1String(f.prov),
                 c.Chiave(QStringLiteral("pagamento ") + QString::fromUtf8(f.pagamento)),
                 Istante(c.Giorno(90))});
+        if (QLatin1String(f.id) == QLatin1String("F001"))
+            c.Exec(QStringLiteral("UPDATE FORNITORI SET PostaElettronica = ? WHERE Id_Cli = 'F001'"),
+                   {QString(kPostaFornitore)});
         c.Dai(QStringLiteral("fornitore ") + QLatin1String(f.id),
               c.Value(QStringLiteral("SELECT cod_cli FROM FORNITORI WHERE Id_Cli = ?"), {QLatin1String(f.id)})
                   .toInt());

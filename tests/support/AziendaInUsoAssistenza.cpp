@@ -71,6 +71,7 @@ void Scheda(Costruzione &c)
     s.Imposta(QStringLiteral("DIF_DICH"), QStringLiteral("Perde acqua dall'oblò, non centrifuga"));
     schede.DatiModello(s);
     schede.DatiCliente(s);
+    s.Imposta(QStringLiteral("COMPENSO"), schede.DeterminaCompenso(s));
     schede.Posta(s);
     QList<service::Ricambio> righe;
     for (const auto &[codice, stato, costo] :
