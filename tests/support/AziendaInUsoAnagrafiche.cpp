@@ -308,6 +308,14 @@ void Articoli(Costruzione &c)
                {caffe, lotto, Istante(scadenza), Istante(scadenza.addYears(-1)),
                 c.Chiave(QStringLiteral("fornitore F002")), Ean13(QStringLiteral("800123456703")),
                 Istante(c.Giorno(40))});
+    // The till knows the EAN codes at the first list's price: the promotion's prices are not there
+    // yet, so the labels' maintenance search finds the articles on offer.
+    const QString prezzoListino = QStringLiteral(
+        "(SELECT PrezzoIC FROM LISTCLI WHERE Cod_Art = %1.Cod_Art AND Listino = 1 AND Cod_Per = 0)");
+    c.Exec(QStringLiteral("UPDATE LISTFOR SET Periferica = 'POS', PrezzoPos = %1 WHERE TipoCodice = 'EAN'")
+               .arg(prezzoListino.arg(QStringLiteral("LISTFOR"))));
+    c.Exec(QStringLiteral("UPDATE ARTICOLI SET PrezzoPos = %1")
+               .arg(prezzoListino.arg(QStringLiteral("ARTICOLI"))));
     c.Exec(QStringLiteral("INSERT INTO PROMOTER (COD_PER, Cod_Art, Num_Mag) VALUES (?, ?, 1)"),
            {promozione, c.Chiave(QStringLiteral("articolo PEN01"))});
 }
