@@ -333,13 +333,14 @@ QueryRicerca ListaEtichette::QueryCerca(const RicercaPos &r, QDate oggi)
             l << QStringLiteral("select distinct (cod_art) as art,(prezzopos) as pre")
               << QStringLiteral("from listfor a")
               << QStringLiteral("where (tipocodice='EAN' or tipocodice='PLU') and periferica='POS'")
-              << QStringLiteral("and (select p.pre from trovaprezzo(a.cod_art,:l1,:l2,:d2) p")
+              // The price search gives an article's prices in the order they apply: the first.
+              << QStringLiteral("and (select first 1 p.pre from trovaprezzo(a.cod_art,:l1,:l2,:d2) p")
               << QStringLiteral("where p.pre is not null)<>a.prezzopos");
             q.params << r.listino1 << r.listino2 << oggi;
         } else {
             l << QStringLiteral("select (cod_art) as art,(prezzopos) as pre")
               << QStringLiteral("from articoli a")
-              << QStringLiteral("where ((select p.pre from trovaprezzo(a.cod_art,:l1,:l2,:d2) p")
+              << QStringLiteral("where ((select first 1 p.pre from trovaprezzo(a.cod_art,:l1,:l2,:d2) p")
               << QStringLiteral("where p.pre is not null)<>a.prezzopos) or (a.prezzopos is null)");
             q.params << r.listino1 << r.listino2 << oggi;
         }

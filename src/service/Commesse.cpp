@@ -18,6 +18,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Guarded.h"
 #include "platform/ui/Modal.h"
+#include "platform/ui/NumberFields.h"
 #include "printing/LookupBox.h"
 #include "printing/Periodo.h"
 #include "service/Cantiere.h"
@@ -336,6 +337,7 @@ void TFCommesse::BuildUi()
     LabelMateriale = new QLabel(varie);
     LabelPersonale = new QLabel(varie);
     EditSpesa1 = new QLineEdit(varie);
+    ui::NumberField(EditSpesa1, NumberLimits::Decimal());
     connect(EditSpesa1, &QLineEdit::editingFinished, this, &TFCommesse::CalcDoc);
     LabelImponibile = new QLabel(varie);
     EditAutomezzo = new QLineEdit(varie);

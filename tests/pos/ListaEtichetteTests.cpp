@@ -438,6 +438,40 @@ TEST_F(ListaEtichetteTest, TheFourSearches)
     EXPECT_EQ(cerca(r), (QList<int>{104}));
 }
 
+// The maintenance search compares the till's price with the one the price search gives first: an
+// article priced in both lists of the layout, or on a promotion, has several prices, and the
+// search once stopped there ("multiple rows in singleton select").
+TEST_F(ListaEtichetteTest, TheMaintenanceSearchTakesTheFirstPriceOfAnArticleWithSeveral)
+{
+    // 100 on the till at 3, now 2 on a promotion of its first list; 101 on the till at 5, its
+    // first list's price, with a second list of 4.
+    Codice(1, 100, QStringLiteral("8001234567890"), QStringLiteral("EAN"), QStringLiteral("POS"));
+    Codice(2, 101, QStringLiteral("8001234567891"), QStringLiteral("EAN"), QStringLiteral("POS"));
+    Exec(QStringLiteral("UPDATE LISTFOR SET PrezzoPos = 3 WHERE Cod_Alt = 1"));
+    Exec(QStringLiteral("UPDATE LISTFOR SET PrezzoPos = 5 WHERE Cod_Alt = 2"));
+    Exec(QStringLiteral("UPDATE ARTICOLI SET PrezzoPos = 3 WHERE Cod_Art = 100"));
+    Exec(QStringLiteral("UPDATE ARTICOLI SET PrezzoPos = 5 WHERE Cod_Art = 101"));
+    Exec(QStringLiteral("INSERT INTO CALENDARI (Cod_Per, Inizio, Fine, Promozione) VALUES "
+                        "(1, '2026-12-01', '2026-12-31', 'Dicembre')"));
+    for (const char *prezzo :
+         {"(100, 1, 0, 3)", "(100, 2, 0, 2.5)", "(100, 1, 1, 2)", "(101, 1, 0, 5)", "(101, 2, 0, 4)"})
+        Exec(QStringLiteral("INSERT INTO LISTCLI (Cod_Art, Listino, Cod_Per, PrezzoIC) VALUES ") +
+             QLatin1String(prezzo));
+    pos::RicercaPos r;
+    r.tipo = pos::RicercaPos::Tipo::Manutenzione;
+    r.listino1 = 1;
+    r.listino2 = 2;
+    for (const bool soloEanPlu : {true, false}) {
+        r.soloEanPlu = soloEanPlu;
+        pos::ListaEtichette lista(*m_dati, kLunedi);
+        ASSERT_NO_THROW(lista.Cerca(r)) << soloEanPlu;
+        QList<int> codici = Codici();
+        std::sort(codici.begin(), codici.end());
+        // Every article of the archive: also those the till has no price for.
+        EXPECT_EQ(codici, soloEanPlu ? QList<int>{100} : (QList<int>{100, 102, 103, 104, 105}));
+    }
+}
+
 TEST_F(ListaEtichetteTest, ReaderFileAddsTheKnownCodes)
 {
     Codice(1, 100, QStringLiteral("0800123456789"), QStringLiteral("EAN"), QStringLiteral("POS"));

@@ -3,6 +3,7 @@
 
 #include "app/Dati.h"
 #include "app/Session.h"
+#include "outside/Posta.h"
 #include "platform/core/Money.h"
 #include "platform/db/Alias.h"
 #include "platform/db/Database.h"
@@ -116,6 +117,19 @@ TEST_F(AziendaInUsoTest, TheClosedDayKeepsItsTakingsByPaymentKind)
     EXPECT_EQ(chiusura->restaContanti, Money::FromDouble(100));
     EXPECT_EQ(chiusura->prelevamento, Money::FromDouble(76.99));
     EXPECT_EQ(pos::LeggiUltimaChiusura(*m_dati->Database2).data, chiuso);
+}
+
+TEST_F(AziendaInUsoTest, TheOutboxHoldsACustomersInvoiceAndASuppliersOrder)
+{
+    const QString cartella = Value(QStringLiteral("SELECT PathSMTP FROM PUNTATORI")).toString();
+    ASSERT_TRUE(cartella.startsWith(db::DataFolder())) << cartella.toStdString();
+    QStringList files;
+    for (const outside::FilePosta &f : outside::FilePostaInUscita(cartella))
+        files << f.email + u' ' + f.tipo + u' ' + f.allegato;
+    EXPECT_EQ(
+        files,
+        (QStringList{test::in_uso::kPostaFornitore + QStringLiteral(" F Ordine nr_ 1 del 28_11_2026.pdf"),
+                     test::in_uso::kPostaCliente + QStringLiteral(" C Fattura nr_ 1 del 31_10_2026.pdf")}));
 }
 
 } // namespace

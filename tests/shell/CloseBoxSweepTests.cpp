@@ -83,16 +83,14 @@ void PressCloseBox(QWidget &window)
     test::PressCloseBox(window);
 }
 
-} // namespace
-
 // A close box that skipped what Esc runs left a half-applied result (a line without the packages
 // its details hold). Every window the commands open is left once by Esc and once by its close box
 // (Alt+F4 is the same request): where Esc runs anything, the close box runs the same.
-TEST_F(StartupTest, EveryWindowOfTheCommandsLeftByItsCloseBoxDoesWhatEscDoes)
+void CloseBoxDoesWhatEscDoes(test::StartupTest &t)
 {
     const test::ScopedRegistrations registrations;
     shell::RegisterSubsystems();
-    ASSERT_EQ(Start(), shell::ExitOk);
+    ASSERT_EQ(t.Start(), shell::ExitOk);
     QMap<QString, Departure> byEsc, byCloseBox;
     QStringList errors;
     const auto sweep = [&errors](QMap<QString, Departure> &into, void (*how)(QWidget &)) {
@@ -120,4 +118,19 @@ TEST_F(StartupTest, EveryWindowOfTheCommandsLeftByItsCloseBoxDoesWhatEscDoes)
     }
     found.removeDuplicates();
     EXPECT_EQ(found.join(u'\n').toStdString(), "");
+}
+
+} // namespace
+
+TEST_F(StartupTest, EveryWindowOfTheCommandsLeftByItsCloseBoxDoesWhatEscDoes)
+{
+    CloseBoxDoesWhatEscDoes(*this);
+}
+
+// A row shown in a list or a record being edited is what Esc and the close box may leave
+// half-applied.
+TEST_F(StartupTest, EveryWindowOfTheCommandsLeftByItsCloseBoxDoesWhatEscDoesOnTheCompanyInUse)
+{
+    PrepareCompanyInUse();
+    CloseBoxDoesWhatEscDoes(*this);
 }

@@ -374,14 +374,16 @@ QStringList SharedOnEveryPage(QWidget *window)
     return shared;
 }
 
+namespace {
+
 // Every window the commands open gives each Alt+letter to one control, on every page, except
 // where its captions share a letter on purpose: Qt then moves the focus between those controls and
 // presses none.
-TEST_F(StartupTest, EveryWindowOfTheCommandsGivesAnAltLetterToOneControl)
+void AltLettersReachOneControl(StartupTest &t)
 {
     const test::ScopedRegistrations registrations;
     shell::RegisterSubsystems();
-    ASSERT_EQ(Start(), shell::ExitOk);
+    ASSERT_EQ(t.Start(), shell::ExitOk);
     QStringList found, errors, onTabBar;
     const auto scan = [&](QWidget &window) {
         // Nor does a window open with the keyboard on its tab bar, where a user would have to Tab
@@ -404,6 +406,20 @@ TEST_F(StartupTest, EveryWindowOfTheCommandsGivesAnAltLetterToOneControl)
                                 QStringLiteral("pos::TFPeriferiche s: &Sfoglia..., &Sfoglia...")};
     EXPECT_EQ(found.join(QLatin1Char('\n')).toStdString(), onPurpose.join(QLatin1Char('\n')).toStdString());
     EXPECT_EQ(onTabBar.join(u' ').toStdString(), "");
+}
+
+} // namespace
+
+TEST_F(StartupTest, EveryWindowOfTheCommandsGivesAnAltLetterToOneControl)
+{
+    AltLettersReachOneControl(*this);
+}
+
+// Pages and grids with rows enable controls that an empty company keeps disabled.
+TEST_F(StartupTest, EveryWindowOfTheCommandsGivesAnAltLetterToOneControlOnTheCompanyInUse)
+{
+    PrepareCompanyInUse();
+    AltLettersReachOneControl(*this);
 }
 
 // A form whose opening work warns at once ("File ... non trovato."), before the window manager has

@@ -150,15 +150,13 @@ struct Sweep {
     }
 };
 
-} // namespace
-
 using test::StartupTest;
 
-TEST_F(StartupTest, EveryNumberFieldOfTheWindowsReadsTheNumberTypedOrRefusesItByName)
+void ReadsTheNumberTypedOrRefusesItByName(StartupTest &t)
 {
     const test::ScopedRegistrations registrations;
     shell::RegisterSubsystems();
-    ASSERT_EQ(Start(), shell::ExitOk);
+    ASSERT_EQ(t.Start(), shell::ExitOk);
     Sweep sweep;
     QStringList errors;
     const int opened = test::ForEveryCommandWindow([&](QWidget &window) { sweep.Scan(window); }, errors);
@@ -197,4 +195,18 @@ TEST_F(StartupTest, EveryNumberFieldOfTheWindowsReadsTheNumberTypedOrRefusesItBy
     EXPECT_TRUE(std::any_of(sweep.declared.begin(), sweep.declared.end(), [](const QString &f) {
         return f.endsWith(QStringLiteral(" / Qt."));
     })) << "the repair card's parts quantity";
+}
+
+} // namespace
+
+TEST_F(StartupTest, EveryNumberFieldOfTheWindowsReadsTheNumberTypedOrRefusesItByName)
+{
+    ReadsTheNumberTypedOrRefusesItByName(*this);
+}
+
+// Number fields of a record shown and of grids with rows.
+TEST_F(StartupTest, EveryNumberFieldOfTheWindowsReadsTheNumberTypedOrRefusesItByNameOnTheCompanyInUse)
+{
+    PrepareCompanyInUse();
+    ReadsTheNumberTypedOrRefusesItByName(*this);
 }

@@ -73,17 +73,15 @@ QStringList StepsOffTheLayout(QWidget &window, const QStringList &keptApart)
     return steps;
 }
 
-} // namespace
-
 // A Tab order other than the layout's sent a value typed after Tab into a field standing
 // elsewhere (a worker's address stored as his number). In every window the commands open, Tab
 // goes row by row, left to right, through each group and page whole, except where a window's
 // design keeps another order.
-TEST_F(StartupTest, EveryWindowOfTheCommandsTabsThroughItsFieldsAsTheyStand)
+void TabsThroughTheFieldsAsTheyStand(StartupTest &t)
 {
     const test::ScopedRegistrations registrations;
     shell::RegisterSubsystems();
-    ASSERT_EQ(Start(), shell::ExitOk);
+    ASSERT_EQ(t.Start(), shell::ExitOk);
     // Fields a window keeps elsewhere in its order than the layout shows them, with the reason:
     // the chain passes them over where they stand, and the rest follows the layout.
     const QMultiMap<QString, std::pair<QString, QString>> keptApart{
@@ -105,4 +103,18 @@ TEST_F(StartupTest, EveryWindowOfTheCommandsTabsThroughItsFieldsAsTheyStand)
     EXPECT_EQ(errors, QStringList());
     found.removeDuplicates();
     EXPECT_EQ(found.join(QLatin1Char('\n')).toStdString(), "");
+}
+
+} // namespace
+
+TEST_F(StartupTest, EveryWindowOfTheCommandsTabsThroughItsFieldsAsTheyStand)
+{
+    TabsThroughTheFieldsAsTheyStand(*this);
+}
+
+// With rows in the lists, and a record shown where the new company has none.
+TEST_F(StartupTest, EveryWindowOfTheCommandsTabsThroughItsFieldsAsTheyStandOnTheCompanyInUse)
+{
+    PrepareCompanyInUse();
+    TabsThroughTheFieldsAsTheyStand(*this);
 }

@@ -134,16 +134,14 @@ void CancelEdits(QWidget &window)
     }
 }
 
-} // namespace
-
 // Every enabled, shown text, number, date and combo field of every window the commands open, on
 // each of its pages, typed into: it takes the keys, or it looks read-only (its record is not being
 // edited and its window starts no edit on typing, or the program computes it).
-TEST_F(TypingSweepTest, EveryFieldOfEveryWindowTakesTypingOrLooksReadOnly)
+void TakesTypingOrLooksReadOnly(test::StartupTest &t)
 {
     const test::ScopedRegistrations registrations;
     shell::RegisterSubsystems();
-    ASSERT_EQ(Start(), shell::ExitOk);
+    ASSERT_EQ(t.Start(), shell::ExitOk);
     QStringList dropped, typed, readOnly, errors;
     bool scanning = false;
     const auto scan = [&](QWidget &window) {
@@ -206,4 +204,21 @@ TEST_F(TypingSweepTest, EveryFieldOfEveryWindowTakesTypingOrLooksReadOnly)
         EXPECT_TRUE(typed.contains(QString::fromUtf8(field))) << field;
     // A record editor that starts no edit on typing shows its fields read-only until "Modifica".
     EXPECT_TRUE(readOnly.contains(QStringLiteral("TFFornitori: Città")));
+}
+
+} // namespace
+
+TEST_F(TypingSweepTest, EveryFieldOfEveryWindowTakesTypingOrLooksReadOnly)
+{
+    TakesTypingOrLooksReadOnly(*this);
+}
+
+// Its own suite, so that each company's sweep starts the program in a process of its own.
+class TypingSweepInUseTest : public test::StartupTest {};
+
+// The fields of records shown and of grids with rows, which an empty company never shows.
+TEST_F(TypingSweepInUseTest, EveryFieldOfEveryWindowTakesTypingOrLooksReadOnlyOnTheCompanyInUse)
+{
+    PrepareCompanyInUse();
+    TakesTypingOrLooksReadOnly(*this);
 }

@@ -6,6 +6,7 @@
 #include "platform/db/Alias.h"
 #include "platform/db/Database.h"
 #include "platform/db/Error.h"
+#include "printing/ExportFiles.h"
 #include "shell/CounterCheck.h"
 #include "support/AziendaInUsoParti.h"
 #include "support/DataModule.h"
@@ -15,6 +16,8 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -105,6 +108,34 @@ QString CartellaCostruita()
     return QDir(home->path()).filePath(QFileInfo(db::DataFolder()).fileName());
 }
 
+// The outbox of the copy: its folder in the data folder, named in the settings, with the PDF files
+// of two printed documents under the names the print manager gives them.
+void PostaInUscita(const QString &dataFolder, const QString &database)
+{
+    const QString cartella = QDir(dataFolder).filePath(QStringLiteral("Posta in uscita"));
+    QDir().mkpath(cartella);
+    const struct {
+        QString destinatario, descrizione;
+    } files[] = {
+        {in_uso::kPostaCliente + QStringLiteral("#C#"), QStringLiteral("Fattura nr. 1 del 31/10/2026")},
+        {in_uso::kPostaFornitore + QStringLiteral("#F#"), QStringLiteral("Ordine nr. 1 del 28/11/2026")},
+    };
+    for (const auto &f : files) {
+        QPdfWriter pdf(
+            printing::OutboxFile(cartella, f.destinatario, f.descrizione, printing::ExportKind::Pdf));
+        QPainter pagina(&pdf);
+        pagina.drawText(QPointF(200, 400), f.descrizione);
+    }
+    db::Alias alias;
+    alias.name = QStringLiteral("AziendaInUsoCopia");
+    alias.database = database;
+    alias.user = QStringLiteral("SYSDBA");
+    db::Database copia(alias.name);
+    copia.SetAlias(alias);
+    copia.Open();
+    copia.ExecSQL(QStringLiteral("UPDATE PUNTATORI SET PathSMTP = ?"), {cartella});
+}
+
 } // namespace
 
 QDate GiornoAziendaInUso()
@@ -124,6 +155,7 @@ void CreaAziendaInUso(const QString &dataFolder)
             throw db::Error(QStringLiteral("Impossibile copiare %1 in %2").arg(file, dataFolder));
         QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     }
+    PostaInUscita(dataFolder, to.filePath(QStringLiteral("db/Varnetica.fdb")));
 }
 
 namespace in_uso {

@@ -13,9 +13,9 @@ namespace test {
 // it, through the registration paths the windows use, and dated from one fixed day, so that
 // tests can check its figures.
 //
-// Puts the default company files (db/Varnetica.fdb and the aliases) in `dataFolder`, the data
-// folder of a program that is not running there. The company is built once per process and
-// copied for every later call.
+// Puts the default company (db/Varnetica.fdb) and its outbox in `dataFolder`, the data folder of
+// a program that is not running there. The company is built once per process and copied for
+// every later call.
 void CreaAziendaInUso(const QString &dataFolder);
 
 // The last working day of the company in use: its documents and movements stand in the weeks
@@ -34,6 +34,10 @@ inline const QString kClienteNomeLungo =
 inline const QString kArticoloOrdinato = QStringLiteral("Quaderno A4 a righe");
 inline constexpr double kOrdinato = 20;
 inline constexpr double kConsegnato = 8;
+// The outbox ("Posta in uscita" in the data folder): a customer's invoice and a supplier's order
+// wait there to be sent.
+inline const QString kPostaCliente = QStringLiteral("rossi.anna@esempio.it");
+inline const QString kPostaFornitore = QStringLiteral("ordini@cartieralombarda.it");
 } // namespace in_uso
 
 } // namespace test

@@ -146,6 +146,8 @@ void Soggetti(Costruzione &c)
               c.Value(QStringLiteral("SELECT Cod_Cli FROM CLIENTI WHERE Id_Cli = ?"), {QLatin1String(k.id)})
                   .toInt());
     }
+    // The addresses the outbox's files go to.
+    c.Exec(QStringLiteral("UPDATE CLIENTI SET Estremi = ? WHERE Id_Cli = 'C001'"), {QString(kPostaCliente)});
     // Destinations of goods, and exceptions: a customer's discount on a department.
     const int lungo = c.Chiave(QStringLiteral("cliente ") + kClienteNomeLungo);
     c.Exec(
@@ -185,6 +187,9 @@ void Soggetti(Costruzione &c)
                 QLatin1String(f.prov),
                 c.Chiave(QStringLiteral("pagamento ") + QString::fromUtf8(f.pagamento)),
                 Istante(c.Giorno(90))});
+        if (QLatin1String(f.id) == QLatin1String("F001"))
+            c.Exec(QStringLiteral("UPDATE FORNITORI SET PostaElettronica = ? WHERE Id_Cli = 'F001'"),
+                   {QString(kPostaFornitore)});
         c.Dai(QStringLiteral("fornitore ") + QLatin1String(f.id),
               c.Value(QStringLiteral("SELECT cod_cli FROM FORNITORI WHERE Id_Cli = ?"), {QLatin1String(f.id)})
                   .toInt());
@@ -303,8 +308,57 @@ void Articoli(Costruzione &c)
                {caffe, lotto, Istante(scadenza), Istante(scadenza.addYears(-1)),
                 c.Chiave(QStringLiteral("fornitore F002")), Ean13(QStringLiteral("800123456703")),
                 Istante(c.Giorno(40))});
+    // The till knows the EAN codes at the first list's price: the promotion's prices are not there
+    // yet, so the labels' maintenance search finds the articles on offer.
+    const QString prezzoListino = QStringLiteral(
+        "(SELECT PrezzoIC FROM LISTCLI WHERE Cod_Art = %1.Cod_Art AND Listino = 1 AND Cod_Per = 0)");
+    c.Exec(QStringLiteral("UPDATE LISTFOR SET Periferica = 'POS', PrezzoPos = %1 WHERE TipoCodice = 'EAN'")
+               .arg(prezzoListino.arg(QStringLiteral("LISTFOR"))));
+    c.Exec(QStringLiteral("UPDATE ARTICOLI SET PrezzoPos = %1")
+               .arg(prezzoListino.arg(QStringLiteral("ARTICOLI"))));
     c.Exec(QStringLiteral("INSERT INTO PROMOTER (COD_PER, Cod_Art, Num_Mag) VALUES (?, ?, 1)"),
            {promozione, c.Chiave(QStringLiteral("articolo PEN01"))});
+}
+
+// The smaller tables the code-table windows list.
+void TabelleMinori(Costruzione &c)
+{
+    db::Transaction transazione(c.main);
+    for (const char *sql : {
+             "INSERT INTO POSIZIONI (ID_POS, Posizione, Stampa, Elimina) VALUES ('AB', 'Cliente abituale', "
+             "'S', "
+             "'N')",
+             "INSERT INTO POSIZIONI (ID_POS, Posizione, Stampa, Elimina) VALUES ('SC', 'Scuola e ufficio', "
+             "'S', "
+             "'N')",
+             "INSERT INTO RAEE (COD_ECR, CATEGORIA, DIVISA, ImportoIE, ImportoIC) VALUES ('R3', 'Piccoli "
+             "elettrodomestici', 'EUR', 0.41, 0.50)",
+             "INSERT INTO SUBFAMIGLIE (cod_rep, ID_SUB, SUBFAMIGLIA) SELECT cod_rep, 'QUAD', 'Quaderni e "
+             "blocchi' "
+             "FROM REPARTI WHERE id_rep = '1'",
+             "INSERT INTO CONDIZIONI (Convenzione, Descrizione, Soggetto, Status, Applica, Cumula, Divisa, "
+             "Listino, Perc1, Perc2, Premio, ValoreMinimo) VALUES ('SC26', 'Convenzione scuole 2026', "
+             "'Clienti', 1, 'Sconto', 'N', 'EUR', 1, 5, 0, 0, 100)",
+             "INSERT INTO MULTILIVELLO (Convenzione, Livello, Conformita, PercExtra, ValoreExtra) VALUES "
+             "('SC26', 1, 500, 2, 0)",
+             "INSERT INTO ISTITUTI (Cod_Ist, istituto) VALUES ('SIMM001', 'Istituto Comprensivo \"Niccolò "
+             "Tommaseo\" di Forlì')",
+             "INSERT INTO EDITORI (COD_EDI, EDITORE) VALUES ('ED01', 'Edizioni Scolastiche Romagnole')",
+         })
+        c.Exec(QString::fromUtf8(sql));
+    c.Exec(QStringLiteral("INSERT INTO ADOZIONI (cod_ist, Cod_Art, CLASSE, PREVISIONE) VALUES ('SIMM001', ?, "
+                          "'1A, 1B', 48)"),
+           {c.Chiave(QStringLiteral("articolo QUA04"))});
+    // Price changes the tills have not had yet.
+    for (const char *codice : {"PEN01", "CALC"})
+        c.Exec(
+            QStringLiteral("INSERT INTO VARIAZIONI (Cod_Art, Codice, Tipo, Azione, StatoTx, Descrizione, "
+                           "DIVISA, Prezzo, REPARTO, UM, COD_ALT) SELECT Cod_Art, Id_Art, 'PRZ', 'M', 'N', "
+                           "Descriz, 'EUR', ?, 1, 'PZ', ? FROM ARTICOLI WHERE Cod_Art = ?"),
+            {QLatin1String(codice) == QLatin1String("PEN01") ? 1.20 : 19.90,
+             c.Chiave(QStringLiteral("codice ") + QLatin1String(codice)),
+             c.Chiave(QStringLiteral("articolo ") + QLatin1String(codice))});
+    transazione.Commit();
 }
 
 } // namespace
@@ -317,6 +371,7 @@ void ScriviAnagrafiche(Costruzione &c)
     transazione.Commit();
     // The article keys come from the counters on their own connection, each committed.
     Articoli(c);
+    TabelleMinori(c);
 }
 
 } // namespace test::in_uso

@@ -47,6 +47,9 @@ void Tabelle(Costruzione &c)
              "VALUES "
              "('CM', 'Rapporto di cantiere', 'Rapporto', 'Cantieri', 'A', 'VEN', 'S')",
              "UPDATE PUNTATORI SET MODELLOCOMMESSA = 'CM'",
+             // The shop repairs appliances, sends its staff to job sites and sells school books:
+             // the main window shows those pages.
+             "UPDATE PUNTATORI SET GESTIONEASSISTENZA = 'S', GESTIONEPERSONALE = 'S', GESTIONELIBRI = 'S'",
          })
         c.Exec(QString::fromUtf8(sql));
     transazione.Commit();
@@ -68,6 +71,7 @@ void Scheda(Costruzione &c)
     s.Imposta(QStringLiteral("DIF_DICH"), QStringLiteral("Perde acqua dall'oblò, non centrifuga"));
     schede.DatiModello(s);
     schede.DatiCliente(s);
+    s.Imposta(QStringLiteral("COMPENSO"), schede.DeterminaCompenso(s));
     schede.Posta(s);
     QList<service::Ricambio> righe;
     for (const auto &[codice, stato, costo] :

@@ -13,6 +13,7 @@
 #include "platform/db/Transaction.h"
 #include "support/AziendaInUsoParti.h"
 
+#include <QDateTime>
 #include <QSqlQuery>
 
 namespace test::in_uso {
@@ -215,6 +216,21 @@ void Finanziamento(Costruzione &c)
     c.Dai(QStringLiteral("finanziamento"), bookkeeping::RegistraFinanziamento(c.dati, r));
 }
 
+// The exchange with the affiliated shops: the registrations sent in the last packet carry its
+// day, and a packet received from a supplier names the purchase it became.
+void Scambi(Costruzione &c)
+{
+    db::Transaction transazione(c.main);
+    c.Exec(QStringLiteral("UPDATE REGISTRO SET DataTx = ?, IDTX = 12 WHERE datareg <= ?"),
+           {QDateTime(c.Giorno(7), QTime(19, 30)), QDateTime(c.Giorno(7), QTime(0, 0))});
+    c.Exec(QStringLiteral(
+               "INSERT INTO PACCHETTI_RICEVUTI (IMPRONTA, FILE, SERIEPRIMA, DATA) VALUES (?, ?, ?, ?)"),
+           {QStringLiteral("5f0c2a7d9e41b3c8a6d2f1e0b9c8a7d6e5f4a3b2c1d0e9f8a7b6c5d4e3f2a1b0"),
+            QStringLiteral("Pacchetto_F002_0031.zip"), c.Chiave(QStringLiteral("carico torrefazione")),
+            QDateTime(c.Giorno(38), QTime(8, 15))});
+    transazione.Commit();
+}
+
 } // namespace
 
 void RegistraContabilita(Costruzione &c)
@@ -223,6 +239,7 @@ void RegistraContabilita(Costruzione &c)
     Movimenti(c);
     Distinta(c);
     Finanziamento(c);
+    Scambi(c);
 }
 
 } // namespace test::in_uso

@@ -284,6 +284,12 @@ void RegistraDocumenti(Costruzione &c)
                 c.Giorno(14),
                 QStringLiteral("Bonifico 30 gg"),
                 {NelLotto({QStringLiteral("CAF250"), 12, 3.55}, QStringLiteral("L2607A"))}});
+    r.Registra({QStringLiteral("fattura circolo"),
+                QStringLiteral("FT"),
+                QStringLiteral("cliente Circolo Ricreativo San Nicolò"),
+                c.Giorno(9),
+                QStringLiteral("Cambiale 90 gg"),
+                {{QStringLiteral("RIS500"), 4, 5.66}, {QStringLiteral("CONS"), 1, 4.10}}});
     // Delivery notes: two of them invoiced by a deferred invoice, the third still open.
     r.Registra({QStringLiteral("ddt 1"),
                 QStringLiteral("DDT"),
