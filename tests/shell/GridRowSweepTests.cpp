@@ -162,6 +162,7 @@ QString Prova(QWidget &window, Uscita uscita, int indice, QStringList &provate)
 // confirm button after a row was typed.
 TEST_F(StartupTest, ARowTypedIsStoredWithItsWindowOrNotAtAll)
 {
+    PrepareCompanyInUse(); // heads with rows, so that their grids take new ones
     const test::ScopedRegistrations registrations;
     shell::RegisterSubsystems();
     ASSERT_EQ(Start(), shell::ExitOk);
