@@ -94,12 +94,18 @@ void TFModPrima::BuildUi()
     // box taking the focus (the refusal of a post, say) is no leaving: posting again there would
     // refuse the same name a second time, from inside the first refusal.
     connect(DBEdit1, &QLineEdit::editingFinished, this, [this] {
-        if (QApplication::activeWindow() != this) return;
+        if (m_lasciata || QApplication::activeWindow() != this) return;
         ui::Guarded([this] {
             if (DBEdit1->Commit() && Modelli->ModPrima->State() != db::DataSetState::Browse)
                 Modelli->ModPrima->Post();
         });
     });
+    // "Registra" stores the line being typed with its template.
+    DBNavigator1->BeforeAction = [this](ui::NavButton button) {
+        if (button != ui::NavButton::Post) return true;
+        Modelli->Registra();
+        return false;
+    };
     resize(640, 440);
 }
 
@@ -122,11 +128,21 @@ void TFModPrima::showEvent(QShowEvent *event)
 
 void TFModPrima::ApplicaModello()
 {
+    // The line being typed belongs to the template applied: stored first, or nothing is applied.
+    if (!ui::Guarded([this] { Modelli->Registra(); })) return;
     {
         ui::BusyCursor busy;
         ui::Guarded([this] { Modelli->Applica(*m_journal->Movimento); });
     }
+    m_lasciata = true;
     accept();
+}
+
+void TFModPrima::reject()
+{
+    m_lasciata = true;
+    ui::Guarded([this] { Modelli->Abbandona(); });
+    QDialog::reject();
 }
 
 void TFModPrima::ImportaMovimento()

@@ -44,6 +44,9 @@ public:
     // "Conto": the sub-account search for the current line.
     void ScegliConto();
 
+    // Esc, "&Annulla" and the close box: nothing of what is being typed is stored.
+    void reject() override;
+
 protected:
     void showEvent(QShowEvent *event) override;
 
@@ -51,4 +54,5 @@ private:
     void BuildUi();
 
     TFPrimanota *m_journal;
+    bool m_lasciata = false; // left: the name box losing the focus as the window hides posts nothing
 };

@@ -1,10 +1,12 @@
 #include "bookkeeping/ModPrimaDati.h"
 
+#include "app/Cancellazioni.h"
 #include "app/Dati.h"
 #include "bookkeeping/Primanota.h"
 #include "bookkeeping/RPrimaCerca.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
+#include "platform/db/Transaction.h"
 
 #include <algorithm>
 #include <cmath>
@@ -21,13 +23,16 @@ ModelliPrimanota::ModelliPrimanota(TDati &dati, QObject *parent)
         .SetRequired(true)
         .SetDisplayLabel(QStringLiteral("Descrizione Modello"));
     ModPrima->OnNewRecord = [this](db::Dataset &ds) {
-        ds.FieldByName(QStringLiteral("Cod_Schema"))
-            .SetAsInteger(m_dati.Puntatore(QStringLiteral("cod_schema"), QStringLiteral("W")));
+        const int codSchema = m_dati.Puntatore(QStringLiteral("cod_schema"), QStringLiteral("W"));
+        ds.FieldByName(QStringLiteral("Cod_Schema")).SetAsInteger(codSchema);
+        m_nuovi << codSchema;
     };
+    app::cancellazioni::InstallaControllo(*ModPrima, QStringLiteral("MODPRIMA"));
 
     DettPrima = new db::Table(dati.Database1, QStringLiteral("DETTPRIMA"), this);
     DettPrima->SetIndexFieldNames(QStringLiteral("COD_SCHEMA;COD_MAS;COD_SUB"));
-    DettPrima->AddField(QStringLiteral("Cod_Mas")).SetRequired(true);
+    // Refused by the grid column a clerk sees.
+    DettPrima->AddField(QStringLiteral("Cod_Mas")).SetRequired(true).SetDisplayLabel(QStringLiteral("Conto"));
     DettPrima->AddField(QStringLiteral("Segno"))
         .SetDisplayLabel(QStringLiteral("AD"))
         .SetEditMask(QStringLiteral(">C;1;_"))
@@ -105,6 +110,46 @@ void ModelliPrimanota::Importa(Primanota &journal)
         DettPrima->FieldByName(QStringLiteral("Segno")).SetValue(value("SEGNO"));
         DettPrima->Post();
     }
+}
+
+namespace {
+
+bool InModifica(const db::Dataset &dataset)
+{
+    return dataset.Active() &&
+           (dataset.State() == db::DataSetState::Edit || dataset.State() == db::DataSetState::Insert);
+}
+
+} // namespace
+
+void ModelliPrimanota::Registra()
+{
+    if (InModifica(*DettPrima)) {
+        DettPrima->WritePending();
+        // The description comes with the line: a line is typed when it has a ledger or a sign.
+        const bool vuota = DettPrima->FieldByName(QStringLiteral("Cod_Mas")).IsNull() &&
+                           DettPrima->FieldByName(QStringLiteral("Segno")).AsString().trimmed().isEmpty();
+        if (vuota && DettPrima->State() == db::DataSetState::Insert)
+            DettPrima->Cancel();
+        else
+            DettPrima->Post();
+    }
+    if (InModifica(*ModPrima)) ModPrima->Post();
+}
+
+void ModelliPrimanota::Abbandona()
+{
+    if (InModifica(*DettPrima)) DettPrima->Cancel();
+    if (InModifica(*ModPrima)) ModPrima->Cancel();
+    if (m_nuovi.isEmpty()) return;
+    db::Database &system = *m_dati.Database1;
+    db::Transaction transaction(system);
+    for (const int codSchema : std::as_const(m_nuovi))
+        system.ExecSQL(QStringLiteral("DELETE FROM MODPRIMA WHERE COD_SCHEMA = ? AND NOT EXISTS "
+                                      "(SELECT 1 FROM DETTPRIMA WHERE COD_SCHEMA = ?)"),
+                       {codSchema, codSchema});
+    transaction.Commit();
+    m_nuovi.clear();
 }
 
 } // namespace bookkeeping

@@ -36,8 +36,16 @@ public:
     // leaves it current.
     void Importa(Primanota &journal);
 
+    // Stores what is being typed: the line in edit (a line left empty is dropped, one without
+    // its ledger refused) and then the template's name.
+    void Registra();
+    // Leaves what is being typed: the line and the name in edit are dropped, and a template
+    // made here that has no line stored goes too, so that no name stays without its lines.
+    void Abbandona();
+
 private:
     TDati &m_dati;
+    QList<int> m_nuovi; // Cod_Schema of the templates begun here
     std::unique_ptr<NomiConti> m_nomi;
 };
 

@@ -1,5 +1,6 @@
 #include "masterdata/Soggetti.h"
 
+#include "app/Cancellazioni.h"
 #include "app/Dati.h"
 #include "app/Settings.h"
 #include "platform/db/Database.h"
@@ -15,8 +16,6 @@
 
 namespace masterdata {
 
-const QString kMovimentazioni =
-    QStringLiteral("Impossibile cancellare il nominativo perchè esistono movimentazioni.");
 const QString kPartitaIvaErrata = QStringLiteral("Partita Iva non corretta!");
 
 namespace {
@@ -47,27 +46,6 @@ bool DuplicatoPartitaIva(db::Database &system, const QString &tabella, const QSt
     if (!found.next()) return false;
     if (found.value(0).toInt() != codCli) return true;
     return found.next();
-}
-
-bool HaMovimenti(db::Database &database, int codMas, int codCli)
-{
-    return !database
-                .SelectValue(
-                    QStringLiteral("SELECT FIRST 1 1 FROM PRIMANOTA WHERE COD_MAS = ? AND COD_SUB = ?"),
-                    {codMas, codCli})
-                .isNull();
-}
-
-void EliminaDatiSoggetto(db::Database &database, Registro registro, int codCli)
-{
-    if (registro == Registro::Agenti) return;
-    const bool cliente = registro == Registro::Clienti;
-    if (cliente) {
-        database.ExecSQL(QStringLiteral("DELETE FROM DESTINAZIONI WHERE Cod_Cli = ?"), {codCli});
-        database.ExecSQL(QStringLiteral("DELETE FROM CODITTE WHERE Cod_Cli = ?"), {codCli});
-    }
-    database.ExecSQL(QStringLiteral("DELETE FROM ECCEZIONI WHERE soggetto = ? AND Cod_Cli = ?"),
-                     {cliente ? QStringLiteral("Clienti") : QStringLiteral("Fornitori"), codCli});
 }
 
 std::optional<Comune> CercaComune(db::Database &local, const QString &citta)
@@ -138,8 +116,7 @@ void InstallStampaRule(db::Dataset &rows, db::Dataset *posizioni)
     };
 }
 
-void InstallSoggettiRules(db::Dataset &table, Registro registro, db::Dataset *posizioni,
-                          const std::function<int()> &codMas)
+void InstallSoggettiRules(db::Dataset &table, Registro registro, db::Dataset *posizioni)
 {
     InstallStampaRule(table, posizioni);
     table.OnNewRecord = [registro](db::Dataset &record) {
@@ -161,16 +138,8 @@ void InstallSoggettiRules(db::Dataset &table, Registro registro, db::Dataset *po
         table.BeforePost = [](db::Dataset &record) {
             record.FieldByName(QStringLiteral("DATA_VAR")).SetValue(QDateTime(QDate::currentDate(), QTime()));
         };
-        table.BeforeDelete = [codMas, registro](db::Dataset &record) {
-            const int gruppo = codMas ? codMas() : 0;
-            const int codCli = record.FieldByName(QStringLiteral("COD_CLI")).AsInteger();
-            if (HaMovimenti(*record.GetDatabase(), gruppo, codCli)) {
-                ui::MessageDlg(kMovimentazioni, ui::DialogType::Warning, ui::mbOk);
-                throw db::Abort();
-            }
-            EliminaDatiSoggetto(*record.GetDatabase(), registro, codCli);
-        };
     }
+    app::cancellazioni::InstallaControllo(table, NomeRegistro(registro).toUpper());
     // Declared before the table opens, so that the rule sits on the column's field.
     db::Field &partitaIva = table.AddField(QStringLiteral("PART_IVA"));
     // A supplier cannot be kept without a VAT number.

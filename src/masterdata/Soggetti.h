@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/Cancellazioni.h"
+
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
@@ -21,8 +23,9 @@ class DbfReader;
 // widget; questions and warnings go through platform/ui's dialogs, which tests script.
 namespace masterdata {
 
-extern const QString kMovimentazioni;   // the delete guard's refusal
-extern const QString kPartitaIvaErrata; // an invalid VAT number (the value stays)
+using app::cancellazioni::kMovimentazioni;  // the delete guard's refusal
+using app::cancellazioni::kMovimentiAgente; // an agent's
+extern const QString kPartitaIvaErrata;     // an invalid VAT number (the value stays)
 
 // MASTRI.COD_MAS of the ledger group whose FONTE is `fonte` ("Clienti", "Fornitori", "Agenti");
 // 0 when there is none.
@@ -34,9 +37,6 @@ int GruppoSoggetti(db::Database &database, const QString &fonte);
 // only its own committed row is no duplicate.
 bool DuplicatoPartitaIva(db::Database &system, const QString &tabella, const QString &partitaIva,
                          const QString &codiceFiscale, int codCli);
-
-// Whether the partner has journal lines in its ledger group (the delete guard).
-bool HaMovimenti(db::Database &database, int codMas, int codCli);
 
 // A town of the local table COMUNI.
 struct Comune {
@@ -55,19 +55,14 @@ bool ApplicaComune(db::Dataset &record, db::Database &local, const QString &citt
 
 // The rules every registry table gets: the calculated boolean Stampa (false for a subject whose
 // class, COD_POS > 0, has POSIZIONI.STAMPA "S", looked up in `posizioni`), Data_Var today before
-// every post where the table has it, the VAT number check on assignment, the delete guard on
-// the ledger group `codMas()` and the new-record defaults of the registry.
+// every post where the table has it, the VAT number check on assignment, the delete guard of the
+// map of deletions and the new-record defaults of the registry.
 enum class Registro { Clienti, Fornitori, Agenti };
-// A customer or supplier being deleted takes along, in the same transaction, the rows that only
-// describe it: a customer's delivery points and manufacturer codes, and the special conditions of
-// either.
-void EliminaDatiSoggetto(db::Database &database, Registro registro, int codCli);
 // A VAT number assigned to a subject: a wrong one is warned about and kept (a blank one is not
 // checked).
 void ControllaPartitaIva(const QString &partitaIva);
 QString NomeRegistro(Registro registro);
-void InstallSoggettiRules(db::Dataset &table, Registro registro, db::Dataset *posizioni,
-                          const std::function<int()> &codMas);
+void InstallSoggettiRules(db::Dataset &table, Registro registro, db::Dataset *posizioni);
 // Only the calculated Stampa (the name search's list).
 void InstallStampaRule(db::Dataset &rows, db::Dataset *posizioni);
 

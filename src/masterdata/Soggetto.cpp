@@ -142,7 +142,7 @@ TFSoggetto::TFSoggetto(QWidget *owner, Registro registro, const QString &tableNa
     BuildUi(caption);
     TDati::OpenShared(Dati->Posizioni);
     CodMas = registro == Registro::Agenti ? 0 : GruppoSoggetti(*Dati->Database2, NomeArchivio());
-    InstallSoggettiRules(*m_table, registro, Dati->Posizioni, [this] { return CodMas; });
+    InstallSoggettiRules(*m_table, registro, Dati->Posizioni);
     m_editor->ShowList = [this] { MostraAvanzate(); };
     m_editor->HideList = [this] { NascondiAvanzate(); };
     m_editor->ListVisible = [this] { return m_panels->currentWidget() == Panel3; };

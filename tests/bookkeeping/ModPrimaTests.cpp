@@ -5,14 +5,21 @@
 #include "bookkeeping/ModPrima.h"
 #include "bookkeeping/ModPrimaDati.h"
 #include "bookkeeping/PrimanotaForm.h"
+#include "bookkeeping/RicSot.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/ui/DBControls.h"
+#include "platform/ui/DBGrid.h"
 #include "platform/ui/DBNavigator.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/Modal.h"
 #include "support/ActiveWindow.h"
+#include "support/CloseBox.h"
 #include "support/MessageBoxes.h"
 
 #include <QApplication>
+#include <QListWidget>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
@@ -181,6 +188,100 @@ TEST_F(ModPrimaTest, ANewTemplateWithoutANameIsRefusedOnce)
         EXPECT_EQ(Count(QStringLiteral("MODPRIMA")), 0);
         modelli.Modelli->ModPrima->Cancel();
     }
+    delete journal;
+}
+
+// A template typed in the shown window, its last line typed and the window left at once: "A&pplica"
+// stores the name with that line and applies it; Esc, the close box and "&Annulla" store neither
+// (before, the name stayed without the line, and "A&pplica" applied a line it never stored).
+TEST_F(ModPrimaTest, ATemplateTypedIsStoredWithItsLineOrNotAtAll)
+{
+    enum class Uscita { Applica, Esc, CloseBox, Annulla };
+    struct Caso {
+        const char *nome;
+        Uscita uscita;
+        int modelli, righe, applicate;
+    };
+    const Caso casi[] = {{"A&pplica", Uscita::Applica, 1, 1, 1},
+                         {"Esc", Uscita::Esc, 0, 0, 0},
+                         {"close box", Uscita::CloseBox, 0, 0, 0},
+                         {"&Annulla", Uscita::Annulla, 0, 0, 0}};
+    for (const Caso &caso : casi) {
+        SCOPED_TRACE(caso.nome);
+        auto *journal = new TFPrimanota(nullptr);
+        {
+            TFModPrima modelli(journal);
+            modelli.show();
+            ASSERT_TRUE(test::Activated(&modelli));
+            modelli.PageControl1->setCurrentWidget(modelli.TabAvanzate);
+            QTest::mouseClick(modelli.DBNavigator1->Button(ui::NavButton::Insert), Qt::LeftButton);
+            modelli.DBEdit1->setFocus();
+            QTest::keyClicks(modelli.DBEdit1, QStringLiteral("Prova"));
+            QTest::keyClick(modelli.DBEdit1, Qt::Key_Tab);
+            ui::DBGrid *grid = modelli.DBGrid2;
+            grid->setFocus();
+            QTest::keyClick(grid, Qt::Key_Insert);
+            {
+                ui::ModalDriver driver;
+                driver.Expect<TRSot>([](TRSot &ricerca) {
+                    QTest::keyClick(ricerca.Mastro, Qt::Key_Home); // "Banche"
+                    ricerca.Sottoconto->setFocus();
+                    QTest::keyClick(ricerca.Sottoconto, Qt::Key_Return);
+                });
+                QTest::keyClick(grid, Qt::Key_Return);
+                ASSERT_EQ(driver.Pending(), 0);
+            }
+            QTest::keyClick(grid, Qt::Key_Right); // "AD"
+            QTest::keyClick(grid, Qt::Key_D);
+            switch (caso.uscita) {
+            case Uscita::Applica:
+                QTest::mouseClick(modelli.Applica, Qt::LeftButton);
+                break;
+            case Uscita::Esc:
+                // The first Esc may take back the cell being typed; the window goes at the next.
+                for (int i = 0; i < 3 && modelli.isVisible(); ++i)
+                    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+                break;
+            case Uscita::CloseBox:
+                test::PressCloseBox(modelli);
+                break;
+            case Uscita::Annulla:
+                QTest::mouseClick(modelli.Annulla, Qt::LeftButton);
+                break;
+            }
+            QApplication::processEvents();
+            EXPECT_FALSE(modelli.isVisible());
+        }
+        EXPECT_EQ(Count(QStringLiteral("MODPRIMA"), QStringLiteral("DES_SCHEMA = 'Prova'")), caso.modelli);
+        EXPECT_EQ(Count(QStringLiteral("DETTPRIMA"), QStringLiteral("COD_MAS = 5 AND SEGNO = 'D' AND "
+                                                                    "DESCRIZIONE = 'Prova'")),
+                  caso.righe);
+        EXPECT_EQ(Count(QStringLiteral("DETTPRIMA")), caso.righe);
+        EXPECT_EQ(test::Linee(*journal->Movimento).size(), caso.applicate);
+        delete journal;
+        Exec(QStringLiteral("DELETE FROM DETTPRIMA"));
+        Exec(QStringLiteral("DELETE FROM MODPRIMA"));
+    }
+}
+
+// "Elimina" of a template takes its lines along.
+TEST_F(ModPrimaTest, DeletingATemplateTakesItsLines)
+{
+    Modello();
+    auto *journal = new TFPrimanota(nullptr);
+    {
+        TFModPrima modelli(journal);
+        modelli.show();
+        ASSERT_TRUE(test::Activated(&modelli));
+        modelli.PageControl1->setCurrentWidget(modelli.TabAvanzate);
+        ASSERT_TRUE(modelli.Modelli->ModPrima->Locate(QStringLiteral("COD_SCHEMA"), 7));
+        ui::DialogScript script;
+        script.Answer(ui::mrOk); // "Eliminare il record?"
+        QTest::mouseClick(modelli.DBNavigator1->Button(ui::NavButton::Delete), Qt::LeftButton);
+        EXPECT_EQ(script.Texts(), QStringList{QStringLiteral("Eliminare il record?")});
+    }
+    EXPECT_EQ(Count(QStringLiteral("MODPRIMA")), 0);
+    EXPECT_EQ(Count(QStringLiteral("DETTPRIMA")), 0);
     delete journal;
 }
 

@@ -84,7 +84,7 @@ protected:
     void EliminaSoggetto(const QString &tabella, masterdata::Registro registro)
     {
         db::Table soggetti(m_dati->Database2, tabella);
-        masterdata::InstallSoggettiRules(soggetti, registro, nullptr, [] { return 0; });
+        masterdata::InstallSoggettiRules(soggetti, registro, nullptr);
         soggetti.Open();
         ASSERT_TRUE(soggetti.Locate(QStringLiteral("COD_CLI"), 77));
         db::Transaction transazione(*m_dati->Database2);

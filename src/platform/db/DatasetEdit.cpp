@@ -309,10 +309,11 @@ void Dataset::Delete()
     if (m_state == DataSetState::Edit) Cancel();
     if (IsEmpty()) throw Error(QStringLiteral("Impossibile eliminare: l'archivio è vuoto"));
     if (!CanModify()) throw Error(QStringLiteral("Impossibile modificare un archivio di sola lettura"));
-    if (BeforeDelete) BeforeDelete(*this);
     {
+        // What the deletion takes along (written by BeforeDelete) goes or stays with the row.
         std::optional<Transaction> own;
         if (OwnsItsWrite()) own.emplace(*m_database);
+        if (BeforeDelete) BeforeDelete(*this);
         WriteDelete();
         if (own) own->Commit();
     }
