@@ -80,14 +80,14 @@ void Dataset::StoreValue(Field &field, const QVariant &value)
                             .arg(converted.toString(), field.DisplayLabel(), field.m_min.toString(),
                                  field.m_max.toString()));
     }
+    if (field.OnValidate) field.OnValidate(field, converted);
     // An amount is read and summed as Money everywhere: a value Money cannot hold would be stored,
     // and then fail every window and report that reads it.
     if (!converted.isNull() && IsFloatType(field.m_type) && !FitsMoney(converted.toDouble()))
-        throw Error(QStringLiteral("Il valore %1 non è valido per il campo '%2': importo fuori dai limiti "
-                                   "consentiti.")
-                        .arg(ItalianNumber(converted.toDouble()), field.DisplayLabel()),
-                    ServerFault::OutOfRange);
-    if (field.OnValidate) field.OnValidate(field, converted);
+        throw Error(
+            QStringLiteral("Il valore %1 non è valido per il campo '%2': è fuori dai limiti consentiti.")
+                .arg(ItalianNumber(converted.toDouble()), field.DisplayLabel()),
+            ServerFault::OutOfRange);
     m_editBuffer[field.m_index] = converted;
     m_assigned[field.m_index] = true;
     m_modified = true;
