@@ -212,8 +212,8 @@ void EsportaRegistro::AggiungiSispac(const DocumentoEsportato &d)
         FixedRecord record;
         record.Text(d.codFisc, 16).Text(d.partIva, 11).Text(Nome50(d), 50);
         record.Digits(m_documenti, 5, kProgressivo).Digits(++riga, 2, kRiga).Literal(segno);
-        Cents(record, iva.imponibile, 13, QStringLiteral("IMPONIBILE")).Literal(segno);
-        Cents(record, iva.imposta, 13, QStringLiteral("IMPOSTA"))
+        Cents(record, iva.imponibile, 13, QStringLiteral("Imponibile")).Literal(segno);
+        Cents(record, iva.imposta, 13, QStringLiteral("Imposta"))
             .Literal("00200")
             .Text(iva.contabile, 3)
             .Literal("00")
@@ -239,12 +239,12 @@ void EsportaRegistro::AggiungiSispac(const DocumentoEsportato &d)
         record.Text(d.codFisc, 16).Text(d.partIva, 11).Text(Nome50(d), 50);
         record.Text(yy + yy + yy, 6).Literal("VN").Digits(m_documenti, 5, kProgressivo).Literal(linea.codice);
         record.Text(Aammgg(d.dataDoc), 6).Literal(linea.conto).Text(d.idCli, 6).Literal("0301");
-        record.Digits(d.numDoc, 7, QStringLiteral("NUMDOC"))
+        record.Digits(d.numDoc, 7, QStringLiteral("Numero"))
             .Literal("1R000002000")
             .Literal(d.Fattura() ? "P" : "N");
-        Cents(record, linea.importo, 13, QStringLiteral("IMPORTO"));
+        Cents(record, linea.importo, 13, QStringLiteral("Importo"));
         record.Literal(linea.dare == d.Fattura() ? "D" : "A").Fill(' ', 30).Text(Aammgg(d.dataDoc), 6);
-        record.Digits(d.numDoc, 7, QStringLiteral("NUMDOC")).Literal("N");
+        record.Digits(d.numDoc, 7, QStringLiteral("Numero")).Literal("N");
         Accoda(m_movim, record, d);
     }
 }
@@ -253,25 +253,25 @@ void EsportaRegistro::AggiungiGlobal(const DocumentoEsportato &d)
 {
     FixedRecord record;
     record.Literal(d.Fattura() ? "1" : "2")
-        .Digits(d.codCli, 5, QStringLiteral("COD_CLI"))
+        .Digits(d.codCli, 5, QStringLiteral("Codice Cliente"))
         .Text(d.nominativo.trimmed(), 32)
         .Text(d.indirizzo.trimmed(), 30)
-        .Digits(CapNumerico(d.cap), 5, QStringLiteral("CAP"))
+        .Digits(CapNumerico(d.cap), 5, QStringLiteral("Cap"))
         .Text(d.citta.trimmed(), 20)
         .Literal(CodiceFiscalePersona(d.codFisc) ? "SI" : "NO")
         .Text(d.codFisc, 16)
-        .Digits(PartitaIvaNumerica(d.partIva), 11, QStringLiteral("PART_IVA"))
+        .Digits(PartitaIvaNumerica(d.partIva), 11, QStringLiteral("Partita Iva"))
         .Literal(d.serie == QLatin1String("A") ? "01" : "02")
-        .Digits(d.numDoc, 6, QStringLiteral("NUMDOC"))
+        .Digits(d.numDoc, 6, QStringLiteral("Numero"))
         .Text(Ggmmaaaa(d.dataDoc), 8);
     for (const RigaIvaEsportata &iva : d.righe) {
-        Cents(record, iva.imponibile, 9, QStringLiteral("IMPONIBILE"));
-        record.Digits(std::llround(iva.aliquota), 3, QStringLiteral("ALI_IVA"));
-        Cents(record, iva.imposta, 9, QStringLiteral("IMPOSTA"));
+        Cents(record, iva.imponibile, 9, QStringLiteral("Imponibile"));
+        record.Digits(std::llround(iva.aliquota), 3, QStringLiteral("Aliquota Iva"));
+        Cents(record, iva.imposta, 9, QStringLiteral("Imposta"));
     }
     for (qsizetype i = d.righe.size(); i < 5; ++i)
         record.Fill('0', 21);
-    Cents(record, d.totale, 9, QStringLiteral("TOTALE")).Literal(d.conScadenze ? "N" : "S");
+    Cents(record, d.totale, 9, QStringLiteral("Totale")).Literal(d.conScadenze ? "N" : "S");
     Accoda(m_movim, record, d);
 }
 
@@ -281,11 +281,11 @@ void EsportaRegistro::AggiungiTeamSystem(const DocumentoEsportato &d)
     record.Literal("002503000000")
         .Text(d.nominativo.trimmed(), 32)
         .Text(d.indirizzo.trimmed(), 30)
-        .Digits(CapNumerico(d.cap), 5, QStringLiteral("CAP"))
+        .Digits(CapNumerico(d.cap), 5, QStringLiteral("Cap"))
         .Text(d.citta.trimmed(), 25)
         .Text(d.prov.trimmed(), 2)
         .Text(d.codFisc, 16)
-        .Digits(PartitaIvaNumerica(d.partIva), 11, QStringLiteral("PART_IVA"))
+        .Digits(PartitaIvaNumerica(d.partIva), 11, QStringLiteral("Partita Iva"))
         .Literal(CodiceFiscalePersona(d.codFisc) ? "S" : "N")
         .Literal("000000")
         .Fill(' ', 127)
@@ -295,17 +295,19 @@ void EsportaRegistro::AggiungiTeamSystem(const DocumentoEsportato &d)
         .Text(Ggmmaaaa(d.dataDoc), 8)
         .Text(Ggmmaaaa(d.dataDoc), 8)
         .Literal("00000000")
-        .Digits(d.numDoc, 5, QStringLiteral("NUMDOC"))
+        .Digits(d.numDoc, 5, QStringLiteral("Numero"))
         .Fill('0', 74);
     for (const RigaIvaEsportata &iva : d.righe) {
-        Cents(record, iva.imponibile, 11, QStringLiteral("IMPONIBILE")).Literal(" ");
-        record.Digits(std::llround(iva.aliquota), 3, QStringLiteral("ALI_IVA")).Literal("000").Literal("00");
-        Cents(record, iva.imposta, 10, QStringLiteral("IMPOSTA")).Literal(" ");
+        Cents(record, iva.imponibile, 11, QStringLiteral("Imponibile")).Literal(" ");
+        record.Digits(std::llround(iva.aliquota), 3, QStringLiteral("Aliquota Iva"))
+            .Literal("000")
+            .Literal("00");
+        Cents(record, iva.imposta, 10, QStringLiteral("Imposta")).Literal(" ");
     }
     for (qsizetype i = d.righe.size(); i < 8; ++i)
         record.Fill('0', 31);
-    Cents(record, d.totale, 11, QStringLiteral("TOTALE")).Literal(" ").Literal("300001 ");
-    Cents(record, d.imponibile + d.esenti, 11, QStringLiteral("IMPONIBILE")).Literal(" ");
+    Cents(record, d.totale, 11, QStringLiteral("Totale")).Literal(" ").Literal("300001 ");
+    Cents(record, d.imponibile + d.esenti, 11, QStringLiteral("Imponibile")).Literal(" ");
     record.Fill('0', 133).Literal("000").Fill(' ', 83);
     for (int i = 0; i < 80; ++i)
         record.Fill('0', 7).Literal(" ").Fill('0', 12).Fill(' ', 18).Fill('0', 26);

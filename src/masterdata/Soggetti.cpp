@@ -5,6 +5,7 @@
 #include "app/Settings.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
+#include "platform/db/SearchText.h"
 #include "platform/io/DbfReader.h"
 #include "platform/ui/Dialogs.h"
 
@@ -310,16 +311,22 @@ Condizione CondizioneFiltro(const QString &campo, const QString &testo, int chia
         return chiave > 0 ? Condizione{QStringLiteral("Cod_Age = :v0"), {chiave}} : Condizione{};
     if (vuoto) return {};
     const QString prefisso = testo + QLatin1Char('%');
-    if (campo == QLatin1String("Nominativo")) return {QStringLiteral("Nominativo LIKE :v0"), {prefisso}};
-    if (campo == QLatin1String("Identificativo")) return {QStringLiteral("Id_Cli = :v0"), {testo}};
+    // A text longer than its column finds nothing, as any text no row holds.
+    const QString v0 = db::SearchParam(QStringLiteral("v0"));
+    const auto confronto = [&v0](const char *colonna, const char *operatore) {
+        return QStringLiteral("%1 %2 %3").arg(QLatin1String(colonna), QLatin1String(operatore), v0);
+    };
+    if (campo == QLatin1String("Nominativo")) return {confronto("Nominativo", "LIKE"), {prefisso}};
+    if (campo == QLatin1String("Identificativo")) return {confronto("Id_Cli", "="), {testo}};
     if (campo == QLatin1String("Ricerca Estesa"))
-        return {QStringLiteral("(Nominativo LIKE :v0 or Telefono LIKE :v0 or Cellulare LIKE :v0 or "
-                               "Aggiuntiva LIKE :v0)"),
+        return {QStringLiteral("(%1 or %2 or %3 or %4)")
+                    .arg(confronto("Nominativo", "LIKE"), confronto("Telefono", "LIKE"),
+                         confronto("Cellulare", "LIKE"), confronto("Aggiuntiva", "LIKE")),
                 {QString(QLatin1Char('%') + testo + QLatin1Char('%'))}};
-    if (campo == QStringLiteral("Città")) return {QStringLiteral("Citta LIKE :v0"), {prefisso}};
-    if (campo == QLatin1String("Provincia")) return {QStringLiteral("Prov = :v0"), {testo}};
-    if (campo == QLatin1String("Codice Fiscale")) return {QStringLiteral("Cod_Fisc LIKE :v0"), {prefisso}};
-    if (campo == QLatin1String("Partita Iva")) return {QStringLiteral("Part_Iva LIKE :v0"), {prefisso}};
+    if (campo == QStringLiteral("Città")) return {confronto("Citta", "LIKE"), {prefisso}};
+    if (campo == QLatin1String("Provincia")) return {confronto("Prov", "="), {testo}};
+    if (campo == QLatin1String("Codice Fiscale")) return {confronto("Cod_Fisc", "LIKE"), {prefisso}};
+    if (campo == QLatin1String("Partita Iva")) return {confronto("Part_Iva", "LIKE"), {prefisso}};
     if (campo == QLatin1String("Listino")) {
         bool numero = false;
         const qint64 listino = testo.trimmed().toLongLong(&numero);
@@ -327,7 +334,7 @@ Condizione CondizioneFiltro(const QString &campo, const QString &testo, int chia
         if (!numero) return {QStringLiteral("Listino = :v0 AND 1 = 0"), {0}};
         return {QStringLiteral("Listino = :v0"), {listino}};
     }
-    if (campo == QLatin1String("Zona")) return {QStringLiteral("Zona LIKE :v0"), {prefisso}};
+    if (campo == QLatin1String("Zona")) return {confronto("Zona", "LIKE"), {prefisso}};
     return {};
 }
 

@@ -311,7 +311,7 @@ TEST_F(EsportaRegistroTest, ANumberWiderThanItsFieldRefusesTheWholeExportAndLeav
         FAIL() << "export not refused";
     } catch (const bookkeeping::EsportazioneRifiutata &refused) {
         EXPECT_EQ(refused.Message(),
-                  QStringLiteral("Impossibile creare il file: il campo NUMDOC del documento Fattura "
+                  QStringLiteral("Impossibile creare il file: il campo Numero del documento Fattura "
                                  "n.100000 del 20/03/2026 supera la lunghezza prevista."));
     }
     EXPECT_EQ(Leggi(Cartella() + QStringLiteral("TRAF2000.DAT")), "precedente");
@@ -391,7 +391,8 @@ TEST_F(SispacFormTest, AnUnknownKindDoesNothingAndARefusalIsShown)
     ui::DialogScript script;
     form.Button1Click();
     ASSERT_EQ(script.Shown().size(), 1u);
-    EXPECT_TRUE(script.Last().text.startsWith(QStringLiteral("Impossibile creare il file: il campo NUMDOC")));
+    EXPECT_TRUE(script.Last().text.startsWith(
+        QStringLiteral("Impossibile creare il file: il campo Numero del documento")));
     EXPECT_FALSE(form.Button1->isEnabled());
     EXPECT_TRUE(QDir(m_dir.path()).entryList(QDir::Files).isEmpty());
 }

@@ -78,6 +78,32 @@ TEST_F(CodeTableTest, PaymentTermsCheckTheirPerCentsAndImmediatePayment)
     EXPECT_EQ(Committed(QStringLiteral("SELECT COUNT(*) FROM PAGAMENTI")).toInt(), 4);
 }
 
+// "3." captions a field of the days and one of the rates: a refusal names the group too.
+TEST_F(CodeTableTest, ARefusalOfAnInstalmentFieldNamesItsGroup)
+{
+    TFPagamenti form(nullptr);
+    ShowActive(&form);
+    ASSERT_TRUE(form.DBNavigator1->BtnClick(NavButton::Insert));
+    struct Case {
+        ui::DBEdit *edit;
+        QString named;
+    } cases[] = {
+        {form.Scad[2], QStringLiteral("Programmazione Giorni 3.: ")},
+        {form.Perc[2], QStringLiteral("Programmazione Rate % 3.: ")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.named.toStdString());
+        c.edit->setFocus();
+        c.edit->selectAll();
+        Type(QStringLiteral("2,5"));
+        ui::DialogScript script;
+        Key(Qt::Key_Tab);
+        ASSERT_EQ(script.Shown().size(), 1u);
+        EXPECT_TRUE(script.Last().text.startsWith(c.named)) << script.Last().text.toStdString();
+    }
+    form.Button3Click();
+}
+
 TEST_F(CodeTableTest, PerCentsOutsideTheirRangeOrWithoutDaysAreRefusedAsTyped)
 {
     TFPagamenti form(nullptr);

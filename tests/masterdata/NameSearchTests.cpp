@@ -21,6 +21,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
+#include <QTest>
 
 namespace {
 
@@ -94,6 +95,39 @@ TEST_F(SubjectTest, FilterFindsByEachFieldWithTheTypedTextAsData)
         const bool closed = QLatin1String(c.expected) == QLatin1String("closed");
         EXPECT_EQ(script.Shown().size(), closed ? 1u : 0u); // the data layer's message
         EXPECT_TRUE(search.Espansa());
+    }
+}
+
+// A text longer than the column it is compared with, typed and searched by Return, finds
+// nothing: no message, the window stays for the next search.
+TEST_F(SubjectTest, TextLongerThanItsColumnFindsNothing)
+{
+    struct Case {
+        const char *campo;
+        QString testo;
+    } cases[] = {
+        {"Provincia", QStringLiteral("Torino")},              // PROV holds 2
+        {"Ricerca Estesa", QStringLiteral("03821234567890")}, // 14: a phone holds 15 with no wildcards
+        {"Nominativo", QString(81, QLatin1Char('R'))},        // NOMINATIVO holds 80
+        {"Identificativo", QStringLiteral("C0212345678")},    // ID_CLI holds 10
+        {"Città", QString(200, QLatin1Char('M'))},
+        {"Zona", QString(200, QLatin1Char('N'))},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.campo);
+        TRClienti search(nullptr);
+        search.Archivio = QStringLiteral("Clienti");
+        search.show();
+        Choose(search.ComboBox1, QString::fromUtf8(c.campo));
+        search.ComboBox1Change();
+        search.Edit1->setFocus();
+        ui::DialogScript script;
+        QTest::keyClicks(search.Edit1, c.testo);
+        QTest::keyClick(search.Edit1, Qt::Key_Return);
+        EXPECT_EQ(search.Edit1->text(), c.testo);
+        EXPECT_EQ(Listed(search), QString());
+        EXPECT_TRUE(script.Shown().empty()) << script.Texts().join(QLatin1Char('|')).toStdString();
+        EXPECT_TRUE(search.isVisible());
     }
 }
 

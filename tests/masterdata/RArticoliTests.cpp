@@ -16,7 +16,9 @@
 #include "platform/report/Prepared.h"
 #include "platform/report/Report.h"
 #include "platform/ui/DBGrid.h"
+#include "platform/ui/Dialogs.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDate>
 #include <QFile>
@@ -431,6 +433,34 @@ TEST_F(RicercaTest, ArticleRowsDrawEliminatedLockedAndOfferMarks)
 // The shown picker lists the catalogue with the prices worked out for the workstation, titled
 // with or without VAT and left blank for a product whose article has locked prices; Tab leaves
 // each list for the criterion in view.
+// A description longer than its column, searched by Return after a search that listed rows: the
+// picker says how long the text may be, once, chooses nothing and stays for the next search.
+TEST_F(RicercaTest, ADescriptionLongerThanItsColumnIsRefusedAndThePickerStays)
+{
+    TRArticoli form(nullptr);
+    ShowActive(&form);
+    form.ComboBox1->setCurrentIndex(int(CampoRicerca::DescrizioneSupporto));
+    QTest::keyClicks(form.Edit1, QStringLiteral("R"));
+    QTest::keyClick(form.Edit1, Qt::Key_Return);
+    ASSERT_EQ(form.GrigliaRisultato(), 2);
+    form.ComboBox1->setCurrentIndex(int(CampoRicerca::Descrizione));
+    const QString lungo(41, QLatin1Char('C'));
+    form.Edit1->setFocus();
+    form.Edit1->selectAll();
+    QTest::keyClicks(form.Edit1, lungo);
+    for (int volta = 1; volta <= 2; ++volta) {
+        SCOPED_TRACE(volta);
+        ui::DialogScript script;
+        QTest::keyClick(form.Edit1, Qt::Key_Return);
+        QApplication::processEvents();
+        EXPECT_EQ(script.Texts(), QStringList{QStringLiteral(
+                                      "Un testo è troppo lungo per il suo campo: al massimo 40 caratteri.")});
+        EXPECT_TRUE(form.isVisible());
+        EXPECT_EQ(form.CodArtScelto(), 0);
+        EXPECT_EQ(form.Edit1->text(), lungo);
+    }
+}
+
 TEST_F(RicercaTest, ShownPickerListsTheWorkedOutCataloguePricesAndTabsToTheCriterion)
 {
     Exec(QStringLiteral("UPDATE ARTICOLI SET BLINDATO = 'S' WHERE COD_ART = 1"));

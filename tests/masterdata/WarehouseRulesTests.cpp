@@ -300,4 +300,52 @@ TEST_F(CodeTableTest, EcoContributionAmountsFollowTheConfiguredRate)
     }
 }
 
+// An amount past what Money holds, typed and followed at once by Return, is refused by the
+// field's caption and nothing is posted.
+TEST_F(CodeTableTest, AnAmountPastWhatMoneyHoldsIsRefusedByCaptionBeforeReturnPosts)
+{
+    struct Case {
+        std::function<masterdata::TFCodeTable *()> open;
+        std::function<ui::DBEdit *(masterdata::TFCodeTable &)> edit;
+        QStringList fill;
+        QString caption;
+        QString count;
+    } cases[] = {
+        {[] { return new TFRaee(nullptr); },
+         [](masterdata::TFCodeTable &form) { return static_cast<TFRaee &>(form).DBEdit4; },
+         {QStringLiteral("COD_ECR=R2"), QStringLiteral("CATEGORIA=Piccoli")},
+         QStringLiteral("Contributo Iva C."),
+         QStringLiteral("SELECT COUNT(*) FROM RAEE WHERE COD_ECR = 'R2'")},
+        {[] { return new TFMisure(nullptr); },
+         [](masterdata::TFCodeTable &form) { return static_cast<TFMisure &>(form).DBEdit4; },
+         {QStringLiteral("ID_MIS=CF"), QStringLiteral("DES_MIS=Confezione")},
+         QStringLiteral("Rapporto 1:x"),
+         QStringLiteral("SELECT COUNT(*) FROM MISURE WHERE ID_MIS = 'CF'")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.caption.toStdString());
+        std::unique_ptr<masterdata::TFCodeTable> form(c.open());
+        ShowActive(form.get());
+        db::Dataset *table = form->Tabella();
+        ASSERT_TRUE(form->DBNavigator1->BtnClick(NavButton::Insert));
+        for (const QString &assignment : c.fill)
+            table->FieldByName(assignment.section(QLatin1Char('='), 0, 0))
+                .SetAsString(assignment.section(QLatin1Char('='), 1));
+        ui::DBEdit *edit = c.edit(*form);
+        edit->setFocus();
+        edit->selectAll();
+        Type(QString(20, QLatin1Char('9')));
+        {
+            ui::DialogScript script;
+            Key(Qt::Key_Return);
+            ASSERT_EQ(script.Shown().size(), 1u);
+            EXPECT_TRUE(script.Last().text.contains(QLatin1Char('\'') + c.caption + QLatin1Char('\'')))
+                << script.Last().text.toStdString();
+        }
+        EXPECT_EQ(table->State(), DataSetState::Insert);
+        EXPECT_EQ(Committed(c.count).toInt(), 0);
+        form->Button3Click();
+    }
+}
+
 } // namespace

@@ -543,6 +543,61 @@ TEST_F(FSchedeTest, LinesWithoutTheirPartAreDroppedWhenEmptyAndRefusedWhenTypedI
     form->close();
 }
 
+// "Qt." reached by arrows and typed into as a clerk types, one key after another: a fraction is
+// refused naming the column, the line keeps its quantity and the card stays; "25" is stored whole.
+TEST_F(FSchedeTest, AQuantityTypedOnACellNotInEditKeepsEveryKey)
+{
+    TFSchede *form = Apri();
+    CompilaScheda(form);
+    Scegli(form->DBLookupComboBox6, QStringLiteral("01"));
+    AggiungiRicambio(form, QStringLiteral("V-100"));
+    form->PanelCodici->setVisible(false);
+    QTableWidget *grid = form->DBGrid1;
+    const auto digita = [](const QString &tasti) {
+        for (const QChar tasto : tasti) {
+            QTest::keyClicks(QApplication::focusWidget(), QString(tasto));
+            QApplication::processEvents();
+        }
+    };
+    QApplication::processEvents(); // the part's search has closed: the card takes the keys again
+    ASSERT_TRUE(test::Activated(form));
+    grid->setFocus();
+    grid->setCurrentCell(0, 9);
+    QTest::keyClick(grid, Qt::Key_Right);
+    ASSERT_EQ(grid->currentColumn(), 10);
+    ASSERT_EQ(grid->item(0, 10)->text(), QStringLiteral("1"));
+    digita(QStringLiteral("2,5"));
+    {
+        auto *editore = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+        ASSERT_NE(editore, nullptr);
+        EXPECT_EQ(editore->text(), QStringLiteral("2,5"));
+        ui::DialogScript script;
+        QTest::keyClick(editore, Qt::Key_Return);
+        QCoreApplication::sendPostedEvents();
+        ASSERT_EQ(script.Shown().size(), 1u);
+        EXPECT_TRUE(script.Last().text.contains(QStringLiteral("'Qt.'"))) << script.Last().text.toStdString();
+        QTest::keyClick(editore, Qt::Key_Escape);
+        QCoreApplication::sendPostedEvents();
+    }
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(form->Righe.value(0).quantita, 1);
+    EXPECT_EQ(grid->item(0, 10)->text(), QStringLiteral("1"));
+
+    grid->setFocus();
+    digita(QStringLiteral("25"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(form->Righe.value(0).quantita, 25);
+    {
+        ui::DialogScript script;
+        QTest::keyClick(form, Qt::Key_F10);
+        EXPECT_TRUE(script.Shown().empty()) << script.Texts().join(u'|').toStdString();
+    }
+    EXPECT_EQ(Count(QStringLiteral("MAGAZZINO"), QStringLiteral("SERIEPRIMA <> 9000 AND CONFEZIONE = 25")),
+              1);
+    form->close();
+}
+
 TEST_F(FSchedeTest, FailedRegistrationKeepsTheCardOnTheForm)
 {
     TFSchede *form = Apri();

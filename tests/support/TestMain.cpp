@@ -1,4 +1,5 @@
 #include "platform/db/Engine.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/ButtonKeys.h"
 #include "platform/ui/ChoiceKeys.h"
 #include "platform/ui/FieldKeys.h"
@@ -24,7 +25,7 @@ int main(int argc, char **argv)
     qputenv("XDG_DATA_HOME", QFile::encodeName(dataHome.path()));
     if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR"))
         qputenv("XDG_RUNTIME_DIR", QFile::encodeName(dataHome.path()));
-    QApplication app(argc, argv);
+    ui::Application app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Varnetica2000"));
     // The keys behave in the tests' windows as they do in the program's.
     ui::FocusedButtonsTakeReturn();

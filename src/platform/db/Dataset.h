@@ -423,6 +423,7 @@ private:
                 int from, bool fetch);
     void MasterChanged();
     void ReadRows();
+    void AbandonOpen();
     bool Quiet() const { return m_disableCount > 0; }
     void InsertRow(int position, const QVector<QVariant> &values);
     void RemoveRow(int row);

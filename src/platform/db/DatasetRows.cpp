@@ -226,10 +226,16 @@ void Dataset::Open()
     if (Active()) return;
     if (!m_database) throw Error(QStringLiteral("Archivio senza connessione"));
     if (BeforeOpen) BeforeOpen(*this);
-    ReadRows();
-    SetState(DataSetState::Browse);
-    m_current = -1;
-    FetchUntil(0);
+    try {
+        ReadRows();
+        SetState(DataSetState::Browse);
+        m_current = -1;
+        FetchUntil(0);
+    } catch (...) {
+        // Half opened, its views would read the failed cursor again while the error is shown.
+        AbandonOpen();
+        throw;
+    }
     MoveTo(m_rows.empty() ? -1 : 0, m_rows.empty(), true);
     if (!Quiet())
         Q_EMIT DataReset();
@@ -253,6 +259,20 @@ void Dataset::ReadRows()
     m_cursorDelivered = 0;
     CreateFields(m_cursor->record());
     m_rows.Reset(int(m_fields.size()));
+}
+
+void Dataset::AbandonOpen()
+{
+    detail::LetGo(m_cursor);
+    m_cursorOpen = false;
+    m_postedKeys.clear();
+    m_heldRows.Clear();
+    ForgetWaitingRows();
+    m_rows.Reset(0);
+    m_current = -1;
+    m_eof = m_bof = true;
+    SetState(DataSetState::Inactive);
+    if (!Quiet()) Q_EMIT DataReset();
 }
 
 void Dataset::Close()
@@ -304,12 +324,14 @@ bool Dataset::FetchRow()
     while (m_cursorOpen) {
         if (!m_cursor) ReopenCursor();
         if (!m_cursor->next()) {
-            if (m_cursor->lastError().isValid()) throw Error(SqlErrorText(m_cursor->lastError()));
+            const QSqlError failure = m_cursor->lastError();
+            // A failed cursor is ended: its views never ask it for rows again.
             detail::LetGo(m_cursor);
             m_cursorOpen = false;
             m_postedKeys.clear();
             m_heldRows.Clear();
             ForgetWaitingRows();
+            if (failure.isValid()) throw ServerError(failure);
             return false;
         }
         ++m_cursorDelivered;

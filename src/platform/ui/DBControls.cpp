@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QFocusEvent>
+#include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPointer>
@@ -196,15 +197,41 @@ bool UpdateRecord(db::Dataset &dataset)
     return true;
 }
 
+namespace {
+
+QString LabelCaption(const QLabel &label)
+{
+    QString caption = label.text();
+    caption.remove(QRegularExpression(QStringLiteral("&(?!&)")));
+    caption = caption.trimmed();
+    if (caption.endsWith(QLatin1Char(':'))) caption.chop(1);
+    return caption.trimmed();
+}
+
+} // namespace
+
 QString CaptionOf(const QWidget &control)
 {
-    for (const QLabel *label : control.window()->findChildren<QLabel *>()) {
+    const QList<QLabel *> labels = control.window()->findChildren<QLabel *>();
+    for (const QLabel *label : labels) {
         if (label->buddy() != &control) continue;
-        QString caption = label->text();
-        caption.remove(QRegularExpression(QStringLiteral("&(?!&)")));
-        caption = caption.trimmed();
-        if (caption.endsWith(QLatin1Char(':'))) caption.chop(1);
-        return caption.trimmed();
+        const QString caption = LabelCaption(*label);
+        // A caption that fields of two groups share ("3." of the days and of the rates) names the
+        // field with its group.
+        const auto shared = std::count_if(labels.begin(), labels.end(), [&](const QLabel *other) {
+            return other->buddy() != nullptr && LabelCaption(*other) == caption;
+        });
+        if (shared < 2) return caption;
+        for (const QWidget *w = control.parentWidget(); w != nullptr && !w->isWindow();
+             w = w->parentWidget()) {
+            if (const auto *group = qobject_cast<const QGroupBox *>(w);
+                group != nullptr && !group->title().isEmpty())
+                return QString(group->title())
+                           .remove(QRegularExpression(QStringLiteral("&(?!&)")))
+                           .trimmed() +
+                       QLatin1Char(' ') + caption;
+        }
+        return caption;
     }
     return {};
 }

@@ -49,9 +49,12 @@ protected:
         if (event->type() == QEvent::FocusIn) {
             // After the edit has placed its cursor, as a program's focus or a key gives it.
             const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+            // A grid's cell editor opened by a typed key holds that key by now: selecting it would
+            // let the next key replace it.
             if (reason != Qt::MouseFocusReason && reason != Qt::PopupFocusReason)
-                QTimer::singleShot(0, edit, [edit] {
-                    if (edit->hasFocus()) edit->selectAll();
+                QTimer::singleShot(0, edit, [edit, shown = edit->text(), typed = edit->isModified()] {
+                    if (edit->hasFocus() && edit->text() == shown && edit->isModified() == typed)
+                        edit->selectAll();
                 });
         }
         return false;

@@ -57,18 +57,32 @@ protected:
             ShowReadOnly(*field, *readOnly);
             return false;
         }
+        const auto &key = *static_cast<QKeyEvent *>(event);
         // The field's own handler runs after this one and may start the edit that makes it
         // writable: the sign is for a field that is still read-only once the key has been handled.
-        if (*readOnly && field->isEnabled() && Types(*static_cast<QKeyEvent *>(event))) {
+        if (*readOnly && field->isEnabled() && Types(key)) {
             QTimer::singleShot(0, field, [field] {
                 if (TextReadOnly(field).value_or(false)) QApplication::beep();
             });
+        } else if (!*readOnly && DropsAtLength(*field, key)) {
+            QApplication::beep();
         }
         return false;
     }
 };
 
 } // namespace
+
+bool DropsAtLength(const QWidget &field, const QKeyEvent &key)
+{
+    const auto *line = qobject_cast<const QLineEdit *>(&field);
+    // A masked field's length is its mask's, where a typed key overwrites.
+    if (line == nullptr || !line->inputMask().isEmpty() || line->hasSelectedText()) return false;
+    const QString text = key.text();
+    const bool printable = !text.isEmpty() && text.at(0).isPrint() &&
+                           !(key.modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+    return printable && line->text().size() >= line->maxLength();
+}
 
 void ReadOnlyFieldsShowIt()
 {

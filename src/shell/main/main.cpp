@@ -5,6 +5,7 @@
 #include "platform/core/Italian.h"
 #include "platform/db/Database.h"
 #include "platform/db/Engine.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/ButtonKeys.h"
 #include "platform/ui/ChoiceKeys.h"
 #include "platform/ui/Dialogs.h"
@@ -40,7 +41,7 @@ int main(int argc, char *argv[])
         std::_Exit(status);
     }
     shell::BlockTerminationSignals(); // before the first thread starts
-    QApplication app(argc, argv);
+    ui::Application app(argc, argv);
     // No display name: under X11 Qt would append it to every window title.
     QApplication::setApplicationName(QStringLiteral("Varnetica2000"));
     InstallItalianLocale();

@@ -333,6 +333,40 @@ TEST_P(DatasetTest, BadStatementCarriesTheServerMessage)
     EXPECT_FALSE(query.Active());
 }
 
+// The server refuses a value longer than the column it is compared with; the grid over the
+// query shows nothing and never asks the failed cursor for rows while the error is shown.
+TEST_P(DatasetTest, OpenThatFailsLeavesItsViewsEmptyAndNeverFetchesAgain)
+{
+    if (GetParam() != Engine::Firebird) GTEST_SKIP() << "SQLite compares texts of any length";
+    Query query(m_db.get(), QStringLiteral("select cod, nome from clienti where citta = :citta"));
+    DatasetModel model(&query);
+    query.ParamByName(QStringLiteral("CITTA")).SetAsString(QString(21, QLatin1Char('T')));
+    try {
+        query.Open();
+        FAIL();
+    } catch (const Error &e) {
+        EXPECT_EQ(e.Fault(), ServerFault::TooLong) << e.Message().toStdString();
+    }
+    EXPECT_FALSE(query.Active());
+    EXPECT_EQ(model.rowCount(), 0);
+    EXPECT_FALSE(model.canFetchMore({}));
+    EXPECT_NO_THROW(model.fetchMore({}));
+}
+
+// A row the server cannot compute fails its fetch: the rows read stay, the cursor is ended.
+TEST_P(DatasetTest, FetchThatFailsEndsTheCursor)
+{
+    if (GetParam() != Engine::Firebird) GTEST_SKIP() << "SQLite divides by zero without an error";
+    Query query(m_db.get(), QStringLiteral("select cod, 10 / (3 - cod) as quota from clienti order by cod"));
+    DatasetModel model(&query);
+    query.Open();
+    EXPECT_THROW(query.Last(), Error);
+    EXPECT_EQ(model.rowCount(), 2);
+    EXPECT_FALSE(model.canFetchMore({}));
+    EXPECT_NO_THROW(model.fetchMore({}));
+    EXPECT_EQ(model.rowCount(), 2);
+}
+
 TEST_P(DatasetTest, StaleUpdateIsRefusedWhenRowsAreLocatedByChangedColumns)
 {
     Table table(m_db.get(), QStringLiteral("CLIENTI"));

@@ -1,4 +1,5 @@
 #include "platform/ui/FieldKeys.h"
+#include "platform/ui/ReadOnlyLook.h"
 
 #include "support/ActiveWindow.h"
 #include "support/Mouse.h"
@@ -7,6 +8,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDoubleSpinBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -74,5 +76,41 @@ TEST(FieldKeysTest, TheWheelScrollsPastBoxesNotGoneInto)
         c.box->setFocus();
         test::Wheel(c.box, -1);
         EXPECT_NE(c.value(), before);
+    }
+}
+
+// A field as long as it takes drops the next character typed: that key, and only that one, is
+// answered with the beep read-only fields give.
+TEST(FieldKeysTest, AFullFieldSignalsTheKeyItDrops)
+{
+    struct Case {
+        const char *name;
+        QString text;
+        int maxLength;
+        bool selected;
+        Qt::Key key;
+        QString keyText;
+        bool drops;
+    } cases[] = {
+        {"full", QStringLiteral("ABCDEFGHIJ"), 10, false, Qt::Key_K, QStringLiteral("K"), true},
+        {"room left", QStringLiteral("ABCDEFGHI"), 10, false, Qt::Key_J, QStringLiteral("J"), false},
+        {"full, text selected", QStringLiteral("ABCDEFGHIJ"), 10, true, Qt::Key_K, QStringLiteral("K"),
+         false},
+        {"full, Backspace", QStringLiteral("ABCDEFGHIJ"), 10, false, Qt::Key_Backspace, QString(QChar(8)),
+         false},
+        {"full, arrow", QStringLiteral("ABCDEFGHIJ"), 10, false, Qt::Key_Left, QString(), false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QLineEdit field;
+        field.setMaxLength(c.maxLength);
+        field.setText(c.text);
+        if (c.selected) field.selectAll();
+        QKeyEvent key(QEvent::KeyPress, c.key, Qt::NoModifier, c.keyText);
+        EXPECT_EQ(ui::DropsAtLength(field, key), c.drops);
+        QApplication::sendEvent(&field, &key);
+        if (c.drops) {
+            EXPECT_EQ(field.text(), c.text);
+        }
     }
 }

@@ -188,4 +188,52 @@ TEST(NumberFieldsTest, AGridColumnRefusesAFractionByItsTitle)
     EXPECT_EQ(grid.item(0, 1)->text(), QStringLiteral("3"));
 }
 
+// Keys typed on a cell not in edit, one at a time as a clerk types them (the events between them
+// run): every key is kept, a refusal names the column and the cell keeps its value.
+TEST(NumberFieldsTest, AGridCellTypedIntoWhileNotInEditKeepsEveryKey)
+{
+    struct Case {
+        QString keys;
+        const char *refusedIn; // the column named, or none when the value is stored
+        QString stored;
+    } cases[] = {
+        {QStringLiteral("25"), nullptr, QStringLiteral("25")},
+        {QStringLiteral("11"), nullptr, QStringLiteral("11")}, // the first key equals the old value
+        {QStringLiteral("2,5"), "Qt.", QStringLiteral("1")},
+        {QStringLiteral("abc"), "Qt.", QStringLiteral("1")},
+        {QStringLiteral("99999999999"), "Qt.", QStringLiteral("1")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.keys.toStdString());
+        QTableWidget grid(1, 2);
+        grid.setHorizontalHeaderLabels({QStringLiteral("Descrizione"), QStringLiteral("Qt.")});
+        grid.setItem(0, 0, new QTableWidgetItem(QStringLiteral("Vite")));
+        grid.setItem(0, 1, new QTableWidgetItem(QStringLiteral("1")));
+        ui::NumberColumn(&grid, 1, NumberLimits::Integer());
+        grid.show();
+        ASSERT_TRUE(test::Activated(&grid));
+        grid.setFocus();
+        grid.setCurrentCell(0, 0);
+        QTest::keyClick(&grid, Qt::Key_Right);
+        for (const QChar key : c.keys) {
+            QTest::keyClicks(QApplication::focusWidget(), QString(key));
+            QApplication::processEvents();
+        }
+        auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+        ASSERT_NE(editor, nullptr);
+        EXPECT_EQ(editor->text(), c.keys);
+        ui::DialogScript script;
+        QTest::keyClick(editor, Qt::Key_Return);
+        QApplication::processEvents();
+        if (c.refusedIn != nullptr) {
+            ASSERT_EQ(script.Shown().size(), 1u);
+            EXPECT_TRUE(script.Last().text.contains(QString::fromUtf8(c.refusedIn)))
+                << script.Last().text.toStdString();
+        } else {
+            EXPECT_TRUE(script.Shown().empty());
+        }
+        EXPECT_EQ(grid.item(0, 1)->text(), c.stored);
+    }
+}
+
 } // namespace
