@@ -29,6 +29,7 @@ namespace {
 
 // Typing into every window changes what the session holds: the sweep runs in a process of its own.
 class SearchTextSweepTest : public test::StartupTest {};
+class SearchTextSweepInUseTest : public test::StartupTest {};
 
 // One character past the column widths the schema uses for codes, names and descriptions, one
 // short of them (a pattern adds its wildcards), and a pasted paragraph.
@@ -175,11 +176,11 @@ struct Sweep {
     }
 };
 
-TEST_F(SearchTextSweepTest, EveryTextFieldTakesATextLongerThanItsColumn)
+void SweepsEveryTextField(test::StartupTest &fixture)
 {
     const test::ScopedRegistrations registrations;
     shell::RegisterSubsystems();
-    ASSERT_EQ(Start(), shell::ExitOk);
+    ASSERT_EQ(fixture.Start(), shell::ExitOk);
     Sweep sweep;
     QStringList errors;
     const int opened = test::ForEveryCommandWindow([&](QWidget &window) { sweep.Scan(window); }, errors);
@@ -191,6 +192,18 @@ TEST_F(SearchTextSweepTest, EveryTextFieldTakesATextLongerThanItsColumn)
                   << sweep.asked.join(QLatin1Char('\n')).toStdString() << std::endl;
     sweep.faults.removeDuplicates();
     EXPECT_EQ(sweep.faults.join(QLatin1Char('\n')).toStdString(), "");
+}
+
+TEST_F(SearchTextSweepTest, EveryTextFieldTakesATextLongerThanItsColumn)
+{
+    SweepsEveryTextField(*this);
+}
+
+// With rows in every list. A suite of its own: each suite's process starts the program once.
+TEST_F(SearchTextSweepInUseTest, EveryTextFieldTakesATextLongerThanItsColumn)
+{
+    PrepareCompanyInUse();
+    SweepsEveryTextField(*this);
 }
 
 } // namespace
