@@ -253,7 +253,7 @@ TEST_F(GruppoTest, TablesFromTheHeadOfficeBecomeTheShopsArticlesPricesAndStock)
         o.oggi = Oggi;
         o.cartella = Cartella();
         o.inviaGiacenze = true;
-        o.giacenza = [](int) { return 0.0; };
+        o.giacenza = [](int) { return 41.5; };
         exchange::InviaAggiornamentiGruppo(*sede.varnetica, o);
     }
     // The stock the head office knows of the other shop.
@@ -277,6 +277,8 @@ TEST_F(GruppoTest, TablesFromTheHeadOfficeBecomeTheShopsArticlesPricesAndStock)
         Sql(QStringLiteral("SELECT A.COD_ART, A.ID_ART, A.DESCRIZ, R.ID_REP, M.ID_MIS FROM ARTICOLI A JOIN "
                            "REPARTI R ON R.COD_REP = A.COD_REP JOIN MISURE M ON M.COD_MIS = A.COD_MIS")),
         QStringList{"101|V100|Vernice bianca|VER|LT"});
+    // The head office's stock reaches the article, which the information window shows.
+    EXPECT_EQ(Sql(QStringLiteral("SELECT GIACENZA FROM ARTICOLI WHERE COD_ART = 101")), QStringList{"41.5"});
     EXPECT_EQ(
         Sql(QStringLiteral("SELECT COD_ART, ID_FOR, COD_FOR, TIPOCODICE, PERIFERICA FROM LISTFOR ORDER BY "
                            "COD_ALT")),
