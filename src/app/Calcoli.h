@@ -24,7 +24,7 @@ QString EditMask(int decimals);
 // The one rounding of amounts and quantities (platform/core), also reached from here.
 using ::RoundHalfAwayFromZero;
 
-// A stock figure formatted "#####0.00" and read back: two decimals, halves to even.
+// A stock figure formatted "#####0.00" and read back: two decimals, halves away from zero.
 double RoundStock(double value);
 
 // ---- Currency conversion -------------------------------------------------------------------
