@@ -32,30 +32,6 @@ int CheckDigitOf(int weightedSum)
     throw db::Error(QStringLiteral("'%1' non è un valore intero valido").arg(text));
 }
 
-// Rounds the magnitude of a decimal text to `decimals` places, halves away from zero.
-void RoundAway(DecimalText &decimal, int decimals)
-{
-    const int drop = -decimals - decimal.exponent;
-    if (drop <= 0) return;
-    const int size = static_cast<int>(decimal.digits.size());
-    decimal.exponent += drop;
-    if (drop > size) {
-        // Even the first dropped digit is a leading zero: below half of the last kept place.
-        decimal.digits.clear();
-        return;
-    }
-    const bool up = decimal.digits[size - drop] >= '5';
-    decimal.digits.resize(size - drop);
-    if (!up) return;
-    int i = static_cast<int>(decimal.digits.size()) - 1;
-    for (; i >= 0 && decimal.digits[i] == '9'; --i)
-        decimal.digits[i] = '0';
-    if (i >= 0)
-        ++decimal.digits[i];
-    else
-        decimal.digits.insert(decimal.digits.begin(), '1');
-}
-
 int MaskDecimalsOf(int decimals)
 {
     return std::clamp(decimals, 0, MaxMaskDecimals);
@@ -79,15 +55,6 @@ QString DisplayMask(int decimals)
 QString EditMask(int decimals)
 {
     return QStringLiteral("########0") + DecimalPart(decimals);
-}
-
-double RoundHalfAwayFromZero(double value, int decimals)
-{
-    auto decimal = DecimalText::FromDouble(value);
-    if (!decimal) return value;
-    RoundAway(*decimal, std::max(decimals, 0));
-    if (decimal->digits.empty()) return 0.0;
-    return decimal->ToDouble().value_or(value);
 }
 
 double RoundStock(double value)

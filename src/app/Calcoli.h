@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/core/Money.h"
+
 #include <QString>
 #include <QtGlobal>
 
@@ -19,11 +21,10 @@ QString DisplayMask(int decimals);
 // "########0" + DecimalPart: the matching edit format, without separators.
 QString EditMask(int decimals);
 
-// Rounds to `decimals` (below 0 counts as 0) with halves away from zero, on the decimal text the double
-// stands for (as Money does), so 2.675 gives 2.68 although its binary value lies below.
-double RoundHalfAwayFromZero(double value, int decimals);
+// The one rounding of amounts and quantities (platform/core), also reached from here.
+using ::RoundHalfAwayFromZero;
 
-// A stock figure formatted "#####0.00" and read back: two decimals, halves to even.
+// A stock figure formatted "#####0.00" and read back: two decimals, halves away from zero.
 double RoundStock(double value);
 
 // ---- Currency conversion -------------------------------------------------------------------

@@ -12,7 +12,7 @@ double ArrotondaImporto(double importo, int decimali)
 
 double ArrotondaUnita(double valore)
 {
-    return RoundHalfEven(valore, 0);
+    return RoundHalfAwayFromZero(valore, 0);
 }
 
 } // namespace documents

@@ -7,7 +7,7 @@ namespace documents {
 
 // An amount rounded to the company's amount decimals: halves away from zero.
 double ArrotondaImporto(double importo, int decimali);
-// An amount or a quantity rounded to whole units: halves to even.
+// An amount or a quantity rounded to whole units: halves away from zero, as every amount.
 double ArrotondaUnita(double valore);
 
 } // namespace documents

@@ -6,11 +6,15 @@
 #include "documents/Prezzi.h"
 #include "documents/Tabelle.h"
 #include "platform/core/Motivo.h"
+#include "platform/core/NumeroEsterno.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
+#include "platform/io/ValoreNonValido.h"
 
 #include <QFile>
 #include <QFileInfo>
+
+#include <limits>
 
 namespace documents {
 
@@ -29,20 +33,25 @@ QString Campo(const QString &riga, int a, int b)
     return riga.mid(a - 1, b - a + 1);
 }
 
-// A whole number, 0 when the text is not one.
-qint64 Intero(const QString &testo)
-{
-    bool ok = false;
-    const qint64 n = testo.trimmed().toLongLong(&ok);
-    return ok ? n : 0;
-}
-
 QString Nome(const QString &percorso)
 {
     return QFileInfo(percorso).fileName();
 }
 
+// What a line's packages and quantities hold (the lines table's whole-number columns).
+constexpr qint64 kMassimoIntero = std::numeric_limits<qint32>::max();
+
 } // namespace
+
+qint64 InteroDelCampo(const QString &testo, qint64 minimo, qint64 massimo, const QString &campo, int riga,
+                      const QString &file)
+{
+    if (TestoVuoto(testo)) return 0;
+    const std::optional<qint64> n = LeggiIntero(testo);
+    if (!n || *n < minimo || *n > massimo)
+        throw ErroreCaricamento(io::ValoreNonValido(campo, riga, Nome(file)).toStdString());
+    return *n;
+}
 
 // --- Text files -----------------------------------------------------------------------------------
 
@@ -88,14 +97,17 @@ void FileTesto::ControllaTroncata(int i, int lunghezza, const QString &percorso)
 
 // --- EURITMO orders -------------------------------------------------------------------------------
 
-RecordEuritmo LeggiRecordEuritmo(const QString &riga)
+RecordEuritmo LeggiRecordEuritmo(const QString &riga, int numeroRiga, const QString &file)
 {
+    const auto intero = [&](int a, int b, qint64 massimo, const char *campo) {
+        return InteroDelCampo(Campo(riga, a, b), 0, massimo, QLatin1String(campo), numeroRiga, file);
+    };
     RecordEuritmo r;
     r.tipo = riga.left(3);
     if (r.tipo == QLatin1String("BGM")) {
         r.tipoMessaggio = Campo(riga, 110, 115).trimmed();
         r.numeroLungo = Campo(riga, 116, 125);
-        r.numero = int(Intero(Campo(riga, 120, 125)));
+        r.numero = int(intero(120, 125, kMassimoIntero, "Numero"));
         r.anno = Campo(riga, 151, 154);
         r.mese = Campo(riga, 155, 156);
         r.giorno = Campo(riga, 157, 158);
@@ -107,8 +119,8 @@ RecordEuritmo LeggiRecordEuritmo(const QString &riga)
         r.giorno = Campo(riga, 10, 11);
     } else if (r.tipo == QLatin1String("LIN")) {
         r.ean = Campo(riga, 48, 62).trimmed();
-        r.colli = int(Intero(Campo(riga, 191, 202)));
-        r.prezzoCollo = Intero(Campo(riga, 209, 223)) / 1000.0;
+        r.colli = int(intero(191, 202, kMassimoIntero, "Colli"));
+        r.prezzoCollo = double(intero(209, 223, std::numeric_limits<qint64>::max(), "Prezzo")) / 1000.0;
     }
     return r;
 }
@@ -138,7 +150,7 @@ void LettoreEuritmo::Importa(const QString &percorso)
     // refused order leaves the document as it was.
     QList<RecordEuritmo> records;
     for (int i = 0; i < file.righe.size(); ++i) {
-        const RecordEuritmo r = LeggiRecordEuritmo(file.righe.at(i));
+        const RecordEuritmo r = LeggiRecordEuritmo(file.righe.at(i), i + 1, percorso);
         file.ControllaTroncata(i, lunghezze.value(r.tipo, 0), percorso);
         if (r.tipo == QLatin1String("BGM")) DataOrdine(r, i + 1);
         if (r.tipo == QLatin1String("LIN")) m_articoli.insert(i, ArticoloLin(r, i + 1));
@@ -277,22 +289,26 @@ bool DocumentoTesto(const QString &nomeFile)
     return QFileInfo(nomeFile).fileName().right(3).compare(QLatin1String("DOC"), Qt::CaseInsensitive) == 0;
 }
 
-RigaDocumentoTesto LeggiRigaCocedi(const QString &riga)
+RigaDocumentoTesto LeggiRigaCocedi(const QString &riga, int numeroRiga, const QString &file)
 {
     RigaDocumentoTesto r;
     r.codice = Campo(riga, 6, 18).trimmed();
     r.ean = r.codice;
-    r.quantita = int(Intero(Campo(riga, 19, 22)));
+    r.quantita = int(
+        InteroDelCampo(Campo(riga, 19, 22), 0, kMassimoIntero, QStringLiteral("Quantità"), numeroRiga, file));
     return r;
 }
 
-RigaDocumentoTesto LeggiRigaDocumento(const QString &riga)
+RigaDocumentoTesto LeggiRigaDocumento(const QString &riga, int numeroRiga, const QString &file)
 {
     RigaDocumentoTesto r;
     r.codice = Campo(riga, 9, 23).trimmed();
     r.ean = Campo(riga, 24, 36).trimmed();
-    r.quantita = int(Intero(Campo(riga, 58, 63)));
-    r.prezzo = Intero(Campo(riga, 67, 74)) / 100.0;
+    r.quantita = int(
+        InteroDelCampo(Campo(riga, 58, 63), 0, kMassimoIntero, QStringLiteral("Quantità"), numeroRiga, file));
+    r.prezzo = double(InteroDelCampo(Campo(riga, 67, 74), 0, std::numeric_limits<qint64>::max(),
+                                     QStringLiteral("Prezzo"), numeroRiga, file)) /
+               100.0;
     return r;
 }
 
@@ -308,11 +324,15 @@ void LettoreDocumenti::Importa(const QString &percorso)
     // A cut last record refuses the file before its first line is written.
     if (!file.righe.isEmpty() && !file.righe.last().trimmed().isEmpty())
         file.ControllaUltima(testo ? 74 : 22, percorso);
+    // Every line is read before the first is written: a refused file adds no line.
+    QList<RigaDocumentoTesto> lette;
+    for (int i = 0; i < file.righe.size(); ++i) {
+        const QString &riga = file.righe.at(i);
+        if (riga.trimmed().isEmpty()) continue;
+        lette << (testo ? LeggiRigaDocumento(riga, i + 1, percorso) : LeggiRigaCocedi(riga, i + 1, percorso));
+    }
     m_righe.Blocco([&] {
-        for (int i = 0; i < file.righe.size(); ++i) {
-            const QString &riga = file.righe.at(i);
-            if (riga.trimmed().isEmpty()) continue;
-            const RigaDocumentoTesto r = testo ? LeggiRigaDocumento(riga) : LeggiRigaCocedi(riga);
+        for (const RigaDocumentoTesto &r : lette) {
             std::optional<QVariantHash> codice;
             if (!r.ean.isEmpty())
                 codice = m_righe.CodiceFornitore(QStringLiteral("id_for"), r.ean, QStringLiteral("EAN"));

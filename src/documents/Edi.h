@@ -37,6 +37,12 @@ struct FileTesto {
 };
 FileTesto LeggiFileTesto(const QString &percorso);
 
+// A whole number of a text file's field, read strictly (digits, one sign, blanks around): a blank
+// field is 0. Anything else, or a number outside [minimo, massimo], throws ErroreCaricamento
+// naming the field, the line (from 1) and the file.
+qint64 InteroDelCampo(const QString &testo, qint64 minimo, qint64 massimo, const QString &campo, int riga,
+                      const QString &file);
+
 // --- EURITMO orders -------------------------------------------------------------------------------
 
 // A record of an EURITMO ORDERS message, cut at its positions (1-based, both ends included).
@@ -54,7 +60,9 @@ struct RecordEuritmo {
     int colli = 0;
     double prezzoCollo = 0; // three implied decimals
 };
-RecordEuritmo LeggiRecordEuritmo(const QString &riga);
+// Numbers are read strictly: a field that holds no whole number, or packages beyond what a line
+// holds, throws ErroreCaricamento naming the field, the line `numeroRiga` and the file.
+RecordEuritmo LeggiRecordEuritmo(const QString &riga, int numeroRiga = 1, const QString &file = QString());
 // The date of day, month and year texts, whatever the workstation's locale; an invalid date is
 // not valid.
 QDate DataEuritmo(const QString &anno, const QString &mese, const QString &giorno);
@@ -100,8 +108,10 @@ struct RigaDocumentoTesto {
 // A name whose last three characters are "DOC" in any case is a text document file; any other
 // a CO.CE.DI. order file.
 bool DocumentoTesto(const QString &nomeFile);
-RigaDocumentoTesto LeggiRigaCocedi(const QString &riga);
-RigaDocumentoTesto LeggiRigaDocumento(const QString &riga);
+// Numbers are read strictly, as LeggiRecordEuritmo's.
+RigaDocumentoTesto LeggiRigaCocedi(const QString &riga, int numeroRiga = 1, const QString &file = QString());
+RigaDocumentoTesto LeggiRigaDocumento(const QString &riga, int numeroRiga = 1,
+                                      const QString &file = QString());
 
 // Reads a CO.CE.DI. order or a text document file into the lines; the layout is chosen by the
 // file name.

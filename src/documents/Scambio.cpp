@@ -7,11 +7,16 @@
 #include "documents/Prezzi.h"
 #include "documents/RigheDocumento.h"
 #include "documents/Tabelle.h"
+#include "platform/core/LimiteImporti.h"
+#include "platform/core/NumeroEsterno.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/io/TabellaFile.h"
+#include "platform/io/ValoreNonValido.h"
 
 #include <QDir>
+
+#include <limits>
 
 namespace documents {
 
@@ -26,13 +31,14 @@ db::Field &F(db::Table &table, const char *name)
 
 // --- Exchange files -------------------------------------------------------------------------------
 
-RigaScambio LeggiRigaScambio(const QString &riga)
+RigaScambio LeggiRigaScambio(const QString &riga, int numeroRiga, const QString &file)
 {
     RigaScambio r;
     r.codice = riga.left(20).trimmed();
-    bool ok = false;
-    const qint64 centesimi = riga.mid(20, 10).trimmed().toLongLong(&ok);
-    r.quantita = ok ? centesimi / 100.0 : 0;
+    const qint64 centesimi =
+        InteroDelCampo(riga.mid(20, 10), std::numeric_limits<qint64>::min(),
+                       std::numeric_limits<qint64>::max(), QStringLiteral("Quantità"), numeroRiga, file);
+    r.quantita = double(centesimi) / 100.0;
     return r;
 }
 
@@ -46,11 +52,13 @@ void LettoreScambio::Importa(const QString &percorso)
     int letti = 0;
     // A cut last record refuses the file before its first line is written.
     if (!file.righe.isEmpty() && !file.righe.last().trimmed().isEmpty()) file.ControllaUltima(30, percorso);
+    // Every line is read before the first is written: a refused file adds no line.
+    QList<RigaScambio> lette;
+    for (int i = 0; i < file.righe.size(); ++i)
+        if (!file.righe.at(i).trimmed().isEmpty())
+            lette << LeggiRigaScambio(file.righe.at(i), i + 1, percorso);
     m_righe.Blocco([&] {
-        for (int i = 0; i < file.righe.size(); ++i) {
-            const QString &riga = file.righe.at(i);
-            if (riga.trimmed().isEmpty()) continue;
-            const RigaScambio r = LeggiRigaScambio(riga);
+        for (const RigaScambio &r : lette) {
             const auto codArt = m_righe.main.SelectValue(
                 QStringLiteral("select first 1 cod_art from articoli where id_art=?"), {r.codice});
             std::optional<QVariantHash> articolo, codice;
@@ -117,6 +125,16 @@ QHash<QString, double> GiacenzeDepositario(RigheDaFile &righe, int depositario)
     return giacenze;
 }
 
+double QuantitaTxDoc(const QVariant &cella, int riga)
+{
+    const std::optional<double> n =
+        CellaVuota(cella) ? 0.0 : DecimaleDaCella(cella, SeparatoreDecimale::Punto);
+    if (!n || !EntroImporti(*n))
+        throw std::runtime_error(
+            io::ValoreNonValido(QStringLiteral("Quantita"), riga, QStringLiteral("TxDoc.db")).toStdString());
+    return *n;
+}
+
 LettoreTxDoc::LettoreTxDoc(RigheDaFile &righe) : m_righe(righe) {}
 
 void LettoreTxDoc::Importa(const QString &cartella)
@@ -124,14 +142,18 @@ void LettoreTxDoc::Importa(const QString &cartella)
     const QString percorso = QDir(cartella).filePath(QStringLiteral("TxDoc.db"));
     const QList<QVariantList> righe =
         io::LeggiTabellaFile(percorso, {QStringLiteral("Id_Art"), QStringLiteral("Quantita")});
+    // Every quantity is read before the first line is written: a refused table adds no line.
+    QList<double> quantitaLette;
+    for (int r = 0; r < righe.size(); ++r)
+        quantitaLette << QuantitaTxDoc(righe.at(r).value(1), r + 1);
     QHash<QString, double> giacenze;
     if (contoDeposito) giacenze = GiacenzeDepositario(m_righe, m_righe.prezzi.documento.soggetto);
     db::Table &mov = *m_righe.tabelle.Mov;
     int fatte = 0;
     m_righe.Blocco([&] {
-        for (const QVariantList &riga : righe) {
-            const QString codice = riga.value(0).toString().trimmed();
-            const double quantita = riga.value(1).toDouble();
+        for (int r = 0; r < righe.size(); ++r) {
+            const QString codice = righe.at(r).value(0).toString().trimmed();
+            const double quantita = quantitaLette.at(r);
             const bool presa =
                 !contoDeposito || (giacenze.contains(codice) && giacenze.value(codice) >= quantita);
             if (presa) {

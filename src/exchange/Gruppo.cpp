@@ -725,6 +725,8 @@ void Gruppo::Articolo(Preparate &q, const Riga &r, const Capo &capo)
             {"tipolocandina", Taglia(r.Testo("Locandina"), 20)},
             {"note", r.Grezzo("Notazioni")},
             {"obsoleto", r.Testo("Obsoleto") == QLatin1String("S") ? "S" : "N"},
+            // The head office's stock, which the article information window shows.
+            {"giacenza", r.Dato("Giacenza") ? QVariant(r.Num("Giacenza")) : QVariant()},
             {"ult_var", oggi}};
     };
 

@@ -67,8 +67,10 @@ double Arrotonda4(double v)
     return Money::FromDouble(v).ToDouble();
 }
 
-// What a package's document table is known by once registered: the SHA-256 of its bytes.
-QString Impronta(const QString &percorso)
+// What a package's document table is known by once registered: the SHA-256 of its bytes. An order
+// or movements file is known by its name too, so that next week's order of the same goods, under
+// its own number, is a new one.
+QString Impronta(const QString &percorso, bool conNome = false)
 {
     QFile f(percorso);
     if (!f.open(QIODevice::ReadOnly))
@@ -76,10 +78,28 @@ QString Impronta(const QString &percorso)
                                      .arg(percorso, f.errorString())
                                      .toStdString());
     QCryptographicHash hash(QCryptographicHash::Sha256);
+    if (conNome) hash.addData(QByteArray(QFileInfo(percorso).fileName().toUtf8() + '\n'));
     if (!hash.addData(&f))
         throw std::runtime_error(
             QStringLiteral("Impossibile leggere il file %1").arg(percorso).toStdString());
     return QString::fromLatin1(hash.result().toHex());
+}
+
+// Whether a received file was posted before: its receipt went in with its documents.
+bool GiaRicevuto(Preparate &q, const QString &impronta)
+{
+    return !q.Valore(QStringLiteral("select impronta from pacchetti_ricevuti where impronta = ?"), {impronta})
+                .isNull();
+}
+
+// The receipt of a file, in the transaction of the document (the first, of several) it became.
+void Ricevuto(Preparate &q, const QString &impronta, const QString &percorso, int serieprima)
+{
+    Inserisci(q, "pacchetti_ricevuti",
+              {{"impronta", impronta},
+               {"file", Taglia(QFileInfo(percorso).fileName(), 255)},
+               {"serieprima", serieprima},
+               {"data", QDateTime::currentDateTime()}});
 }
 
 const QStringList &ColonneDocumento()
@@ -312,6 +332,17 @@ bool Gruppo::AggiornaOrdine(const QString &tipo, const QString &percorso, int nu
     try {
         const QList<QByteArray> righe = io::ReadLines(percorso);
         if (QFileInfo(percorso).size() == 0 || righe.isEmpty()) return true;
+        // An order posted before (its file could not be removed, or it came twice) is not posted
+        // again, nor is its customer made again; its receipt goes in with the order, so two
+        // readers cannot both post it.
+        const QString impronta = Impronta(percorso, true);
+        {
+            Preparate letto(main);
+            if (GiaRicevuto(letto, impronta)) {
+                qCInfo(lcDocumenti) << percorso << "già registrato";
+                return true;
+            }
+        }
         const bool ordine = tipo == QLatin1String("Ord");
         if (ordine && parte == 0) {
             const io::FixedFields l1(righe.first());
@@ -337,6 +368,7 @@ bool Gruppo::AggiornaOrdine(const QString &tipo, const QString &percorso, int nu
                      .arg(m_oggi.toString(QStringLiteral("dd/MM/yyyy")),
                           QTime::currentTime().toString(QStringLiteral("hh:mm:ss")));
         const int serieprima = Intestazione(q, d);
+        Ricevuto(q, impronta, percorso, serieprima);
         for (int i = 0; i < massimo; ++i) {
             const io::FixedFields f(righe.at(i));
             const Linea l(f, percorso, i);
@@ -511,8 +543,14 @@ bool Gruppo::AggiornaVendite(const QString &percorso, int negozio)
         Avanza(0, massimo, false);
         db::Transaction documento(main, db::Transaction::Pending::Discard);
         Preparate q(main);
+        // Movements posted before are not posted again: the stock would move twice.
+        const QString impronta = Impronta(percorso, true);
+        if (GiaRicevuto(q, impronta)) {
+            qCInfo(lcDocumenti) << percorso << "già registrato";
+            return true;
+        }
         QString chiavePrima;
-        bool primo = true;
+        bool primo = true, ricevuto = false;
         int serieprima = 0;
         for (int i = 0; i < massimo; ++i) {
             const io::FixedFields f(righe.at(i));
@@ -526,6 +564,8 @@ bool Gruppo::AggiornaVendite(const QString &percorso, int negozio)
                 primo = false;
                 chiavePrima = chiave;
                 serieprima = CreaDocumento(q, f, negozio, percorso, i);
+                if (!ricevuto) Ricevuto(q, impronta, percorso, serieprima);
+                ricevuto = true;
             }
             const bool libero = f.Trimmed(12, 23) == QLatin1String("@RL");
             QString codice = f.Trimmed(95, 114);
@@ -663,11 +703,7 @@ bool Gruppo::AggiornaMagazzino(const QString &percorso)
         d.descrizione =
             QStringLiteral("%1 del %2").arg(d.numDoc).arg(d.data.toString(QStringLiteral("dd/MM/yyyy")));
         const int serieprima = Intestazione(q, d);
-        Inserisci(q, "pacchetti_ricevuti",
-                  {{"impronta", impronta},
-                   {"file", Taglia(QFileInfo(percorso).fileName(), 255)},
-                   {"serieprima", serieprima},
-                   {"data", QDateTime::currentDateTime()}});
+        Ricevuto(q, impronta, percorso, serieprima);
         for (int i = 0; i < massimo; ++i) {
             int codArt = 0, codAlt = 0;
             {

@@ -1,6 +1,7 @@
 #include "exchange/MovimentiNegozio.h"
 
 #include "exchange/OrdineSuFile.h"
+#include "platform/core/Money.h"
 #include "platform/db/Database.h"
 #include "platform/db/Transaction.h"
 #include "platform/io/FixedWidth.h"
@@ -12,6 +13,7 @@
 #include <QSqlRecord>
 
 #include <cmath>
+#include <limits>
 
 namespace exchange {
 
@@ -34,7 +36,8 @@ public:
     // Two decimals without separator, a minus sign in front of one digit fewer when negative.
     Record &Importo(double valore, int larghezza, const QString &campo)
     {
-        const qint64 centesimi = qint64(std::llround(valore * 100));
+        // Halves away from zero, on the value as stored; one beyond 64 bits is wider than any field.
+        const qint64 centesimi = RoundedToUnits(valore, 2).value_or(std::numeric_limits<qint64>::max());
         if (centesimi < 0) {
             m_riga.Literal("-").Digits(-centesimi, larghezza - 1, campo);
         } else {

@@ -1,5 +1,6 @@
 #include "exchange/OrdineSuFile.h"
 
+#include "platform/core/Money.h"
 #include "platform/db/Database.h"
 #include "platform/db/Transaction.h"
 #include "platform/io/FixedWidth.h"
@@ -10,6 +11,7 @@
 #include <QSqlRecord>
 
 #include <cmath>
+#include <limits>
 
 namespace exchange {
 
@@ -23,7 +25,8 @@ QString Testo(const QVariant &v)
 // A value with two decimals and the separator left out: 12.5 in seven digits is 0001250.
 qint64 Centesimi(const QVariant &v)
 {
-    return qint64(std::llround(v.toDouble() * 100));
+    // Halves away from zero, on the value as stored; one beyond 64 bits is wider than any field.
+    return RoundedToUnits(v.toDouble(), 2).value_or(std::numeric_limits<qint64>::max());
 }
 
 } // namespace

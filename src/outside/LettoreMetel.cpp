@@ -1,6 +1,7 @@
 #include "outside/LettoreMetel.h"
 
 #include "outside/Valori.h"
+#include "platform/core/Money.h"
 #include "platform/core/NumeroEsterno.h"
 #include "platform/db/Error.h"
 
@@ -53,7 +54,11 @@ std::int64_t Prezzo(const QString &intero, const QString &decimali, int divisore
                                   (frazione.isEmpty() ? QStringLiteral("0") : frazione),
                               valore))
         throw db::Error(ValoreNonValido(campo, linea));
-    return std::llround(valore / divisore * 10000.0);
+    // A supplier's price is never below 0.
+    if (valore < 0) throw db::Error(ValoreNonValido(campo, linea));
+    const std::optional<qint64> decimillesimi = RoundedToUnits(valore / divisore, 4);
+    if (!decimillesimi) throw db::Error(ValoreNonValido(campo, linea));
+    return *decimillesimi;
 }
 
 } // namespace
@@ -121,8 +126,10 @@ RigaMetel LettoreMetel::Taglia(const QString &testo, int versione, int linea)
         r.ean = TestoDestra(testo, 20, 32);
         r.descrizione = TestoDestra(testo, 33, 75);
         r.quantita = Intero(Colonne(testo, 86, 90), 0, QStringLiteral("Quantità"), linea);
-        int divisore = Intero(Colonne(testo, 121, 125), 1, QStringLiteral("Divisore"), linea);
-        if (divisore == 0) divisore = 1;
+        // A divisor of 0 divides by nothing: it was once read as 1, pricing the line a hundred or a
+        // thousand times over.
+        const int divisore = Intero(Colonne(testo, 121, 125), 1, QStringLiteral("Divisore"), linea);
+        if (divisore == 0) throw db::Error(ValoreNonValido(QStringLiteral("Divisore"), linea));
         r.acquisto = Prezzo(Colonne(testo, 98, 106), Colonne(testo, 107, 108), divisore,
                             QStringLiteral("Prezzo Rivenditore"), linea);
         r.pubblico = Prezzo(Colonne(testo, 109, 117), Colonne(testo, 118, 119), divisore,

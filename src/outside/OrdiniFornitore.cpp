@@ -1,5 +1,6 @@
 #include "outside/OrdiniFornitore.h"
 
+#include "platform/core/Money.h"
 #include "platform/io/FixedWidth.h"
 
 #include <cmath>
@@ -8,20 +9,34 @@ namespace outside {
 
 namespace {
 
-// Whole units of quantity round halves to even; amounts round halves away from zero.
-qint64 Unita(double quantita)
+// Quantities and amounts round halves away from zero, on the value as stored; one that cannot be
+// written whole refuses the file by its field.
+qint64 Arrotondato(double valore, int decimali, const QString &campo)
 {
-    return qint64(std::nearbyint(quantita));
+    const std::optional<qint64> n = RoundedToUnits(valore, decimali);
+    if (!n) throw CampoTroppoLungo(campo);
+    return *n;
 }
-qint64 Centesimi(double valore)
+qint64 Unita(double quantita, const QString &campo)
 {
-    return std::llround(valore * 100);
+    return Arrotondato(quantita, 0, campo);
+}
+qint64 Centesimi(double valore, const QString &campo)
+{
+    return Arrotondato(valore, 2, campo);
 }
 
 QString Giusto(const QString &testo, int larghezza, const QString &campo, bool destra)
 {
     if (testo.size() > larghezza) throw CampoTroppoLungo(campo);
     return destra ? testo.rightJustified(larghezza, u' ') : testo.leftJustified(larghezza, u' ');
+}
+
+// A value written as it is, at most `larghezza` characters.
+QString Corto(const QString &testo, int larghezza, const QString &campo)
+{
+    if (testo.size() > larghezza) throw CampoTroppoLungo(campo);
+    return testo;
 }
 
 QString Zeri(qint64 valore, int larghezza, const QString &campo)
@@ -33,7 +48,7 @@ QString Zeri(qint64 valore, int larghezza, const QString &campo)
 // A quantity as plain Italian text: no decimals when whole.
 QString Semplice(double quantita)
 {
-    QString testo = QString::number(quantita, 'f', 6);
+    QString testo = QString::number(RoundHalfAwayFromZero(quantita, 6), 'f', 6);
     while (testo.contains(u'.') && (testo.endsWith(u'0') || testo.endsWith(u'.')))
         testo.chop(1);
     return testo.replace(u'.', u',');
@@ -55,7 +70,8 @@ QByteArray TracciatoOrdineSony(const QString &idCli, int numDoc, const QList<Rig
     for (const RigaTracciato &r : righe) {
         if (r.prodotto.isEmpty()) continue;
         ++scritte;
-        file += Riga(u'1' + Zeri(scritte, 3, QStringLiteral("Riga")) + u'0' + r.prodotto.left(9) +
+        file += Riga(u'1' + Zeri(scritte, 3, QStringLiteral("Riga")) + u'0' +
+                     Corto(r.prodotto, 9, QStringLiteral("Prodotto")) +
                      Giusto(Semplice(r.quantita), 5, QStringLiteral("Quantita"), true) +
                      QStringLiteral("      0                "));
     }
@@ -71,7 +87,8 @@ QByteArray TracciatoOrdineRamu(const QString &idCli, const QDate &data, int numD
         file += Riga(idCli + data.toString(QStringLiteral("dd/MM/yy")) +
                      Zeri(numDoc, 5, QStringLiteral("NumDoc")) +
                      Giusto(r.prodotto, 12, QStringLiteral("Prodotto"), false) + u' ' +
-                     Zeri(Unita(r.quantita), 4, QStringLiteral("Quantita")) + (r.scheda ? u'S' : u'R'));
+                     Zeri(Unita(r.quantita, QStringLiteral("Quantita")), 4, QStringLiteral("Quantita")) +
+                     (r.scheda ? u'S' : u'R'));
     }
     return file;
 }
@@ -84,8 +101,10 @@ QByteArray TracciatoOrdineLettore(const Penna &penna, const QList<RigaTracciato>
     for (const RigaTracciato &r : righe) {
         const QString base = !r.ean.isEmpty() ? r.ean : r.codice;
         if (base.isEmpty()) continue;
-        const QString codice = QString(base + QString(13, u' ')).left(std::max(penna.lunghezzaCodice, 0));
-        const QString quantita = QString::number(Unita(r.quantita));
+        const int lunghezza = std::max(penna.lunghezzaCodice, 0);
+        if (base.size() > lunghezza) throw CampoTroppoLungo(QStringLiteral("Codice"));
+        const QString codice = QString(base + QString(13, u' ')).left(lunghezza);
+        const QString quantita = QString::number(Unita(r.quantita, QStringLiteral("Quantita")));
         QString riga;
         if (penna.modello == QLatin1String("Formula73x"))
             riga = codice + u',' + quantita.leftJustified(std::max<qsizetype>(riempi, quantita.size()), u' ');
@@ -114,10 +133,12 @@ QByteArray TracciatoDocumentoTesto(const QList<RigaTracciato> &righe)
     QByteArray file;
     for (const RigaTracciato &r : righe) {
         if (r.codiceArticolo <= 0) continue;
-        file += Riga(QStringLiteral("B       ") + Giusto(r.codice, 15, QStringLiteral("Codice"), false) +
-                     Giusto(r.ean, 34, QStringLiteral("Ean"), false) +
-                     Zeri(Unita(r.quantita), 6, QStringLiteral("Quantita")) + QStringLiteral("   ") +
-                     Zeri(Centesimi(r.unitarioIE), 8, QStringLiteral("UnitarioIE")));
+        file += Riga(
+            QStringLiteral("B       ") + Giusto(r.codice, 15, QStringLiteral("Codice"), false) +
+            Giusto(r.ean, 34, QStringLiteral("Ean"), false) +
+            Zeri(Unita(r.quantita, QStringLiteral("Quantita")), 6, QStringLiteral("Quantita")) +
+            QStringLiteral("   ") +
+            Zeri(Centesimi(r.unitarioIE, QStringLiteral("UnitarioIE")), 8, QStringLiteral("UnitarioIE")));
     }
     return file;
 }
@@ -134,12 +155,12 @@ QByteArray TracciatoMovtot(const QDate &data, const QList<RigaTracciato> &righe)
     for (const RigaTracciato &r : righe) {
         if (r.codiceArticolo <= 0) continue;
         // "########.000": no leading zero before the point.
-        QString quantita = QString::number(r.quantita, 'f', 3);
+        QString quantita = QString::number(RoundHalfAwayFromZero(r.quantita, 3), 'f', 3);
         if (quantita.startsWith(QStringLiteral("0.")))
             quantita.remove(0, 1);
         else if (quantita.startsWith(QStringLiteral("-0.")))
             quantita.remove(1, 1);
-        const qint64 valore = Centesimi(r.quantita * r.unitarioIC);
+        const qint64 valore = Centesimi(r.quantita * r.unitarioIC, QStringLiteral("Valore"));
         file += Riga(
             data.toString(QStringLiteral("yyMMdd")) +
             Giusto(r.prodotto, 13, QStringLiteral("Prodotto"), false) + QStringLiteral("000 ") +

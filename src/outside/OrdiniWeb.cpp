@@ -33,10 +33,12 @@ QString Testo(const QVariant &v)
 }
 
 // Numbers of the web shop's file are read once, strictly, as the Italian regional settings write them.
+// Its whole numbers (order and article numbers, quantities ordered) are never negative: a quantity
+// of -2147483648 would turn into itself again when its sign is changed for the stock.
 int Intero(const QString &testo, const QString &campo)
 {
     const std::optional<qint64> valore = LeggiIntero(testo);
-    if (!valore || *valore < std::numeric_limits<int>::min() || *valore > std::numeric_limits<int>::max())
+    if (!valore || *valore < 0 || *valore > std::numeric_limits<int>::max())
         throw db::Error(QStringLiteral("il campo %1 (\"%2\") non è un numero intero").arg(campo, testo));
     return int(*valore);
 }

@@ -114,18 +114,19 @@ TRepTra::TRepTra(QObject *owner) : printing::ReportForm(owner)
     if (dettagli) {
         m_righe = std::make_unique<rep::TableSource>();
         rep::SubDetail &righe = r.AddSubDetail(m_righe.get(), kRiga);
-        righe.Add<rep::DataField>(QStringLiteral("IdFor"), 44, 0, 30, kRiga, QStringLiteral("ID_FOR"));
-        righe.Add<rep::DataField>(QStringLiteral("Descriz"), 76, 0, 72, kRiga, QStringLiteral("DESCRIZ"));
+        // The code and the description share one field, so that a long code is printed whole and
+        // only the description gives way at the quantity's column.
+        righe.Add<rep::DataField>(QStringLiteral("IdFor"), 44, 0, 104, kRiga, QStringLiteral("ARTICOLO"));
         auto &qnt =
             righe.Add<rep::DataField>(QStringLiteral("QntVenduta"), 150, 0, 40, kRiga, QStringLiteral("QNT"));
         qnt.SetMask(QStringLiteral("#####0.000"));
         qnt.SetAlignment(rep::Align::Right);
         const int codFor = form->Cessionario();
         righe.OnMasterRecord = [this, codFor](rep::DataSource &master) {
-            m_righe->SetColumns({QStringLiteral("ID_FOR"), QStringLiteral("DESCRIZ"), QStringLiteral("QNT")});
+            m_righe->SetColumns({QStringLiteral("ARTICOLO"), QStringLiteral("QNT")});
             for (const outside::RigaRiepilogo &riga : outside::RigheRiepilogo(
                      *Dati->Database2, master.Value(QStringLiteral("SERIEPRIMA")).toInt(), codFor))
-                m_righe->AddValues({riga.idFor, riga.descriz, riga.qnt});
+                m_righe->AddValues({QString(riga.idFor + QStringLiteral("  ") + riga.descriz), riga.qnt});
             m_righe->First();
         };
     }

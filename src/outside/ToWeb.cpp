@@ -5,6 +5,7 @@
 #include "app/Settings.h"
 #include "outside/Commercio.h"
 #include "platform/core/Italian.h"
+#include "platform/core/Money.h"
 #include "platform/db/Database.h"
 #include "platform/db/Transaction.h"
 #include "platform/io/FixedWidth.h"
@@ -79,7 +80,9 @@ namespace outside {
 
 QString ImportoWeb(double valore)
 {
-    const qint64 centesimi = std::llround(valore * 100);
+    const std::optional<qint64> arrotondato = RoundedToUnits(valore, 2);
+    if (!arrotondato) Money::ThrowOutOfRange();
+    const qint64 centesimi = *arrotondato;
     if (centesimi == 0) return {};
     QString testo = QString::number(std::llabs(centesimi) / 100);
     const qint64 decimali = std::llabs(centesimi) % 100;
@@ -102,8 +105,9 @@ QByteArray FileGiacenzeWeb(db::Database &main, const std::function<double(int)> 
         if (codice.isEmpty()) codice = q.value(1).toString().trimmed();
         codice.replace(u'"', QStringLiteral("\"\""));
         const double stock = giacenza(q.value(0).toInt());
-        const QString quantita =
-            stock > 0 ? QString::number(qint64(std::nearbyint(stock))) : QStringLiteral("0");
+        const std::optional<qint64> pezzi = stock > 0 ? RoundedToUnits(stock, 0) : 0;
+        if (!pezzi) Money::ThrowOutOfRange();
+        const QString quantita = QString::number(*pezzi);
         file += io::ToWindows1252(u'"' + codice + QStringLiteral("\",\"") + quantita + u'"') + "\r\n";
     }
     return file;

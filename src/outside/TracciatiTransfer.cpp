@@ -1,10 +1,12 @@
 #include "outside/TracciatiTransfer.h"
 
 #include "outside/FileEsterni.h"
+#include "platform/core/Money.h"
 #include "platform/db/Database.h"
 
 #include <QSqlQuery>
 #include <cmath>
+#include <optional>
 
 namespace outside {
 
@@ -22,21 +24,21 @@ struct Data {
     QString testo;
 };
 
-// A record and the document it belongs to, so that an overflow names both.
+// A record and the document (and line) it belongs to, so that a value wider than its field names
+// them and the field: a manufacturer reading a cut code would book another article or customer.
 class Record {
 public:
     explicit Record(const DocumentoTransfer &d) : m_documento(d) {}
+    Record(const DocumentoTransfer &d, const RigaTransfer &r) : m_documento(d), m_riga(&r) {}
 
-    Record &Testo(const QString &valore, int larghezza)
+    // A text written whole: a wider one refuses the file. Blanks after it are padding, never cut text.
+    Record &Testo(const QString &valore, int larghezza, const QString &campo)
     {
-        m_record.Text(valore, larghezza);
-        return *this;
-    }
-    // A value that must not be cut (a code or a number written as text).
-    Record &Intero(const QString &valore, int larghezza, const QString &campo)
-    {
-        if (valore.size() > larghezza && m_campo.isEmpty()) m_campo = campo;
-        m_record.Text(valore, larghezza);
+        qsizetype fine = valore.size();
+        while (fine > 0 && valore.at(fine - 1) == u' ')
+            --fine;
+        if (fine > larghezza) Rifiuta(campo);
+        m_record.Text(valore.left(fine), larghezza);
         return *this;
     }
     Record &Cifre(qint64 valore, int larghezza, const QString &campo)
@@ -44,18 +46,28 @@ public:
         m_record.Digits(valore, larghezza, campo);
         return *this;
     }
+    Record &Cifre(std::optional<qint64> valore, int larghezza, const QString &campo)
+    {
+        if (!valore) {
+            Rifiuta(campo);
+            valore = 0;
+        }
+        return Cifre(*valore, larghezza, campo);
+    }
     // A quantity × 10^decimali, rounded, with leading zeros.
     Record &Quantita(double valore, int decimali, int larghezza, const QString &campo)
     {
-        return Cifre(std::llround(valore * std::pow(10.0, decimali)), larghezza, campo);
+        return Cifre(RoundedToUnits(valore, decimali), larghezza, campo);
     }
     // The quantity with `interi` digits, the separator and `decimali` decimals.
     Record &Decimale(double valore, int interi, QChar separatore, int decimali, const QString &campo)
     {
-        const qint64 scala = qint64(std::llround(std::pow(10.0, decimali)));
-        const qint64 n = std::llround(valore * double(scala));
+        qint64 scala = 1;
+        for (int i = 0; i < decimali; ++i)
+            scala *= 10;
+        const qint64 n = RoundedToUnits(valore, decimali).value_or(-1);
         const QString intera = QString::number(std::llabs(n) / scala);
-        if ((n < 0 || intera.size() > interi) && m_campo.isEmpty()) m_campo = campo;
+        if (n < 0 || intera.size() > interi) Rifiuta(campo);
         m_record.Text(intera.rightJustified(interi, u'0').right(interi) + separatore +
                           QString::number(std::llabs(n) % scala).rightJustified(decimali, u'0'),
                       interi + 1 + decimali);
@@ -75,18 +87,28 @@ public:
     QByteArray Chiudi() const
     {
         const QString campo = !m_campo.isEmpty() ? m_campo : m_record.Overflow();
-        if (!campo.isEmpty())
+        if (campo.isEmpty()) return m_record.Bytes() + "\r\n";
+        const QString documento = QStringLiteral("documento n.%1 del %2")
+                                      .arg(m_documento.numDoc)
+                                      .arg(m_documento.dataDoc.toString(QStringLiteral("dd/MM/yyyy")));
+        if (m_riga)
             throw FileEsternoRifiutato(
-                QStringLiteral("Impossibile creare il file: il campo %1 del documento n.%2 del %3 supera la "
-                               "lunghezza prevista.")
-                    .arg(campo)
-                    .arg(m_documento.numDoc)
-                    .arg(m_documento.dataDoc.toString(QStringLiteral("dd/MM/yyyy"))));
-        return m_record.Bytes() + "\r\n";
+                QStringLiteral("Impossibile creare il file: il campo %1 dell'articolo %2 "
+                               "del %3 supera la lunghezza prevista.")
+                    .arg(campo, m_riga->idFor, documento));
+        throw FileEsternoRifiutato(
+            QStringLiteral("Impossibile creare il file: il campo %1 del %2 supera la lunghezza prevista.")
+                .arg(campo, documento));
     }
 
 private:
+    void Rifiuta(const QString &campo)
+    {
+        if (m_campo.isEmpty()) m_campo = campo;
+    }
+
     const DocumentoTransfer &m_documento;
+    const RigaTransfer *m_riga = nullptr;
     io::FixedRecord m_record;
     QString m_campo;
 };
@@ -95,10 +117,16 @@ const QString kNumero = QStringLiteral("numero documento");
 const QString kQuantita = QStringLiteral("quantità");
 const QString kColli = QStringLiteral("colli");
 const QString kCodice = QStringLiteral("codice ditta");
+const QString kArticolo = QStringLiteral("codice articolo");
+const QString kConsegna = QStringLiteral("codice consegna");
+const QString kFattura = QStringLiteral("codice fattura");
+const QString kNegozio = QStringLiteral("punto vendita");
+const QString kDescrizione = QStringLiteral("descrizione");
+const QString kMisura = QStringLiteral("unità di misura");
 
-qint64 Tondo(double valore)
+std::optional<qint64> Tondo(double valore)
 {
-    return std::llround(valore);
+    return RoundedToUnits(valore, 0);
 }
 
 void Plada(const Mandante &m, const QList<DocumentoTransfer> &documenti, QList<QByteArray> &file)
@@ -106,13 +134,13 @@ void Plada(const Mandante &m, const QList<DocumentoTransfer> &documenti, QList<Q
     for (const DocumentoTransfer &d : documenti)
         for (const RigaTransfer &r : d.righe) {
             if (r.qnt <= 0) continue;
-            file[0] += Record(d)
+            file[0] += Record(d, r)
                            .Spazi(3)
                            .Cifre(d.numDoc, 5, kNumero)
-                           .Intero(m.idCli, 6, kCodice)
-                           .Testo(d.consegna, 6)
+                           .Testo(m.idCli, 6, kCodice)
+                           .Testo(d.consegna, 6, kConsegna)
                            .Fisso(r.omaggio ? QStringLiteral("S") : QStringLiteral("V"))
-                           .Testo(r.idFor, 13)
+                           .Testo(r.idFor, 13, kArticolo)
                            .Spazi(2)
                            .Quantita(r.qnt, 3, 9, kQuantita)
                            .Fisso(Data(d.dataDoc).yyyymmdd())
@@ -126,18 +154,18 @@ void Bonduelle(const Mandante &m, const QList<DocumentoTransfer> &documenti, QLi
     for (const DocumentoTransfer &d : documenti) {
         file[0] += Record(d)
                        .Fisso(QStringLiteral("1"))
-                       .Intero(m.idCli, 8, kCodice)
-                       .Testo(d.consegna, 8)
+                       .Testo(m.idCli, 8, kCodice)
+                       .Testo(d.consegna, 8, kConsegna)
                        .Cifre(d.numDoc, 6, kNumero)
                        .Fisso(Data(d.dataDoc).yymmdd())
                        .Spazi(11)
                        .Chiudi();
         for (const RigaTransfer &r : d.righe) {
             if (r.qnt <= 0) continue;
-            file[0] += Record(d)
+            file[0] += Record(d, r)
                            .Fisso(QStringLiteral("2"))
                            .Cifre(d.numDoc, 6, kNumero)
-                           .Testo(r.idFor, 20)
+                           .Testo(r.idFor, 20, kArticolo)
                            .Cifre(Tondo(r.qnt), 8, kQuantita)
                            .Fisso(QStringLiteral("PZ"))
                            .Spazi(3)
@@ -151,18 +179,18 @@ void Gis(const Mandante &m, const QList<DocumentoTransfer> &documenti, QList<QBy
     for (const DocumentoTransfer &d : documenti)
         for (const RigaTransfer &r : d.righe) {
             if (r.qnt <= 0) continue;
-            file[0] += Record(d)
+            file[0] += Record(d, r)
                            .Fisso(QStringLiteral("02"))
                            .Fisso(m.partitaIva) // as stored, whatever its length
                            .Fisso(QStringLiteral("*"))
                            .Spazi(9)
                            .Fisso(QStringLiteral("*"))
                            .Spazi(10)
-                           .Testo(d.consegna, 10)
+                           .Testo(d.consegna, 10, kConsegna)
                            .Fisso(QStringLiteral("B"))
                            .Cifre(d.numDoc, 5, kNumero)
                            .Fisso(Data(d.dataDoc).ddmmyyyy())
-                           .Testo(r.idFor, 13)
+                           .Testo(r.idFor, 13, kArticolo)
                            .Cifre(Tondo(r.qnt), 9, kQuantita)
                            .Spazi(4)
                            .Fisso(QStringLiteral("UV"))
@@ -177,12 +205,12 @@ void Agritech(const Mandante &, const QList<DocumentoTransfer> &documenti, QList
         for (const RigaTransfer &r : d.righe) {
             if (r.qnt <= 0) continue;
             const QString data = Data(d.dataDoc).yymmdd();
-            file[0] += Record(d)
+            file[0] += Record(d, r)
                            .Cifre(d.numDoc, 10, kNumero)
                            .Fisso(data)
                            .Fisso(data)
-                           .Testo(d.consegna, 10)
-                           .Testo(r.idFor, 6)
+                           .Testo(d.consegna, 10, kConsegna)
+                           .Testo(r.idFor, 6, kArticolo)
                            .Cifre(Tondo(r.colli), 6, kColli)
                            .Fisso(r.omaggio ? QStringLiteral("OM") : QStringLiteral("  "))
                            .Chiudi();
@@ -195,31 +223,31 @@ void Valsoia(const Mandante &m, const QList<DocumentoTransfer> &documenti, QList
         const QString data = Data(d.dataDoc).yymmdd();
         file[0] += Record(d)
                        .Fisso(QStringLiteral("01"))
-                       .Intero(m.idCli, 6, kCodice)
+                       .Testo(m.idCli, 6, kCodice)
                        .Fisso(data)
                        .Cifre(d.numDoc, 6, kNumero)
                        .Fisso(QStringLiteral("001E"))
-                       .Testo(d.consegna, 6)
-                       .Testo(d.consegna, 6)
-                       .Testo(d.fatturazione, 6)
+                       .Testo(d.consegna, 6, kConsegna)
+                       .Testo(d.consegna, 6, kConsegna)
+                       .Testo(d.fatturazione, 6, kFattura)
                        .Fisso(data)
                        .Cifre(d.numDoc, 6, kNumero)
                        .Spazi(46)
                        .Chiudi();
         for (int n = 0; n < d.righe.size(); ++n) {
             const RigaTransfer &r = d.righe.at(n);
-            file[1] += Record(d)
+            file[1] += Record(d, r)
                            .Fisso(QStringLiteral("02"))
-                           .Intero(m.idCli, 6, kCodice)
+                           .Testo(m.idCli, 6, kCodice)
                            .Fisso(data)
                            .Cifre(d.numDoc, 6, kNumero)
                            .Cifre(n + 1, 3, QStringLiteral("numero riga"))
                            .Fisso(n + 1 == d.righe.size() ? QStringLiteral("E") : QStringLiteral(" "))
-                           .Testo(d.consegna, 6)
-                           .Testo(r.idFor, 5)
+                           .Testo(d.consegna, 6, kConsegna)
+                           .Testo(r.idFor, 5, kArticolo)
                            .Cifre(Tondo(r.qnt), 5, kQuantita)
                            .Fisso(QStringLiteral("0000000"))
-                           .Testo(r.commentoIva.left(1), 1)
+                           .Fisso(r.commentoIva.left(1).leftJustified(1))
                            .Spazi(7)
                            .Chiudi();
         }
@@ -231,22 +259,22 @@ void Milkon(const Mandante &m, const QList<DocumentoTransfer> &documenti, QList<
     for (const DocumentoTransfer &d : documenti) {
         const QString data = Data(d.dataDoc).yyyymmdd();
         file[0] += Record(d)
-                       .Testo(m.idCli, 3)
+                       .Testo(m.idCli, 3, kCodice)
                        .Cifre(d.numDoc, 6, kNumero)
                        .Fisso(data)
-                       .Testo(d.consegna, 6)
+                       .Testo(d.consegna, 6, kConsegna)
                        .Fisso(QStringLiteral("0 "))
-                       .Testo(m.idCli.mid(1, 2), 2)
+                       .Fisso(m.idCli.mid(1, 2).leftJustified(2))
                        .Spazi(13)
                        .Fisso(data)
                        .Chiudi();
         for (const RigaTransfer &r : d.righe) {
             if (r.qnt <= 0) continue;
-            file[1] += Record(d)
-                           .Testo(m.idCli, 3)
+            file[1] += Record(d, r)
+                           .Testo(m.idCli, 3, kCodice)
                            .Cifre(d.numDoc, 6, kNumero)
                            .Fisso(r.omaggio ? QStringLiteral("2") : QStringLiteral("0"))
-                           .Testo(r.idFor, 6)
+                           .Testo(r.idFor, 6, kArticolo)
                            .Decimale(r.qnt, 7, u'.', 2, kQuantita)
                            .Fisso(QStringLiteral("0000000"))
                            .Chiudi();
@@ -260,13 +288,13 @@ void Regnoli(const Mandante &, const QList<DocumentoTransfer> &documenti, QList<
         for (const RigaTransfer &r : d.righe) {
             if (r.qnt <= 0) continue;
             const Data data(d.dataDoc);
-            file[0] += Record(d)
+            file[0] += Record(d, r)
                            .Fisso(r.omaggio ? QStringLiteral("4") : QStringLiteral("1"))
-                           .Testo(d.consegna, 6)
-                           .Testo(d.consegna, 6)
-                           .Testo(d.fatturazione, 6)
-                           .Testo(r.idFor, 15)
-                           .Testo(r.descriz, 30)
+                           .Testo(d.consegna, 6, kConsegna)
+                           .Testo(d.consegna, 6, kConsegna)
+                           .Testo(d.fatturazione, 6, kFattura)
+                           .Testo(r.idFor, 15, kArticolo)
+                           .Testo(r.descriz, 30, kDescrizione)
                            // The workstation's separator, which is the Italian comma.
                            .Decimale(r.qnt, 11, u',', 3, kQuantita)
                            .Fisso(data.yyyy())
@@ -288,7 +316,7 @@ void Gelma(const Mandante &m, const QList<DocumentoTransfer> &documenti, QList<Q
     if (documenti.isEmpty()) return;
     file[0] += Record(documenti.first())
                    .Fisso(QStringLiteral("DDT"))
-                   .Testo(m.idCli, 15)
+                   .Testo(m.idCli, 15, kCodice)
                    .Cifre(righe, 9, QStringLiteral("numero righe"))
                    .Fisso(Data(documenti.first().dataDoc).yyyymmdd())
                    .Fisso(Data(documenti.last().dataDoc).yyyymmdd())
@@ -296,13 +324,13 @@ void Gelma(const Mandante &m, const QList<DocumentoTransfer> &documenti, QList<Q
     for (const DocumentoTransfer &d : documenti)
         for (const RigaTransfer &r : d.righe) {
             if (r.qnt <= 0) continue;
-            file[0] += Record(d)
+            file[0] += Record(d, r)
                            .Cifre(d.numDoc, 6, kNumero)
                            .Spazi(2)
                            .Fisso(Data(d.dataDoc).yyyymmdd())
-                           .Testo(d.fatturazione, 15)
-                           .Testo(d.consegna, 5)
-                           .Testo(r.idFor, 20)
+                           .Testo(d.fatturazione, 15, kFattura)
+                           .Testo(d.consegna, 5, kConsegna)
+                           .Testo(r.idFor, 20, kArticolo)
                            .Spazi(20)
                            .Quantita(r.colli, 3, 12, kColli)
                            .Cifre(Tondo(r.colli), 5, kColli)
@@ -315,15 +343,16 @@ void Unilever(const Mandante &m, const QList<DocumentoTransfer> &documenti, QLis
     for (const DocumentoTransfer &d : documenti)
         for (const RigaTransfer &r : d.righe) {
             if (r.qnt <= 0) continue;
-            file[0] += Record(d)
-                           .Intero(m.idCli, 10, kCodice)
+            file[0] += Record(d, r)
+                           .Testo(m.idCli, 10, kCodice)
                            .Fisso(QStringLiteral("00130001"))
-                           .Intero(QString::number(d.numDoc), 16, kNumero)
+                           .Testo(QString::number(d.numDoc), 16, kNumero)
                            .Fisso(Data(d.dataDoc).yyyymmdd())
-                           .Testo(d.consegna, 10)
-                           .Testo(d.fatturazione.trimmed().isEmpty() ? d.consegna : d.fatturazione, 10)
+                           .Testo(d.consegna, 10, kConsegna)
+                           .Testo(d.fatturazione.trimmed().isEmpty() ? d.consegna : d.fatturazione, 10,
+                                  d.fatturazione.trimmed().isEmpty() ? kConsegna : kFattura)
                            .Spazi(43)
-                           .Testo(r.idFor, 18)
+                           .Testo(r.idFor, 18, kArticolo)
                            .Cifre(Tondo(r.qnt), 8, kQuantita)
                            .Chiudi();
         }
@@ -340,22 +369,22 @@ void Emmi(const Mandante &m, const QList<DocumentoTransfer> &documenti, QList<QB
                        .Spazi(17)
                        .Cifre(d.numDoc, 6, kNumero)
                        .Fisso(Data(d.dataDoc).yymmdd())
-                       .Testo(m.idCli, 15)
+                       .Testo(m.idCli, 15, kCodice)
                        .Spazi(1)
-                       .Testo(d.consegna, 15)
+                       .Testo(d.consegna, 15, kConsegna)
                        .Spazi(31)
                        .Fisso(QStringLiteral("BE"))
                        .Spazi(28)
                        .Cifre(sequenza, 5, kSequenza)
                        .Chiudi();
         for (const RigaTransfer &r : d.righe)
-            file[0] += Record(d)
+            file[0] += Record(d, r)
                            .Fisso(QStringLiteral("02"))
                            .Spazi(5)
-                           .Testo(r.idFor, 12)
+                           .Testo(r.idFor, 12, kArticolo)
                            .Spazi(3)
-                           .Testo(r.descriz, 30)
-                           .Testo(r.idMis, 2)
+                           .Testo(r.descriz, 30, kDescrizione)
+                           .Testo(r.idMis, 2, kMisura)
                            .Quantita(r.qnt, 2, 7, kQuantita)
                            .Spazi(26)
                            .Fisso(QStringLiteral("1"))
@@ -369,16 +398,16 @@ void Stuffer(const Mandante &, const QList<DocumentoTransfer> &documenti, QList<
 {
     for (const DocumentoTransfer &d : documenti)
         for (const RigaTransfer &r : d.righe)
-            file[0] += Record(d)
-                           .Testo(d.consegna, 5)
-                           .Testo(d.fatturazione, 5)
+            file[0] += Record(d, r)
+                           .Testo(d.consegna, 5, kConsegna)
+                           .Testo(d.fatturazione, 5, kFattura)
                            .Spazi(2)
-                           .Intero(QString::number(d.numDoc), 8, kNumero)
+                           .Testo(QString::number(d.numDoc), 8, kNumero)
                            .Spazi(8)
                            .Fisso(Data(d.dataDoc).yymmdd())
                            .Fisso(QStringLiteral("0000"))
                            .Spazi(3)
-                           .Testo(r.idFor, 6)
+                           .Testo(r.idFor, 6, kArticolo)
                            .Quantita(r.qnt, 2, 9, kQuantita)
                            .Fisso(QStringLiteral("00000000000000000"))
                            .Fisso(r.omaggio ? QStringLiteral("O") : QStringLiteral("V"))
@@ -390,12 +419,13 @@ void Fini(const Mandante &, const QList<DocumentoTransfer> &documenti, QList<QBy
     for (const DocumentoTransfer &d : documenti)
         for (const RigaTransfer &r : d.righe) {
             if (r.qnt <= 0) continue;
-            file[0] += Record(d)
+            file[0] += Record(d, r)
                            .Cifre(d.numDoc, 8, kNumero)
                            .Fisso(Data(d.dataDoc).yymmdd())
-                           .Testo(d.fatturazione.trimmed().isEmpty() ? d.negozio : d.fatturazione, 10)
+                           .Testo(d.fatturazione.trimmed().isEmpty() ? d.negozio : d.fatturazione, 10,
+                                  d.fatturazione.trimmed().isEmpty() ? kNegozio : kFattura)
                            .Fisso(r.omaggio ? QStringLiteral("Z") : QStringLiteral("V"))
-                           .Testo(r.idFor, 5)
+                           .Testo(r.idFor, 5, kArticolo)
                            .Quantita(r.qnt, 2, 9, kQuantita)
                            .Spazi(11)
                            .Chiudi();

@@ -13,8 +13,9 @@ class Database;
 // The transfer-delivery order files that manufacturers read: the documents of one model that
 // carry their articles, with the customer and article codes they use, in the layout their
 // supplier record names (FORNITORI.TipoOrdine). Lines ended by CR LF, fixed-width fields,
-// Windows-1252. A number, or the manufacturer's code, wider than its field refuses the whole
-// file naming the document and the field; text fields are cut to their width.
+// Windows-1252. A value wider than its field (a number, a code, a description) refuses the whole
+// file naming the document, the article of a line, and the field: nothing is cut. Only the
+// firm's VAT number of "Gis" is written as stored.
 namespace outside {
 
 struct RigaTransfer {

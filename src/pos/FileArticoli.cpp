@@ -1,5 +1,6 @@
 #include "pos/FileArticoli.h"
 
+#include "platform/core/Money.h"
 #include "platform/db/Error.h"
 #include "platform/io/FixedWidth.h"
 
@@ -96,9 +97,23 @@ QByteArray Righe(const QStringList &righe)
 
 QString CifrePrezzo(double prezzo, int decimali)
 {
-    const double scala = std::pow(10.0, decimali);
-    return QString::number(qRound64(prezzo * scala));
+    const std::optional<qint64> cifre = RoundedToUnits(prezzo, decimali);
+    // Beyond 64 bits no field holds it: more digits than any field refuses the file by name.
+    return cifre ? QString::number(*cifre) : QString(20, QLatin1Char('9'));
 }
+
+namespace {
+
+// The price digits with a point before the decimals: 2,675 with two decimals is "2.68".
+QString PrezzoConPunto(double prezzo, int decimali)
+{
+    QString cifre = CifrePrezzo(prezzo, decimali);
+    if (decimali <= 0) return cifre;
+    cifre = cifre.rightJustified(decimali + 1, QLatin1Char('0'));
+    return cifre.insert(cifre.size() - decimali, QLatin1Char('.'));
+}
+
+} // namespace
 
 QByteArray FileMonitorXT(const QList<RigaVariazione> &righe, const OpzioniFile &opzioni)
 {
@@ -230,12 +245,14 @@ QByteArray FileFasyMistral(const QList<RigaVariazione> &righe, const OpzioniFile
     for (const RigaVariazione &r : righe) {
         const QString codice = Codice(r);
         if (r.prezzo < 0) Troppo(codice, QStringLiteral("prezzo"), 10);
-        const QString prezzo = QString::number(r.prezzo, 'f', opzioni.decimaliDivisa);
+        const QString prezzo = PrezzoConPunto(r.prezzo, opzioni.decimaliDivisa);
         if (prezzo.size() > 10) Troppo(codice, QStringLiteral("prezzo"), 10);
         if (r.reparto.size() > 3) Troppo(codice, QStringLiteral("reparto"), 3);
-        linee << QStringLiteral("54") + Colonna(SenzaControllo(codice), 13) +
-                     Colonna(TestoArticolo(r).toUpper(), 21) + QString(9, QLatin1Char(' ')) +
-                     Colonna(prezzo, 10) + Colonna(r.reparto, 3) + QStringLiteral("9 ");
+        const QString campoCodice = SenzaControllo(codice);
+        if (campoCodice.size() > 13) Troppo(codice, QStringLiteral("codice"), 13);
+        linee << QStringLiteral("54") + Colonna(campoCodice, 13) + Colonna(TestoArticolo(r).toUpper(), 21) +
+                     QString(9, QLatin1Char(' ')) + Colonna(prezzo, 10) + Colonna(r.reparto, 3) +
+                     QStringLiteral("9 ");
     }
     return Righe(linee);
 }

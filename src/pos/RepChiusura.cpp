@@ -76,11 +76,14 @@ QVariantList Giorno(const QDate &data)
     return {QDateTime(data, QTime(0, 0)), QDateTime(data.addDays(1), QTime(0, 0))};
 }
 
-// A share of a total the program knows, 0 without a total.
+// A share of a total the program knows, 0 without a total. Computed in double precision: the
+// server's exact numbers keep only the scale of their operands, so a count of receipts times 100.0
+// over a whole total would drop every decimal past the first (9,0 for 9,09).
 QString Quota(const QString &valore, double totale)
 {
     return totale == 0 ? QStringLiteral("0")
-                       : QStringLiteral("%1*100.0/%2").arg(valore, QString::number(totale, 'g', 17));
+                       : QStringLiteral("cast(%1 as double precision)*100/cast(%2 as double precision)")
+                             .arg(valore, QString::number(totale, 'g', 17));
 }
 
 // Operators print by name; days and hours as they are.

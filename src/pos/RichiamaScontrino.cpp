@@ -1,6 +1,8 @@
 #include "pos/RichiamaScontrino.h"
 
 #include "app/Calcoli.h"
+#include "platform/core/LimiteImporti.h"
+#include "platform/core/NumeroEsterno.h"
 #include "platform/db/Database.h"
 #include "platform/db/Error.h"
 #include "platform/db/Transaction.h"
@@ -9,6 +11,8 @@
 #include <QSqlQuery>
 #include <QStringDecoder>
 #include <cmath>
+#include <limits>
+#include <optional>
 
 namespace pos {
 
@@ -24,18 +28,22 @@ QString Campo(const QString &riga, int posizione, int larghezza)
     return riga.mid(posizione - 1, larghezza);
 }
 
-int InteroOZero(const QString &testo)
+// A whole number of a receipt field read strictly (platform/core/NumeroEsterno.h): blank is 0;
+// one that does not read, or lies outside [0, massimo], is nothing. A letter once read as 0 put
+// the item in the document at no price or no quantity.
+std::optional<qint64> Intero(const QString &testo, qint64 massimo)
 {
-    bool ok = false;
-    const int valore = testo.trimmed().toInt(&ok);
-    return ok ? valore : 0;
+    if (TestoVuoto(testo)) return 0;
+    const std::optional<qint64> valore = LeggiIntero(testo);
+    if (!valore || *valore < 0 || *valore > massimo) return std::nullopt;
+    return valore;
 }
 
+// A decimal with a point, read strictly, within an amount.
 std::optional<double> Numero(const QString &testo)
 {
-    bool ok = false;
-    const double valore = testo.trimmed().toDouble(&ok);
-    if (!ok || !std::isfinite(valore)) return std::nullopt;
+    const std::optional<double> valore = LeggiDecimale(testo, SeparatoreDecimale::Punto);
+    if (!valore || !EntroImporti(*valore)) return std::nullopt;
     return valore;
 }
 
@@ -64,10 +72,23 @@ LetturaScontrino LeggiSweda(const QStringList &righe)
         VoceScontrino v;
         v.codice = Campo(riga, 8, 16).trimmed();
         v.descrizione = Campo(riga, 25, 20).trimmed();
-        v.venduto = InteroOZero(Campo(riga, 46, 10)) / 100.0;
-        v.quantita = InteroOZero(Campo(riga, 60, 9));
+        const std::optional<qint64> centesimi =
+            Intero(Campo(riga, 46, 10), std::numeric_limits<qint64>::max());
+        if (!centesimi) {
+            l.errore =
+                QStringLiteral("Riga %1: importo '%2' non valido.").arg(i + 1).arg(Campo(riga, 46, 10));
+            return l;
+        }
+        const std::optional<qint64> quantita = Intero(Campo(riga, 60, 9), std::numeric_limits<int>::max());
+        if (!quantita) {
+            l.errore =
+                QStringLiteral("Riga %1: quantità '%2' non valida.").arg(i + 1).arg(Campo(riga, 60, 9));
+            return l;
+        }
+        v.venduto = double(*centesimi) / 100.0;
+        v.quantita = double(*quantita);
         const std::optional<double> aliquota = Numero(Campo(riga, 70, 5));
-        if (!aliquota) {
+        if (!aliquota || *aliquota < 0 || *aliquota > 100) {
             l.errore =
                 QStringLiteral("Riga %1: aliquota iva '%2' non valida.").arg(i + 1).arg(Campo(riga, 70, 5));
             return l;

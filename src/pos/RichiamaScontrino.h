@@ -41,8 +41,9 @@ struct LetturaScontrino {
 };
 
 // SWEDA records: "000" at position 2 marks an item; code 8-23, description 25-44, price in
-// hundredths 46-55 and quantity 60-68 (0 when not a whole number), VAT rate 70-74 with a point
-// (an error when it is no number). Short lines read what exists of each field.
+// hundredths 46-55 and quantity 60-68 (whole numbers, 0 when blank), VAT rate 70-74 with a point.
+// Numbers are read strictly: one that does not read is an error naming the line, and the items
+// before it stay. Short lines read what exists of each field.
 LetturaScontrino LeggiSweda(const QStringList &righe);
 // RCH records: "31" at 1-2 and twelve digits at 5-16; the next line carries the amount (12-16
 // and 17-18) and the quantity (19-22 and 23-24). The code gets its EAN-13 check digit, or after

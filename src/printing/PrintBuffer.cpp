@@ -26,7 +26,7 @@ double Arrotonda(double valore, int decimali)
 
 double Unita(double valore)
 {
-    return RoundHalfEven(valore, 0);
+    return RoundHalfAwayFromZero(valore, 0);
 }
 
 // Amounts held as Currency fields: four decimals.

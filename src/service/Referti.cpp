@@ -15,6 +15,7 @@
 #include <QSqlRecord>
 
 #include <cmath>
+#include <limits>
 
 namespace service {
 
@@ -59,7 +60,7 @@ public:
     // 9 integer digits and 2 decimals, without separator.
     Record &Importo(double valore, const char *campo)
     {
-        return Cifre(qint64(std::llround(RoundHalfEven(valore, 2) * 100)), 11, campo);
+        return Cifre(RoundedToUnits(valore, 2).value_or(std::numeric_limits<qint64>::max()), 11, campo);
     }
     Record &Letterale(const char *testo)
     {

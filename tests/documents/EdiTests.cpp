@@ -4,6 +4,10 @@
 #include "PennaFixture.h"
 
 #include "documents/Edi.h"
+#include "support/ValoriLimite.h"
+
+#include <cmath>
+#include <functional>
 
 using documents::ErroreCaricamento;
 
@@ -26,6 +30,14 @@ QString Bgm(const QString &tipo, const QString &numero, const QString &data)
 QString Lin(const QString &ean, const QString &colli, const QString &prezzo)
 {
     return Record(QStringLiteral("LIN"), 223, {{48, ean}, {191, colli}, {209, prezzo}});
+}
+
+QString RigaTesto(const QString &codice, const QString &ean, int quantita, int centesimi)
+{
+    return QStringLiteral("B       ") + codice.leftJustified(15, QLatin1Char(' ')) +
+           ean.leftJustified(34, QLatin1Char(' ')) +
+           QStringLiteral("%1").arg(quantita, 6, 10, QLatin1Char('0')) + QStringLiteral("   ") +
+           QStringLiteral("%1").arg(centesimi, 8, 10, QLatin1Char('0'));
 }
 
 QByteArray Contenuto(const QStringList &righe)
@@ -54,6 +66,85 @@ TEST(Euritmo, CutsRecordsAtTheirPositionsAndReadsDatesAsDayMonthYear)
     EXPECT_DOUBLE_EQ(lin.prezzoCollo, 12.345);
     const documents::RecordEuritmo corto = documents::LeggiRecordEuritmo(QStringLiteral("NAD  CONS1"));
     EXPECT_EQ(corto.codice, QStringLiteral("CONS1")) << "a short line gives what exists";
+}
+
+// Every number of an EDI order, a CO.CE.DI. order or a text document is read strictly over the
+// edge values, in a field as wide as the layout's: a blank is 0, a whole number within the
+// field's bound is itself, anything else refuses the file naming the field, the line and the file.
+// Packages of 004294967298 were stored as 2, wrapped to 32 bits.
+TEST(Euritmo, EveryNumberIsReadStrictlyOverTheEdgeValues)
+{
+    using documents::RigaDocumentoTesto;
+    const QString kCodice = QStringLiteral("8001234567890");
+    const struct {
+        const char *campo;
+        int larghezza;
+        std::function<qint64(const QString &)> leggi;
+    } campi[] = {
+        {"Colli", 12,
+         [](const QString &t) {
+             return documents::LeggiRecordEuritmo(Lin(QStringLiteral("8001234567890"), t, QString()), 5,
+                                                  QStringLiteral("/in/ordine.txt"))
+                 .colli;
+         }},
+        {"Prezzo", 15,
+         [](const QString &t) {
+             return std::llround(
+                 documents::LeggiRecordEuritmo(Lin(QStringLiteral("8001234567890"), QString(), t), 5,
+                                               QStringLiteral("/in/ordine.txt"))
+                     .prezzoCollo *
+                 1000);
+         }},
+        {"Numero", 6,
+         [](const QString &t) {
+             return documents::LeggiRecordEuritmo(
+                        Record(QStringLiteral("BGM"), 158, {{120, t}, {151, QStringLiteral("20261214")}}), 5,
+                        QStringLiteral("/in/ordine.txt"))
+                 .numero;
+         }},
+        {"Quantità", 4,
+         [kCodice](const QString &t) {
+             return documents::LeggiRigaCocedi(QStringLiteral("00001") + kCodice + t, 5,
+                                               QStringLiteral("/in/ordine.txt"))
+                 .quantita;
+         }},
+        {"Quantità", 6,
+         [kCodice](const QString &t) {
+             QString riga = RigaTesto(QStringLiteral("X"), kCodice, 0, 0);
+             riga.replace(57, 6, t);
+             return documents::LeggiRigaDocumento(riga, 5, QStringLiteral("/in/ordine.txt")).quantita;
+         }},
+        {"Prezzo", 8,
+         [kCodice](const QString &t) {
+             QString riga = RigaTesto(QStringLiteral("X"), kCodice, 0, 0);
+             riga.replace(66, 8, t);
+             return std::llround(
+                 documents::LeggiRigaDocumento(riga, 5, QStringLiteral("/in/ordine.txt")).prezzo * 100);
+         }},
+    };
+    for (const auto &campo : campi)
+        for (const test::ValoreLimite &v : test::ValoriLimite()) {
+            if (v.testo.size() > campo.larghezza) continue;
+            SCOPED_TRACE(std::string(campo.campo) + " " + v.testo.toStdString());
+            const bool letto = v.vuoto || (v.intero && *v.intero >= 0);
+            try {
+                const qint64 n = campo.leggi(v.testo.leftJustified(campo.larghezza));
+                EXPECT_TRUE(letto);
+                EXPECT_EQ(n, v.vuoto ? 0 : qint64(*v.intero));
+            } catch (const ErroreCaricamento &e) {
+                EXPECT_FALSE(letto);
+                EXPECT_EQ(QString::fromUtf8(e.what()),
+                          QStringLiteral("Valore non valido nel campo %1, riga 5, del file ordine.txt.")
+                              .arg(QString::fromUtf8(campo.campo)));
+            }
+        }
+    // The bound of a line's packages.
+    EXPECT_THROW(documents::LeggiRecordEuritmo(Lin(kCodice, QStringLiteral("004294967298"), QString())),
+                 ErroreCaricamento);
+    EXPECT_THROW(documents::LeggiRecordEuritmo(Lin(kCodice, QStringLiteral("002147483648"), QString())),
+                 ErroreCaricamento);
+    EXPECT_EQ(documents::LeggiRecordEuritmo(Lin(kCodice, QStringLiteral("002147483647"), QString())).colli,
+              2147483647);
 }
 
 TEST(DocumentiTesto, TellsTheLayoutByTheLastThreeCharactersOfTheName)
@@ -162,6 +253,11 @@ TEST_F(EdiTest, ARefusedOrderAddsNoLineAndLeavesTheHeader)
          "Confezione"},
         {"a file cut in the middle of a line", (dtm + QStringLiteral("\r\n") + lin.left(120)).toLatin1(),
          "interrotto"},
+        // Once stored as Colli 2, wrapped to 32 bits.
+        {"packages beyond a line's",
+         Contenuto({dtm, Lin(QStringLiteral("8001234567890"), QStringLiteral("004294967298"),
+                             QStringLiteral("000000000012000"))}),
+         "Valore non valido nel campo Colli, riga 2, del file rotto.edi."},
     };
     for (const Case &c : cases) {
         m_tabelle->Riavvia();
@@ -179,14 +275,6 @@ TEST_F(EdiTest, ARefusedOrderAddsNoLineAndLeavesTheHeader)
 }
 
 // --- CO.CE.DI. and text documents ---------------------------------------------------------------
-
-QString RigaTesto(const QString &codice, const QString &ean, int quantita, int centesimi)
-{
-    return QStringLiteral("B       ") + codice.leftJustified(15, QLatin1Char(' ')) +
-           ean.leftJustified(34, QLatin1Char(' ')) +
-           QStringLiteral("%1").arg(quantita, 6, 10, QLatin1Char('0')) + QStringLiteral("   ") +
-           QStringLiteral("%1").arg(centesimi, 8, 10, QLatin1Char('0'));
-}
 
 TEST_F(EdiTest, CocediOrdersMultiplyByThePackage)
 {

@@ -37,13 +37,15 @@ TEST(CalcolaImporti, LineArithmetic)
     EXPECT_THROW(CalcolaImporti({1e14, 0, 1000, 1000, {}, 0, false}), std::overflow_error);
 }
 
-TEST(Arrotondamenti, AmountsAwayFromZeroWholeUnitsToEven)
+TEST(Arrotondamenti, AmountsAndWholeUnitsAwayFromZero)
 {
     EXPECT_DOUBLE_EQ(documents::ArrotondaImporto(62.586, 2), 62.59);
     EXPECT_DOUBLE_EQ(documents::ArrotondaImporto(0.125, 2), 0.13);
     EXPECT_DOUBLE_EQ(documents::ArrotondaImporto(-0.125, 2), -0.13);
-    EXPECT_DOUBLE_EQ(documents::ArrotondaUnita(2.5), 2);
+    EXPECT_DOUBLE_EQ(documents::ArrotondaUnita(2.5), 3);
+    EXPECT_DOUBLE_EQ(documents::ArrotondaUnita(-2.5), -3);
     EXPECT_DOUBLE_EQ(documents::ArrotondaUnita(3.5), 4);
+    EXPECT_DOUBLE_EQ(documents::ArrotondaUnita(2.4999), 2);
 }
 
 TEST(LeggiEanVariabile, ReadsAmountAndArticleCode)

@@ -4,9 +4,12 @@
 
 #include "documents/Edi.h"
 #include "documents/Scambio.h"
+#include "support/ValoriLimite.h"
 
 #include <QSqlDatabase>
 #include <QSqlQuery>
+
+#include <cmath>
 
 namespace {
 
@@ -21,7 +24,65 @@ TEST(Scambio, ReadsTheCodeAndAQuantityWithTwoImpliedDecimals)
         documents::LeggiRigaScambio(RigaScambio(QStringLiteral("PEN"), QStringLiteral("250")));
     EXPECT_EQ(r.codice, QStringLiteral("PEN"));
     EXPECT_DOUBLE_EQ(r.quantita, 2.5);
-    EXPECT_DOUBLE_EQ(documents::LeggiRigaScambio(QStringLiteral("PEN                 abc")).quantita, 0);
+}
+
+// The quantity is a whole number of hundredths read strictly: what is no whole number (a
+// fraction, text, an exponent, a NUL, other digits) refuses the line by field, line and file,
+// where it was once read as 0; blank is 0.
+TEST(Scambio, QuantityIsReadStrictlyOverTheEdgeValues)
+{
+    for (const test::ValoreLimite &v : test::ValoriLimite()) {
+        if (v.testo.size() > 10) continue;
+        SCOPED_TRACE(v.testo.toStdString());
+        const QString riga = QStringLiteral("PEN").leftJustified(20) + v.testo.leftJustified(10);
+        try {
+            const documents::RigaScambio r =
+                documents::LeggiRigaScambio(riga, 4, QStringLiteral("/in/s.doc"));
+            ASSERT_TRUE(v.vuoto || v.intero);
+            EXPECT_DOUBLE_EQ(r.quantita, v.vuoto ? 0 : *v.intero / 100);
+        } catch (const documents::ErroreCaricamento &e) {
+            EXPECT_FALSE(v.vuoto || v.intero);
+            EXPECT_STREQ(e.what(), "Valore non valido nel campo Quantità, riga 4, del file s.doc.");
+        }
+    }
+    EXPECT_THROW(documents::LeggiRigaScambio(QStringLiteral("PEN                 abc")),
+                 documents::ErroreCaricamento);
+    EXPECT_DOUBLE_EQ(documents::LeggiRigaScambio(QStringLiteral("PEN                 9999999999")).quantita,
+                     99999999.99);
+}
+
+// TxDoc.db's quantity, a number or a text with a point: "2,5" was stored as 0 pieces; now every
+// value that is no number, or beyond an amount, refuses the table naming the row and the field.
+TEST(Scambio, PacketQuantityIsReadStrictlyOverTheEdgeValues)
+{
+    for (const test::ValoreLimite &v : test::ValoriLimite()) {
+        SCOPED_TRACE(v.testo.toStdString());
+        try {
+            const double q = documents::QuantitaTxDoc(v.testo, 3);
+            ASSERT_TRUE(v.vuoto || v.punto);
+            EXPECT_DOUBLE_EQ(q, v.vuoto ? 0 : *v.punto);
+        } catch (const std::runtime_error &e) {
+            EXPECT_FALSE(v.vuoto || v.punto);
+            EXPECT_STREQ(e.what(), "Valore non valido nel campo Quantita, riga 3, del file TxDoc.db.");
+        }
+    }
+    const std::pair<QVariant, std::optional<double>> celle[] = {
+        {QVariant(2.5), 2.5},
+        {QVariant(3), 3.0},
+        {QVariant(), 0.0},
+        {QVariant(std::nan("")), {}},
+        {QVariant(1e300), {}},
+        {QVariant(-1e15), {}},
+        {QVariant(922337203685477.0), 922337203685477.0},
+        {QVariant(QByteArray("2")), {}},
+    };
+    for (const auto &[cella, atteso] : celle) {
+        SCOPED_TRACE(cella.toString().toStdString());
+        if (atteso)
+            EXPECT_DOUBLE_EQ(documents::QuantitaTxDoc(cella, 1), *atteso);
+        else
+            EXPECT_THROW(documents::QuantitaTxDoc(cella, 1), std::runtime_error);
+    }
 }
 
 class ScambioTest : public test::RigheDaFileTest {
@@ -34,7 +95,7 @@ protected:
             "'Senza codici', 1, 1)"));
     }
     // A packet table in its own folder, one row per (code, quantity).
-    QString Pacchetto(const QList<std::pair<QString, double>> &righe)
+    QString Pacchetto(const QList<std::pair<QString, QVariant>> &righe)
     {
         const QString cartella = QDir(m_dataFolder.Path()).filePath(QStringLiteral("download"));
         QDir().mkpath(cartella);
@@ -99,6 +160,37 @@ TEST_F(ScambioTest, ACutExchangeFileAddsNoLine)
                                              QStringLiteral("\r\n") + QStringLiteral("FOR        "))
                                                 .toLatin1());
     EXPECT_THROW(documents::LettoreScambio(*m_file).Importa(percorso), documents::ErroreCaricamento);
+    EXPECT_EQ(Righe().size(), 0);
+}
+
+TEST_F(ScambioTest, APacketQuantityWithACommaRefusesTheTableAndAddsNoLine)
+{
+    const QString cartella =
+        Pacchetto({{QStringLiteral("PEN"), 2}, {QStringLiteral("QUA"), QStringLiteral("2,5")}});
+    documents::LettoreTxDoc lettore(*m_file);
+    lettore.valorizza = false;
+    try {
+        lettore.Importa(cartella);
+        ADD_FAILURE() << "2,5 was read";
+    } catch (const std::runtime_error &e) {
+        EXPECT_STREQ(e.what(), "Valore non valido nel campo Quantita, riga 2, del file TxDoc.db.");
+    }
+    EXPECT_EQ(Righe().size(), 0);
+}
+
+TEST_F(ScambioTest, AnExchangeFileWithAQuantityOfTextAddsNoLine)
+{
+    const QString percorso =
+        File(QStringLiteral("scambio.doc"),
+             (RigaScambio(QStringLiteral("QUA"), QStringLiteral("250")) + QStringLiteral("\r\n") +
+              QStringLiteral("FOR").leftJustified(20) + QStringLiteral("     2,50") + QStringLiteral("\r\n"))
+                 .toLatin1());
+    try {
+        documents::LettoreScambio(*m_file).Importa(percorso);
+        ADD_FAILURE() << "2,50 was read";
+    } catch (const documents::ErroreCaricamento &e) {
+        EXPECT_STREQ(e.what(), "Valore non valido nel campo Quantità, riga 2, del file scambio.doc.");
+    }
     EXPECT_EQ(Righe().size(), 0);
 }
 

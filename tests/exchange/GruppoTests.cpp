@@ -253,7 +253,7 @@ TEST_F(GruppoTest, TablesFromTheHeadOfficeBecomeTheShopsArticlesPricesAndStock)
         o.oggi = Oggi;
         o.cartella = Cartella();
         o.inviaGiacenze = true;
-        o.giacenza = [](int) { return 0.0; };
+        o.giacenza = [](int) { return 41.5; };
         exchange::InviaAggiornamentiGruppo(*sede.varnetica, o);
     }
     // The stock the head office knows of the other shop.
@@ -277,6 +277,8 @@ TEST_F(GruppoTest, TablesFromTheHeadOfficeBecomeTheShopsArticlesPricesAndStock)
         Sql(QStringLiteral("SELECT A.COD_ART, A.ID_ART, A.DESCRIZ, R.ID_REP, M.ID_MIS FROM ARTICOLI A JOIN "
                            "REPARTI R ON R.COD_REP = A.COD_REP JOIN MISURE M ON M.COD_MIS = A.COD_MIS")),
         QStringList{"101|V100|Vernice bianca|VER|LT"});
+    // The head office's stock reaches the article, which the information window shows.
+    EXPECT_EQ(Sql(QStringLiteral("SELECT GIACENZA FROM ARTICOLI WHERE COD_ART = 101")), QStringList{"41.5"});
     EXPECT_EQ(
         Sql(QStringLiteral("SELECT COD_ART, ID_FOR, COD_FOR, TIPOCODICE, PERIFERICA FROM LISTFOR ORDER BY "
                            "COD_ALT")),
@@ -977,6 +979,44 @@ TEST_F(GruppoTest, MovementsBecomeTheShopsDocuments)
     EXPECT_EQ(errore.Texts(), QStringList{exchange::kErroreDocumento});
     EXPECT_EQ(Sql(QStringLiteral("SELECT COUNT(*) FROM FATTURE")).value(0).toInt(), prima)
         << "the whole file";
+}
+
+// An order or movements file that arrives again (its file could not be removed after the post,
+// or it was sent twice) is not posted again: order nr. 15 was registered twice and the stock of a
+// movements file moved twice. The same goods under another file's name are a new order.
+TEST_F(GruppoTest, AnOrderOrMovementsFileReceivedAgainIsNotPostedAgain)
+{
+    Esegui(
+        {"INSERT INTO ARTICOLI (COD_ART, ID_ART, DESCRIZ, COD_REP) VALUES (20, 'V1', 'Vite', 41)",
+         "INSERT INTO LISTFOR (COD_ALT, COD_ART, ID_FOR, TIPOCODICE) VALUES (2000, 20, 'V1', '<Standard>')",
+         "INSERT INTO CLIENTI (COD_CLI, ID_CLI, NOMINATIVO) VALUES (71, 'N08', 'Negozio otto')"});
+    m_dati->Database3->ExecSQL(QStringLiteral("DELETE FROM Preferiti"));
+    m_dati->Database3->ExecSQL(QStringLiteral("INSERT INTO Preferiti (ModelloVendite) VALUES ('SCO')"));
+    const QByteArray riga = Ordine(QStringLiteral("V1"), 2, QStringLiteral("0000150"),
+                                   QStringLiteral("0000325"), QStringLiteral("Altro"), QStringLiteral("N07"));
+    Movimento vendita;
+    vendita.codice = QStringLiteral("V1");
+    vendita.idParte = QStringLiteral("N07");
+    ui::DialogScript script;
+    exchange::Gruppo g(Connessioni(), Oggi);
+    const QString ordine = Testo(QStringLiteral("ORN07___.015"), {riga});
+    const QString movimenti = Testo(QStringLiteral("MVN08___.123"), {vendita.Bytes()});
+    for (int volta = 0; volta < 2; ++volta) {
+        SCOPED_TRACE(volta);
+        ASSERT_TRUE(g.AggiornaOrdine(QStringLiteral("Ord"), ordine, 15, 0));
+        ASSERT_TRUE(g.AggiornaVendite(movimenti, 71));
+        EXPECT_EQ(Sql(QStringLiteral("SELECT COUNT(*) FROM FATTURE WHERE NUMDOC = 15")), QStringList{"1"});
+        EXPECT_EQ(Sql(QStringLiteral("SELECT COUNT(*) FROM MAGAZZINO M JOIN FATTURE F ON F.SERIEPRIMA = "
+                                     "M.SERIEPRIMA WHERE F.NUMDOC = 45")),
+                  QStringList{"1"});
+    }
+    EXPECT_TRUE(script.Texts().isEmpty()) << script.Texts().join(u'|').toStdString();
+    EXPECT_EQ(Sql(QStringLiteral("SELECT FILE FROM PACCHETTI_RICEVUTI ORDER BY FILE")),
+              (QStringList{"MVN08___.123", "ORN07___.015"}));
+    // Next week's order of the same goods, under its own number.
+    ASSERT_TRUE(
+        g.AggiornaOrdine(QStringLiteral("Ord"), Testo(QStringLiteral("ORN07___.016"), {riga}), 16, 0));
+    EXPECT_EQ(Sql(QStringLiteral("SELECT COUNT(*) FROM FATTURE WHERE NUMDOC = 16")), QStringList{"1"});
 }
 
 // The sort of an order file: by department, sub-family and description, an unknown article

@@ -109,6 +109,11 @@ TEST_F(FileEsterniTest, ForwardedOrdersWriteTheSupplierLayoutsAndTheReaderOutbox
     Documento(1, 57, 60);
     Documento(2, 12, 61);
     Documento(3, 1234567, 62, 5);
+    // The Sony layout takes nine characters of product: its document sells the product whose code fits.
+    Main().ExecSQL(
+        QStringLiteral("INSERT INTO LISTFOR (COD_ALT, COD_ART, COD_FOR, ID_FOR, TIPOCODICE) VALUES "
+                       "(13, 1, 60, '123456789', 'FOR')"));
+    Main().ExecSQL(QStringLiteral("UPDATE MAGAZZINO SET CODICEPRODOTTO = 13 WHERE SERIEMAG = 10"));
     ui::DialogScript script;
     EXPECT_TRUE(app::Esportazioni::CreaOrdineSuFile(nullptr, QStringLiteral("Fornitori"), 1));
     EXPECT_TRUE(app::Esportazioni::CreaOrdineSuFile(nullptr, QStringLiteral("Fornitori"), 2));
@@ -126,14 +131,20 @@ TEST_F(FileEsterniTest, AnOverflowOrAMissingAddressRefusesTheOrderLeavingNoFile)
     Documento(1, 1234567, 60);
     Main().ExecSQL(QStringLiteral("UPDATE FORNITORI SET POSTAELETTRONICA = NULL WHERE COD_CLI = 61"));
     Documento(2, 12, 61);
+    // A product code of twelve characters was cut to the Sony layout's nine.
+    Documento(3, 5, 60);
     ui::DialogScript script;
     EXPECT_FALSE(app::Esportazioni::CreaOrdineSuFile(nullptr, QStringLiteral("Fornitori"), 1));
     EXPECT_FALSE(app::Esportazioni::CreaOrdineSuFile(nullptr, QStringLiteral("Fornitori"), 2));
-    EXPECT_EQ(script.Texts(),
-              QStringList({QStringLiteral(
-                               "Impossibile creare il file: il campo NumDoc del documento ORD n.1234567 del "
-                               "05/03/2024 supera la lunghezza prevista."),
-                           QStringLiteral("Indirizzo email non trovato sul nominativo selezionato!")}));
+    EXPECT_FALSE(app::Esportazioni::CreaOrdineSuFile(nullptr, QStringLiteral("Fornitori"), 3));
+    EXPECT_EQ(
+        script.Texts(),
+        QStringList(
+            {QStringLiteral("Impossibile creare il file: il campo NumDoc del documento ORD n.1234567 del "
+                            "05/03/2024 supera la lunghezza prevista."),
+             QStringLiteral("Indirizzo email non trovato sul nominativo selezionato!"),
+             QStringLiteral("Impossibile creare il file: il campo Prodotto del documento ORD n.5 del "
+                            "05/03/2024 supera la lunghezza prevista.")}));
     EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
 }
 

@@ -52,8 +52,8 @@ TEST(LettoreMetel, CutsVersion2LinesByTheirColumns)
                   {109, "00000000001"},
                   {121, "00010"}}),
          "CODE2", "", 0, 123450, 10},
-        {"divisor 0 and no quantity",
-         Colonne({{1, "ABBX"}, {86, "     "}, {98, "00000000050"}, {109, "00000000100"}, {121, "00000"}}),
+        {"no divisor and no quantity",
+         Colonne({{1, "ABBX"}, {86, "     "}, {98, "00000000050"}, {109, "00000000100"}, {121, "     "}}),
          "X", "", 0, 5000, 10000},
     };
     for (const Caso &c : casi) {
@@ -65,9 +65,11 @@ TEST(LettoreMetel, CutsVersion2LinesByTheirColumns)
         EXPECT_EQ(r.acquisto, c.acquisto);
         EXPECT_EQ(r.pubblico, c.pubblico);
     }
-    // A line that ends before its prices, or prices of letters, names the field and the line.
+    // A line that ends before its prices, prices of letters, a price below 0 name the field and
+    // the line.
     for (const QString &linea :
-         {Colonne({{1, "ABBCODE3"}}), Colonne({{1, "ABB"}, {98, "0000000x000"}, {109, "00000000100"}})}) {
+         {Colonne({{1, "ABBCODE3"}}), Colonne({{1, "ABB"}, {98, "0000000x000"}, {109, "00000000100"}}),
+          Colonne({{1, "ABB"}, {98, "-0000001000"}, {109, "00000000100"}})}) {
         try {
             outside::LettoreMetel::Taglia(linea, 2, 9);
             ADD_FAILURE() << linea.toStdString();
@@ -95,7 +97,8 @@ TEST(LettoreMetel, QuantityAndDivisorAreWholeNumbersReadStrictly)
             SCOPED_TRACE(v.testo.toStdString() + " " + campo.campo);
             QString linea = Colonne({{1, "ABBX"}, {98, "00000000050"}, {109, "00000000100"}, {121, "     "}});
             linea.replace(campo.colonna - 1, 5, v.testo.leftJustified(5));
-            const bool letto = v.vuoto || (v.intero && *v.intero >= 0);
+            // A divisor of 0 divides by nothing.
+            const bool letto = v.vuoto || (v.intero && *v.intero >= (campo.colonna == 121 ? 1 : 0));
             try {
                 const outside::RigaMetel r = outside::LettoreMetel::Taglia(linea, 2, 4);
                 EXPECT_TRUE(letto);
@@ -113,9 +116,15 @@ TEST(LettoreMetel, QuantityAndDivisorAreWholeNumbersReadStrictly)
             }
         }
     }
-    // The divisor that set the public price to 0 without a word.
-    QString linea = Colonne({{1, "ABBX"}, {98, "00000000050"}, {109, "00000000100"}, {121, "-0001"}});
-    EXPECT_THROW(outside::LettoreMetel::Taglia(linea, 2, 4), db::Error);
+    // The divisor that set the public price to 0 without a word, and the one once read as 1.
+    for (const char *divisore : {"-0001", "00000", "0    "}) {
+        QString linea = Colonne({{1, "ABBX"}, {98, "00000000050"}, {109, "00000000100"}, {121, divisore}});
+        EXPECT_THROW(outside::LettoreMetel::Taglia(linea, 2, 4), db::Error) << divisore;
+    }
+    // A negative public price.
+    const QString negativo =
+        Colonne({{1, "ABBX"}, {98, "00000000050"}, {109, "-0000000100"}, {121, "     "}});
+    EXPECT_THROW(outside::LettoreMetel::Taglia(negativo, 2, 4), db::Error);
 }
 
 TEST(LettoreMetel, ReadsLinesOfAnyEndingAndSkipsBlankOnes)

@@ -20,8 +20,8 @@ RigaTracciato Riga(const char *prodotto, double quantita)
 
 TEST(OrdiniFornitoreTest, SonyHeaderAndNumberedLinesSkipLinesWithoutProduct)
 {
-    const QByteArray file = outside::TracciatoOrdineSony(
-        QStringLiteral("AB1"), 57, {Riga("123456789012", 3), Riga("", 4), Riga("X", 2.5)});
+    const QByteArray file = outside::TracciatoOrdineSony(QStringLiteral("AB1"), 57,
+                                                         {Riga("123456789", 3), Riga("", 4), Riga("X", 2.5)});
     const QByteArray atteso = "AB1   157    RIC " + QByteArray(200, ' ') + "\r\n" +
                               "10010123456789    3      0                \r\n"
                               "10020X  2,5      0                \r\n";
@@ -33,7 +33,7 @@ TEST(OrdiniFornitoreTest, RamuLinesCarryDateNumberAndCommitmentMark)
     RigaTracciato impegnata = Riga("P9", 12);
     impegnata.scheda = true;
     const QByteArray file = outside::TracciatoOrdineRamu(QStringLiteral("77"), QDate(2024, 3, 5), 12,
-                                                         {Riga("ABC", 2.6), Riga("", 1), impegnata});
+                                                         {Riga("ABC", 2.5), Riga("", 1), impegnata});
     EXPECT_EQ(file, QByteArray("7705/03/2400012ABC          0003R\r\n"
                                "7705/03/2400012P9           0012S\r\n"));
 }
@@ -71,12 +71,16 @@ TEST(OrdiniFornitoreTest, DocumentTextAndTillSalesLayouts)
     a.unitarioIC = 1.22;
     RigaTracciato mezzo = Riga("PRD2", 0.5);
     mezzo.unitarioIC = 0;
+    mezzo.unitarioIE = 2.195;
     RigaTracciato libera = Riga("", 1);
     libera.codiceArticolo = 0;
 
-    const QByteArray fa = outside::TracciatoDocumentoTesto({a, libera});
-    EXPECT_EQ(fa, "B       A1             8001234567890" + QByteArray(21, ' ') + "000002   00001235\r\n");
-    EXPECT_EQ(fa.size(), 74 + 2);
+    // Quantities and prices round halves away from zero, on the value as stored: 2,5 is 3 pieces,
+    // 0,5 is 1, 2,195 is 2,20.
+    const QByteArray fa = outside::TracciatoDocumentoTesto({a, mezzo, libera});
+    EXPECT_EQ(fa, "B       A1             8001234567890" + QByteArray(21, ' ') + "000003   00001235\r\n" +
+                      "B       " + QByteArray(49, ' ') + "000001   00000220\r\n");
+    EXPECT_EQ(fa.size(), 2 * (74 + 2));
     EXPECT_EQ(outside::FileDocumentoTesto(42), QStringLiteral("C:\\FA000042.DOC"));
 
     const QByteArray movtot = outside::TracciatoMovtot(QDate(2024, 3, 5), {a, mezzo, libera});
@@ -103,6 +107,14 @@ TEST(OrdiniFornitoreTest, AValueWiderThanItsFieldRefusesTheFileNamingTheField)
         {"NumDoc",
          [] { outside::FileOrdineLettore(QStringLiteral("/p/"), QStringLiteral("f@x.it"), 123456789, 1); }},
         {"Prodotto", [] { outside::TracciatoMovtot(QDate(2024, 1, 1), {Riga("PRODOTTO-DI-14", 1)}); }},
+        // Codes were cut to their field: another article's code, or another reader's.
+        {"Prodotto", [] { outside::TracciatoOrdineSony(QStringLiteral("A"), 1, {Riga("123456789012", 1)}); }},
+        {"Codice",
+         [&] {
+             outside::TracciatoOrdineLettore(outside::Penna{QStringLiteral("Altro"), 8, 4}, {lungo});
+         }},
+        {"Quantita",
+         [] { outside::TracciatoOrdineRamu(QStringLiteral("A"), QDate(2024, 1, 1), 1, {Riga("P", 1e300)}); }},
     };
     for (const Case &k : cases) {
         try {

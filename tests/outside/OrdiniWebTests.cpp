@@ -13,6 +13,7 @@
 #include "platform/io/FixedWidth.h"
 #include "support/DataFolder.h"
 #include "support/TestDatabases.h"
+#include "support/ValoriLimite.h"
 
 #include <QDir>
 #include <QFile>
@@ -186,6 +187,46 @@ TEST_F(OrdiniWebTest, PricesIncludeVatWhenTheShopSaysSoAndAFailingOrderIsRolledB
     QFile risposta(m_opzioni.hostUpload);
     ASSERT_TRUE(risposta.open(QIODevice::ReadOnly));
     EXPECT_EQ(risposta.readAll(), "Nivora Exchange File#1.0#Ordini#Update#07/03/2024#09:00:00\r\n");
+}
+
+// An item's quantity is a whole number read strictly, never negative: over the edge values (and
+// -2147483648, once taken) an order whose quantity does not read is refused whole, the others are
+// registered with the quantity read. Digits of other scripts cannot be written in the file's
+// code page and are left to the reader's own test.
+TEST_F(OrdiniWebTest, ItemQuantitiesAreReadStrictlyOverTheEdgeValues)
+{
+    QList<std::pair<QString, std::optional<qint64>>> quantita;
+    for (const test::ValoreLimite &v : test::ValoriLimite()) {
+        bool latino = true;
+        for (QChar c : v.testo)
+            latino = latino && c.unicode() < 0x100;
+        if (!latino) continue;
+        const bool letto = v.intero && *v.intero >= 0;
+        quantita.append({v.testo, letto ? std::optional<qint64>(qint64(*v.intero)) : std::nullopt});
+    }
+    quantita.append({QStringLiteral("-2147483648"), std::nullopt});
+    quantita.append({QStringLiteral("2147483648"), std::nullopt});
+    quantita.append({QStringLiteral("2147483647"), 2147483647});
+    for (int k = 0; k < quantita.size(); ++k) {
+        SCOPED_TRACE(quantita[k].first.toStdString());
+        // The file's reader refuses what is no number at all; the order, what is no quantity.
+        try {
+            Leggi(Ordine(k + 1, "1", "Undici", "12345678901",
+                         {QStringLiteral("1|W1|%1|1,00").arg(quantita[k].first)}));
+            outside::ElaboraOrdini(Main(), *m_local, m_opzioni);
+        } catch (const outside::FileOrdiniErrato &) {
+            EXPECT_FALSE(quantita[k].second);
+        }
+        const QList<QStringList> colli =
+            Righe(QStringLiteral(
+                      "select m.colli from magazzino m join fatture f on f.serieprima = m.serieprima where "
+                      "f.numdoc = %1")
+                      .arg(k + 1));
+        if (quantita[k].second)
+            EXPECT_EQ(colli, QList<QStringList>({{QString::number(*quantita[k].second)}}));
+        else
+            EXPECT_TRUE(colli.isEmpty()) << colli.value(0).value(0).toStdString();
+    }
 }
 
 // What the stored columns cannot hold is cut: the buyer's data, an item's note (25) and an

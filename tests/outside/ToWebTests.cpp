@@ -13,8 +13,19 @@ namespace {
 TEST(ImportoWebTest, AtMostTwoDecimalsWithoutZerosOrGrouping)
 {
     const std::pair<double, const char *> cases[] = {
-        {0, ""},          {0.5, ".5"},           {0.004, ""},    {12.2, "12.2"},
-        {40000, "40000"}, {1234.567, "1234.57"}, {-2.5, "-2.5"}, {0.05, ".05"},
+        {0, ""},
+        {0.5, ".5"},
+        {0.004, ""},
+        {12.2, "12.2"},
+        {40000, "40000"},
+        {1234.567, "1234.57"},
+        {-2.5, "-2.5"},
+        {0.05, ".05"},
+        // Halves away from zero, on the value as stored.
+        {1.005, "1.01"},
+        {0.005, ".01"},
+        {-0.005, "-.01"},
+        {2.675, "2.68"},
     };
     for (const auto &[valore, atteso] : cases)
         EXPECT_EQ(outside::ImportoWeb(valore), QString::fromLatin1(atteso)) << valore;
@@ -40,7 +51,7 @@ TEST_F(GiacenzeWebTest, PublishedArticlesByWebCodeOrOwnCodeWithWholeStock)
     EXPECT_EQ(file, QByteArray("\"Codice_articolo\",\"qta\"\r\n"
                                "\"W1\",\"0\"\r\n"
                                "\"A2\",\"2\"\r\n"
-                               "\"A\"\"3\",\"2\"\r\n"
+                               "\"A\"\"3\",\"3\"\r\n"
                                "\"A4\",\"0\"\r\n"));
 }
 

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 QByteArray S(int n)
@@ -169,8 +171,8 @@ TEST(TracciatiTransferTest, EveryLayoutOnOneFixture)
     }
 }
 
-// A code or a number wider than its field refuses the file naming the document and the field;
-// the layouts that cut the manufacturer's code cut it; an unknown layout is told.
+// A code or a number wider than its field refuses the file naming the document (and the article of
+// a line) and the field; an unknown layout is told.
 TEST(TracciatiTransferTest, OverflowRefusesTheFile)
 {
     const auto rifiuto = [](outside::Mandante m, QList<outside::DocumentoTransfer> documenti) -> QString {
@@ -183,28 +185,101 @@ TEST(TracciatiTransferTest, OverflowRefusesTheFile)
     };
     outside::Mandante lungo = Mandante("Plada");
     lungo.idCli = QStringLiteral("M012345");
-    EXPECT_EQ(
-        rifiuto(lungo, Documenti()),
-        QStringLiteral("Impossibile creare il file: il campo codice ditta del documento n.12 del 05/03/2024 "
-                       "supera la lunghezza prevista."));
+    EXPECT_EQ(rifiuto(lungo, Documenti()),
+              QStringLiteral(
+                  "Impossibile creare il file: il campo codice ditta dell'articolo ART1 del documento n.12 "
+                  "del 05/03/2024 supera la lunghezza prevista."));
     QList<outside::DocumentoTransfer> grandi = Documenti();
     grandi[1].numDoc = 123456;
-    EXPECT_EQ(
-        rifiuto(Mandante("Plada"), grandi),
-        QStringLiteral("Impossibile creare il file: il campo numero documento del documento n.123456 del "
-                       "06/03/2024 supera la lunghezza prevista."));
+    EXPECT_EQ(rifiuto(Mandante("Plada"), grandi),
+              QStringLiteral(
+                  "Impossibile creare il file: il campo numero documento dell'articolo ART3 del documento "
+                  "n.123456 del 06/03/2024 supera la lunghezza prevista."));
     QList<outside::DocumentoTransfer> molti = Documenti();
     molti[0].righe[0].qnt = 1e7;
     EXPECT_TRUE(rifiuto(Mandante("Milkon"), molti).contains(QStringLiteral("quantità")));
     EXPECT_TRUE(rifiuto(Mandante("Regnoli"), molti).isEmpty());
 
+    // The manufacturer's code was cut to the header's 15 places.
     lungo.tipoOrdine = QStringLiteral("Gelma");
     lungo.idCli = QStringLiteral("M0123456789012345");
-    EXPECT_TRUE(outside::TracciatoTransfer(lungo, Documenti())
-                    .at(0)
-                    .content.startsWith("DDTM01234567890123000000002"));
+    EXPECT_EQ(
+        rifiuto(lungo, Documenti()),
+        QStringLiteral("Impossibile creare il file: il campo codice ditta del documento n.12 del 05/03/2024 "
+                       "supera la lunghezza prevista."));
 
     EXPECT_EQ(rifiuto(Mandante("Standard"), Documenti()), QStringLiteral("Tracciato Standard non gestito."));
+}
+
+// Codes were cut to their field and the file reported as created: "PLADALATTE12345" became
+// "PLADALATTE123", another article of the manufacturer's. Every layout refuses a code or a text
+// wider than its field by the article and the field; blanks after a code are padding, never cut.
+TEST(TracciatiTransferTest, EveryLayoutRefusesACodeOrTextWiderThanItsField)
+{
+    const auto rifiuto = [](const outside::Mandante &m, const QList<outside::DocumentoTransfer> &d) {
+        try {
+            outside::TracciatoTransfer(m, d);
+        } catch (const outside::FileEsternoRifiutato &e) {
+            return e.Messaggio();
+        }
+        return QString();
+    };
+    const QString kArticolo = QStringLiteral("PLADALATTE12345678901");
+    const struct {
+        const char *campo;
+        std::function<void(QList<outside::DocumentoTransfer> &)> allunga;
+        QString articolo;  // what the message names, nothing for a header record
+        QStringList senza; // the layouts that do not write the field
+    } casi[] = {
+        {"codice articolo", [&](auto &d) { d[0].righe[0].idFor = kArticolo; }, kArticolo, {}},
+        {"codice consegna",
+         [](auto &d) { d[0].consegna = QStringLiteral("CONSEGNA12345678"); },
+         {},
+         {QStringLiteral("Fini")}},
+        {"descrizione",
+         [](auto &d) { d[0].righe[0].descriz = QString(31, u'D'); },
+         QStringLiteral("ART1"),
+         {QStringLiteral("Plada"), QStringLiteral("Bonduell"), QStringLiteral("Gis"),
+          QStringLiteral("Agritech"), QStringLiteral("Valsoia"), QStringLiteral("Milkon"),
+          QStringLiteral("Gelma"), QStringLiteral("Unilever"), QStringLiteral("Stuffer"),
+          QStringLiteral("Fini")}},
+    };
+    for (const QString &tipo : outside::TipiTransfer())
+        for (const auto &caso : casi) {
+            SCOPED_TRACE(tipo.toStdString() + " " + caso.campo);
+            QList<outside::DocumentoTransfer> documenti = Documenti();
+            caso.allunga(documenti);
+            const QString messaggio = rifiuto(Mandante(tipo.toLatin1().constData()), documenti);
+            if (caso.senza.contains(tipo)) {
+                EXPECT_TRUE(messaggio.isEmpty()) << messaggio.toStdString();
+                continue;
+            }
+            EXPECT_TRUE(messaggio.startsWith(QStringLiteral("Impossibile creare il file: il campo ") +
+                                             QString::fromUtf8(caso.campo)))
+                << messaggio.toStdString();
+            if (!caso.articolo.isEmpty()) {
+                EXPECT_TRUE(messaggio.contains(QStringLiteral("dell'articolo ") + caso.articolo))
+                    << messaggio.toStdString();
+            }
+            EXPECT_TRUE(messaggio.endsWith(QStringLiteral("supera la lunghezza prevista.")));
+        }
+
+    // The cases of the drive, in "Plada": a 15-character article code, an 8-character delivery code.
+    QList<outside::DocumentoTransfer> plada = Documenti();
+    plada[0].righe[0].idFor = QStringLiteral("PLADALATTE12345");
+    EXPECT_EQ(
+        rifiuto(Mandante("Plada"), plada),
+        QStringLiteral("Impossibile creare il file: il campo codice articolo dell'articolo PLADALATTE12345 "
+                       "del documento n.12 del 05/03/2024 supera la lunghezza prevista."));
+    plada = Documenti();
+    plada[1].consegna = QStringLiteral("CONS1234");
+    EXPECT_EQ(rifiuto(Mandante("Plada"), plada),
+              QStringLiteral(
+                  "Impossibile creare il file: il campo codice consegna dell'articolo ART3 del documento "
+                  "n.13 del 06/03/2024 supera la lunghezza prevista."));
+    plada = Documenti();
+    plada[0].righe[0].idFor = QStringLiteral("ART1         ");
+    EXPECT_TRUE(rifiuto(Mandante("Plada"), plada).isEmpty());
 }
 
 } // namespace

@@ -208,8 +208,8 @@ TEST_F(TransferTest, SearchByManufacturerAndModelThenWriteItsFileAndPrintTheSumm
             << testo.toStdString();
         EXPECT_TRUE(testo.contains(QStringLiteral("05/03/2024\t5\tBianchi Mario\t2"))) << testo.toStdString();
         EXPECT_TRUE(testo.contains(QStringLiteral("06/03/2024\t6\tRossi Anna\t1"))) << testo.toStdString();
-        EXPECT_EQ(testo.contains(QStringLiteral("PL-100\tVite\t3,000")), dettagli) << testo.toStdString();
-        EXPECT_EQ(testo.contains(QStringLiteral("A101\tDado\t1,000")), dettagli) << testo.toStdString();
+        EXPECT_EQ(testo.contains(QStringLiteral("PL-100  Vite\t3,000")), dettagli) << testo.toStdString();
+        EXPECT_EQ(testo.contains(QStringLiteral("A101  Dado\t1,000")), dettagli) << testo.toStdString();
         EXPECT_EQ(testo.contains(QStringLiteral("Qnt.Venduta")), dettagli) << testo.toStdString();
     }
 
@@ -263,19 +263,29 @@ TEST_F(TransferTest, FilesThatCannotBeWrittenAreRefusedWithNothingLeft)
         const char *idCli;
         const char *tipo;
         QString messaggio;
+        const char *codice = "PL-100"; // the manufacturer's code of the first article
     } casi[] = {
         {"PL1", nullptr, QStringLiteral("Informazioni tipo tracciato incomplete!")},
         {"PL12345", "Plada",
          QStringLiteral(
-             "Impossibile creare il file: il campo codice ditta del documento n.5 del 05/03/2024 supera "
-             "la lunghezza prevista.")},
+             "Impossibile creare il file: il campo codice ditta dell'articolo PL-100 del documento "
+             "n.5 del 05/03/2024 supera la lunghezza prevista.")},
         {"PL1", "Standard", QStringLiteral("Tracciato Standard non gestito.")},
+        // Once written as its first 13 characters, another article's code, and "file creato".
+        {"PL1", "Plada",
+         QStringLiteral(
+             "Impossibile creare il file: il campo codice articolo dell'articolo PLADALATTE12345 del "
+             "documento n.5 del 05/03/2024 supera la lunghezza prevista."),
+         "PLADALATTE12345"},
     };
     Profile(QDate(2024, 3, 1), QDate(2024, 3, 31));
     for (const auto &caso : casi) {
         m_company.varnetica->ExecSQL(
             QStringLiteral("UPDATE FORNITORI SET ID_CLI = ?, TIPOORDINE = ? WHERE COD_CLI = 1"),
             {QLatin1String(caso.idCli), caso.tipo ? QVariant(QLatin1String(caso.tipo)) : QVariant()});
+        m_company.varnetica->ExecSQL(
+            QStringLiteral("UPDATE LISTFOR SET ID_FOR = ? WHERE ID_FOR STARTING WITH 'PL'"),
+            {QLatin1String(caso.codice)});
         ui::DialogScript script;
         QWidget finestra;
         auto *form = new TFTransfer(&finestra);

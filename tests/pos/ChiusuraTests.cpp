@@ -525,5 +525,24 @@ TEST_F(ChiusuraTest, PeriodRegisterAndStatisticsByOperatorAndHour)
     }
 }
 
+// The shares of receipts were computed in the server's exact numbers with one decimal and printed
+// truncated: one receipt of three was 33,30, one of eleven 9,00. They are rounded to the cent.
+TEST_F(ChiusuraTest, ReceiptSharesAreRoundedNotTruncated)
+{
+    for (int n = 1; n <= 11; ++n)
+        Scontrino(n, QDate(2026, 5, 4), 10, {10}, n == 1 ? 8 : (n <= 3 ? 9 : 10));
+    pos::RegisterPosForms();
+    QWidget owner;
+    app::ReportContext contesto;
+    contesto.owner = &owner;
+    contesto.codiceReport = 127;
+    app::ReportJob job = app::OpenReport(127, contesto);
+    const QString perOra = TestoStampato(rep::Prepare(*job.report));
+    for (const QString &atteso :
+         {QStringLiteral("08 10,00 9,09 1 9,09 10,00"), QStringLiteral("09 20,00 18,18 2 18,18 10,00"),
+          QStringLiteral("10 80,00 72,73 8 72,73 10,00")})
+        EXPECT_TRUE(perOra.contains(atteso)) << atteso.toStdString() << "\n" << perOra.toStdString();
+}
+
 } // namespace
 } // namespace test

@@ -190,6 +190,54 @@ TEST(FileCasse, AValueTooWideRefusesTheFileNamingCodeAndField)
     EXPECT_THROW(FileRchServer({r}, {}), db::Error);
 }
 
+// Every till writer rounds a price the same way, halves away from zero on the price as stored,
+// and refuses a code too long for its field by name: "FASY Mistral" once cut a 20-character code
+// to another valid-looking one and rounded 0,995 and 2,675 down on their binary values.
+TEST(FileCasse, EveryTillRoundsPricesAlikeAndRefusesALongCode)
+{
+    const struct {
+        double prezzo;
+        const char *cifre;
+        const char *mistral;
+    } prezzi[] = {
+        {0.995, "100", "1.00"}, {2.675, "268", "2.68"}, {1.005, "101", "1.01"},
+        {0.005, "1", "0.01"},   {2.5, "250", "2.50"},   {12.345, "1235", "12.35"},
+    };
+    for (const auto &p : prezzi) {
+        SCOPED_TRACE(p.prezzo);
+        EXPECT_EQ(CifrePrezzo(p.prezzo, 2), QLatin1String(p.cifre));
+        RigaVariazione r = Variazioni().first();
+        r.prezzo = p.prezzo;
+        EXPECT_EQ(FileFasyMistral({r}, {}).mid(45, 10), QByteArray(p.mistral).leftJustified(10, ' '));
+    }
+    EXPECT_EQ(CifrePrezzo(2.5, 0), QStringLiteral("3"));
+    RigaVariazione r = Variazioni().first();
+    r.prezzo = 2.5;
+    OpzioniFile senzaDecimali;
+    senzaDecimali.decimaliDivisa = 0;
+    EXPECT_EQ(FileFasyMistral({r}, senzaDecimali).mid(45, 10), QByteArray("3         "));
+
+    using Scrivi = QByteArray (*)(const QList<RigaVariazione> &, const OpzioniFile &);
+    const struct {
+        const char *nome;
+        Scrivi scrivi;
+    } casse[] = {{"MonitorXT", FileMonitorXT}, {"BrainPos", FileSwedaBrainPos}, {"Pos50", FileSwedaPos50},
+                 {"S-2000", FileRch2000},      {"Globe", FileRchGlobe},         {"Server", FileRchServer},
+                 {"Mistral", FileFasyMistral}};
+    for (const auto &cassa : casse) {
+        SCOPED_TRACE(cassa.nome);
+        RigaVariazione lungo = Variazioni().first();
+        lungo.codice = QStringLiteral("80012345678901234567");
+        try {
+            cassa.scrivi({lungo}, {});
+            ADD_FAILURE() << "a code of 20 characters was written";
+        } catch (const db::Error &e) {
+            EXPECT_TRUE(e.Message().contains(QStringLiteral("codice dell'articolo 80012345678901234567")))
+                << e.Message().toStdString();
+        }
+    }
+}
+
 TEST(FileCasse, TillMaskAndDatedParameters)
 {
     EXPECT_EQ(MascheraCasse(5, 2, 4), QStringLiteral(" 0 1 1 1 0 "));

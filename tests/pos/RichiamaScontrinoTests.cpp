@@ -3,6 +3,7 @@
 
 #include "platform/db/Error.h"
 #include "pos/RichiamaScontrino.h"
+#include "support/ValoriLimite.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -50,13 +51,18 @@ TEST(RichiamaScontrino, SwedaItemsAtTheirPositions)
          {Record({{2, "001"}, {8, "TOTALE"}}), QString(), voce},
          QStringLiteral("8001234567897|VITE ZINCATA|3|12.5|22"),
          false},
-        {"a letter in the quantity counts as 0",
-         {Record({{2, "000"}, {8, "A1"}, {46, "       500"}, {60, "       3a"}, {70, "10"}})},
-         QStringLiteral("A1||0|5|10"),
-         false},
-        {"a price that is no number counts as 0",
+        // Once read as 0: an item at no quantity or no price.
+        {"a letter in the quantity",
+         {voce, Record({{2, "000"}, {8, "A1"}, {46, "       500"}, {60, "       3a"}, {70, "10"}})},
+         QStringLiteral("8001234567897|VITE ZINCATA|3|12.5|22"),
+         true},
+        {"a price that is no number",
          {Record({{2, "000"}, {8, "A1"}, {46, "   12,50"}, {60, "1"}, {70, "4"}})},
-         QStringLiteral("A1||1|0|4"),
+         QString(),
+         true},
+        {"blank quantity and price",
+         {Record({{2, "000"}, {8, "A1"}, {70, "4"}})},
+         QStringLiteral("A1||0|0|4"),
          false},
         {"a short line has no rate: the items before stay",
          {voce, QStringLiteral(" 000   A2")},
@@ -69,6 +75,39 @@ TEST(RichiamaScontrino, SwedaItemsAtTheirPositions)
         EXPECT_EQ(Voci(l), c.voci) << c.caso;
         EXPECT_EQ(!l.errore.isEmpty(), c.errore) << c.caso << " " << l.errore.toStdString();
     }
+}
+
+// Every number of a SWEDA item over the edge values, in a field as wide as its own: whole numbers
+// for the price in hundredths and the quantity, a point for the VAT rate. What does not read is
+// an error naming the line, and no item.
+TEST(RichiamaScontrino, SwedaNumbersAreReadStrictlyOverTheEdgeValues)
+{
+    const struct {
+        const char *campo;
+        int posizione, larghezza;
+        bool decimale;
+    } campi[] = {{"prezzo", 46, 10, false}, {"quantità", 60, 9, false}, {"aliquota", 70, 5, true}};
+    for (const auto &campo : campi)
+        for (const test::ValoreLimite &v : test::ValoriLimite()) {
+            if (v.testo.size() > campo.larghezza) continue;
+            SCOPED_TRACE(std::string(campo.campo) + " " + v.testo.toStdString());
+            QString riga = Record({{2, "000"}, {8, "A1"}, {46, "       500"}, {60, "        3"}, {70, "22"}});
+            riga.replace(campo.posizione - 1, campo.larghezza, v.testo.leftJustified(campo.larghezza));
+            const pos::LetturaScontrino l = pos::LeggiSweda({riga});
+            std::optional<double> atteso = campo.decimale ? v.punto : v.intero;
+            if (v.vuoto && !campo.decimale) atteso = 0;
+            if (atteso && *atteso < 0) atteso.reset();
+            if (!atteso) {
+                EXPECT_TRUE(l.voci.isEmpty());
+                EXPECT_TRUE(l.errore.startsWith(QStringLiteral("Riga 1: "))) << l.errore.toStdString();
+                continue;
+            }
+            ASSERT_EQ(l.voci.size(), 1) << l.errore.toStdString();
+            const double letto = campo.posizione == 46   ? l.voci[0].venduto * 100
+                                 : campo.posizione == 60 ? l.voci[0].quantita
+                                                         : l.voci[0].costo;
+            EXPECT_DOUBLE_EQ(letto, *atteso);
+        }
 }
 
 TEST(RichiamaScontrino, RchItemsWithTheirFiguresOnTheNextLine)

@@ -65,7 +65,7 @@ TEST(CalcolaMovimento, TaxablePartTaxPartAndExemptShare)
         {"tax part rounded up", 10.01, 20, 0, false, true, 3},
         {"taxable part cut", 12.6, 20, 100, false, true, 12},
         {"exempt share", 80, 0, 50, false, false, 40},
-        {"exempt share rounded to even", 5, 0, 50, false, true, 2},
+        {"exempt share rounded half away from zero", 5, 0, 50, false, true, 3},
     };
     for (const Caso &caso : casi)
         EXPECT_DOUBLE_EQ(printing::CalcolaMovimento(caso.importo, caso.aliquota, caso.perc, caso.ivaCompresa,

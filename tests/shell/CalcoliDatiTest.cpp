@@ -158,7 +158,7 @@ TEST_F(StockTest, GiacenzaSumsEveryDepositOrReadsTheReferenceOne)
     EXPECT_DOUBLE_EQ(m_dati->Giacenza(2), 0);
 
     EXPECT_DOUBLE_EQ(m_dati->GiacMagaz(1, 1), 10);
-    EXPECT_DOUBLE_EQ(m_dati->GiacMagaz(1, 3), 2.12); // two decimals, halves to even
+    EXPECT_DOUBLE_EQ(m_dati->GiacMagaz(1, 3), 2.13); // two decimals, halves away from zero
     EXPECT_DOUBLE_EQ(m_dati->GiacMagaz(1, 9), 0);
 }
 

@@ -90,12 +90,17 @@ void DecimalText::RoundHalfEven(int decimals)
     if (exponent < -decimals) DropDigits(-decimals - exponent);
 }
 
+void DecimalText::RoundHalfAwayFromZero(int decimals)
+{
+    if (exponent < -decimals) DropDigits(-decimals - exponent, true);
+}
+
 void DecimalText::RoundSignificant(int count)
 {
     if (static_cast<int>(digits.size()) > count) DropDigits(static_cast<int>(digits.size()) - count);
 }
 
-void DecimalText::DropDigits(int count)
+void DecimalText::DropDigits(int count, bool halvesAway)
 {
     const int size = static_cast<int>(digits.size());
     exponent += count;
@@ -109,7 +114,9 @@ void DecimalText::DropDigits(int count)
     digits.resize(size - count);
 
     bool up = dropped[0] > '5';
-    if (dropped[0] == '5') {
+    if (dropped[0] == '5' && halvesAway) {
+        up = true;
+    } else if (dropped[0] == '5') {
         const bool beyondHalf = dropped.find_first_not_of('0', 1) != std::string::npos;
         const bool lastOdd = !digits.empty() && (digits.back() - '0') % 2 == 1;
         up = beyondHalf || lastOdd;

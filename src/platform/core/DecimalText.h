@@ -23,6 +23,8 @@ struct DecimalText {
 
     // Keeps at most `decimals` fraction digits, halves to even.
     void RoundHalfEven(int decimals);
+    // Keeps at most `decimals` fraction digits, halves away from zero.
+    void RoundHalfAwayFromZero(int decimals);
     // Keeps at most `count` significant digits, halves to even.
     void RoundSignificant(int count);
 
@@ -36,7 +38,7 @@ struct DecimalText {
     std::optional<double> ToDouble() const;
 
 private:
-    void DropDigits(int count);
+    void DropDigits(int count, bool halvesAway = false);
     void Normalize();
 };
 

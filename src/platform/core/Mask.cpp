@@ -171,7 +171,7 @@ QString FormatFloat(const QString &mask, double value)
     const bool ownNegativeSection = sections.size() > 1 && !sections[1].isEmpty();
     const bool useNegativeSection = decimal.negative && ownNegativeSection;
     Section section = ParseSection(sectionText(useNegativeSection ? 1 : 0));
-    decimal.RoundHalfEven(section.maxFractionDigits);
+    decimal.RoundHalfAwayFromZero(section.maxFractionDigits);
 
     if (decimal.IsZero()) {
         // A value shown as zero takes the zero section, and never a sign.

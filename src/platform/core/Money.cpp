@@ -180,3 +180,36 @@ double RoundHalfEven(double value, int decimals)
     decimal->RoundHalfEven(decimals < 0 ? 0 : decimals);
     return decimal->ToDouble().value_or(value);
 }
+
+double RoundHalfAwayFromZero(double value, int decimals)
+{
+    auto decimal = DecimalText::FromDouble(value);
+    if (!decimal) return value;
+    decimal->RoundHalfAwayFromZero(decimals < 0 ? 0 : decimals);
+    if (decimal->IsZero()) return 0.0;
+    return decimal->ToDouble().value_or(value);
+}
+
+std::optional<qint64> RoundedToUnits(double value, int decimals)
+{
+    auto decimal = DecimalText::FromDouble(value);
+    if (!decimal) return std::nullopt;
+    decimals = decimals < 0 ? 0 : decimals;
+    decimal->RoundHalfAwayFromZero(decimals);
+    if (decimal->IsZero()) return 0;
+    // Digits followed by (exponent + decimals) zeros, counted negative so that the lowest value fits.
+    const int zeros = decimal->exponent + decimals;
+    qint64 units = 0;
+    auto push = [&units](int digit) {
+        if (units < (std::numeric_limits<qint64>::min() + digit) / 10) return false;
+        units = units * 10 - digit;
+        return true;
+    };
+    for (char c : decimal->digits)
+        if (!push(c - '0')) return std::nullopt;
+    for (int i = 0; i < zeros; ++i)
+        if (!push(0)) return std::nullopt;
+    if (decimal->negative) return units;
+    if (units == std::numeric_limits<qint64>::min()) return std::nullopt;
+    return -units;
+}

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QtGlobal>
 #include <compare>
+#include <optional>
 
 // A money amount: a signed 64-bit count of ten-thousandths. Every value that enters a Money
 // (from a double, a string or a product) is rounded to the nearest ten-thousandth with halves
@@ -69,3 +70,12 @@ private:
 // Rounds a double to the given decimals (0 or more), halves to even, on the decimal text the double
 // stands for, as Money does. NaN and infinities come back unchanged.
 double RoundHalfEven(double value, int decimals);
+// The rounding of every amount and quantity the system shows, stores or sends: to the given
+// decimals (below 0 counts as 0), halves away from zero, on the decimal text the double stands
+// for, so 1,005 as stored gives 1,01 although its binary value lies below. NaN and infinities come
+// back unchanged.
+double RoundHalfAwayFromZero(double value, int decimals);
+// The same rounding as a whole count of 10^-decimals (2,195 with 2 decimals gives 220): what a file
+// writes with implied decimals. Nothing when the value is not finite or the count lies beyond 64
+// bits.
+std::optional<qint64> RoundedToUnits(double value, int decimals);

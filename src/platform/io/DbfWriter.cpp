@@ -1,5 +1,6 @@
 #include "platform/io/DbfWriter.h"
 
+#include "platform/core/Money.h"
 #include "platform/db/Error.h"
 #include "platform/io/Sostituisci.h"
 
@@ -171,7 +172,9 @@ QByteArray DbfWriter::Encoded(const DbfCampo &field, const QVariant &value) cons
         if (!ok || !std::isfinite(numero)) throw nonValido(value.toString());
         // A negative amount that rounds to nothing is written as 0, not "-0.00".
         if (std::abs(numero) < 0.5 * std::pow(10.0, -field.decimali)) numero = 0;
-        bytes = QByteArray::number(numero, 'f', field.decimali);
+        // Rounded first, halves away from zero on the value as stored: the conversion alone rounds
+        // the binary neighbour (1,005 would become 1.00).
+        bytes = QByteArray::number(RoundHalfAwayFromZero(numero, field.decimali), 'f', field.decimali);
         if (bytes.size() > field.larghezza) throw troppoLargo(QString::fromLatin1(bytes));
         return bytes.rightJustified(field.larghezza, ' ');
     }

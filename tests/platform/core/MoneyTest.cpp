@@ -227,4 +227,34 @@ TEST(Money, RoundHalfEvenOfDoublesFollowsTheWrittenValue)
     EXPECT_TRUE(std::isnan(RoundHalfEven(std::nan(""), 2)));
 }
 
+// The one rounding of amounts and quantities: halves away from zero, on the value as it is written
+// (1,005 stored is 1,005, although its binary neighbour lies below).
+TEST(Money, RoundHalfAwayFromZeroOfDoublesFollowsTheWrittenValue)
+{
+    const struct {
+        double value;
+        int decimals;
+        double expected;
+        qint64 units;
+    } cases[] = {
+        {0.5, 0, 1.0, 1},          {2.5, 0, 3.0, 3},        {-2.5, 0, -3.0, -3},
+        {1.5, 0, 2.0, 2},          {0.005, 2, 0.01, 1},     {1.005, 2, 1.01, 101},
+        {2.195, 2, 2.2, 220},      {2.675, 2, 2.68, 268},   {12.345, 2, 12.35, 1235},
+        {10.245, 2, 10.25, 1025},  {-0.125, 2, -0.13, -13}, {6.125, 2, 6.13, 613},
+        {0.995, 2, 1.0, 100},      {2.4999, 0, 2.0, 2},     {-0.004, 2, 0.0, 0},
+        {1234.5, 0, 1235.0, 1235}, {0.5, -1, 1.0, 1},       {41.5, 3, 41.5, 41500},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.value << " to " << c.decimals);
+        EXPECT_EQ(RoundHalfAwayFromZero(c.value, c.decimals), c.expected);
+        EXPECT_EQ(RoundedToUnits(c.value, c.decimals), c.units);
+    }
+    EXPECT_TRUE(std::isnan(RoundHalfAwayFromZero(std::nan(""), 2)));
+    EXPECT_FALSE(RoundedToUnits(std::nan(""), 2));
+    EXPECT_FALSE(RoundedToUnits(std::numeric_limits<double>::infinity(), 0));
+    EXPECT_FALSE(RoundedToUnits(1e17, 3));
+    EXPECT_EQ(RoundedToUnits(-1e18, 0), qint64(-1000000000000000000));
+    EXPECT_FALSE(RoundedToUnits(9223372036854775808.0, 0));
+}
+
 } // namespace

@@ -118,6 +118,35 @@ TEST_F(DbfTest, ANewFileAppendedAndUpdatedReadsBackAsWritten)
     EXPECT_FALSE(reader.Next());
 }
 
+// Numbers round halves away from zero on the value as stored: the conversion alone rounded the
+// binary neighbour, writing 1,005 as 1.00 and 2,675 as 2.67; whole units rounded 2,5 to 2.
+TEST_F(DbfTest, NumbersRoundHalvesAwayFromZeroAsStored)
+{
+    const struct {
+        double prezzo, pezzi;
+        const char *scritto;
+    } casi[] = {{1.005, 0.5, "      1.01    1"},
+                {2.675, 2.5, "      2.68    3"},
+                {-0.125, -2.5, "     -0.13   -3"},
+                {0.004, 2.4999, "      0.00    2"}};
+    const QString path = m_dir.filePath(QStringLiteral("mezzi.dbf"));
+    {
+        auto writer = io::DbfWriter::Create(path, kCampi);
+        for (const auto &c : casi)
+            writer->Append({{QStringLiteral("CODICE"), QStringLiteral("A")},
+                            {QStringLiteral("PREZZO"), c.prezzo},
+                            {QStringLiteral("PEZZI"), c.pezzi}});
+        writer->Commit();
+    }
+    const io::DbfIntestazione h = io::ControllaDbf(path);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    for (int i = 0; i < int(std::size(casi)); ++i) {
+        ASSERT_TRUE(file.seek(h.lunghezzaIntestazione + qint64(i) * h.lunghezzaRecord + kPrezzo));
+        EXPECT_EQ(file.read(15), QByteArray(casi[i].scritto)) << casi[i].prezzo;
+    }
+}
+
 TEST_F(DbfTest, AValueThatDoesNotFitWritesNothingAndNamesFileAndField)
 {
     const QString path = Crea(QStringLiteral("a.dbf"), 2);
