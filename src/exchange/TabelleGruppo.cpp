@@ -2,6 +2,7 @@
 
 #include "exchange/Preparate.h"
 #include "platform/core/Mask.h"
+#include "platform/db/Avanti.h"
 #include "platform/db/Database.h"
 #include "platform/db/Transaction.h"
 
@@ -211,7 +212,7 @@ void TabelleGruppo::Giacenze(int codArt)
         m_dati->q.Esegui(QStringLiteral("select distinct d.num_mag, g.gia from gialis(?) g, depositi d "
                                         "where d.num_mag = g.rif order by num_mag"),
                          {codArt});
-    while (g.next())
+    while (db::Avanti(g))
         giacenze << QVariantList{idArt, g.value(0).toInt(), g.value(1).toDouble()};
     g.finish();
 }

@@ -2,6 +2,7 @@
 
 #include "app/Calcoli.h"
 #include "app/Dati.h"
+#include "platform/db/Avanti.h"
 #include "platform/db/Database.h"
 #include "platform/db/Transaction.h"
 
@@ -16,7 +17,7 @@ namespace {
 QList<VenditaArticolo> Leggi(QSqlQuery query)
 {
     QList<VenditaArticolo> vendite;
-    while (query.next())
+    while (db::Avanti(query))
         vendite.append({query.value(0).toInt(), query.value(1).toDouble(), query.value(2).toDouble()});
     return vendite;
 }
