@@ -4,6 +4,7 @@
 #include "app/Promozioni.h"
 #include "app/Settings.h"
 #include "platform/core/Mask.h"
+#include "platform/db/Avanti.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/Error.h"
@@ -383,12 +384,13 @@ QueryRicerca ListaEtichette::QueryCerca(const RicercaPos &r, QDate oggi)
 
 int ListaEtichette::Cerca(const RicercaPos &ricerca, const std::function<void(int, int)> &progresso)
 {
-    Svuota();
     const QueryRicerca q = QueryCerca(ricerca, m_oggi);
     QSqlQuery righe = m_dati.Database2->Run(q.sql, q.params, false);
     QList<int> articoli;
-    while (righe.next())
+    while (db::Avanti(righe))
         articoli << righe.value(0).toInt();
+    // The list stays as it was when the search cannot be read whole.
+    Svuota();
     int aggiunti = 0;
     for (int i = 0; i < articoli.size(); ++i) {
         if (Elabora(articoli[i], 1)) ++aggiunti;
