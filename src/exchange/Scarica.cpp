@@ -740,6 +740,8 @@ void Scarico::Articolo(db::Database &system, const OpzioniArticoli &o, const Tab
         const auto letto = codiciLetti.constFind(chiave);
         if (letto != codiciLetti.constEnd()) return letto.value();
         const QString tipo = r.Testo("TipoCodice");
+        // A code wider than the column would stop the look-up itself, without naming the field.
+        ControllaCampo(m_main, "listfor", "id_for", QStringLiteral("Id_For"), r.Testo("Id_For"));
         QSqlQuery &trovato =
             (tipo == QLatin1String("EAN") || tipo == QLatin1String("PLU"))
                 ? q.Esegui(QStringLiteral("select first 1 cod_alt, cod_art from listfor where "
@@ -758,13 +760,11 @@ void Scarico::Articolo(db::Database &system, const OpzioniArticoli &o, const Tab
 
     // The local article: the one holding one of the packet's codes.
     QVariant h;
-    for (const QVariantList *v : codici) {
-        const auto trovato = cercaCodice(Riga(t.acq.nomi, *v));
-        if (!trovato.first.isNull()) {
-            h = trovato.second;
-            break;
-        }
-    }
+    for (int n = 0; n < codici.size() && h.isNull(); ++n)
+        InRiga("TxAcq", t.acqDi.value(mittente).at(n), [&] {
+            const auto trovato = cercaCodice(Riga(t.acq.nomi, *codici.at(n)));
+            if (!trovato.first.isNull()) h = trovato.second;
+        });
     // An article that comes without code rows (an EAN-only one sent without its EAN) has only its
     // own code to be found again by: without this look-up every receipt would create it anew.
     if (h.isNull() && codici.isEmpty() && !idArt.isEmpty())
