@@ -6,6 +6,7 @@
 #include "app/Session.h"
 #include "app/Settings.h"
 
+#include "platform/db/Avanti.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 
@@ -157,7 +158,7 @@ QVariant LeggiProcedura(db::Database &database, const QString &sql, const QVaria
 {
     QSqlQuery &query = database.CachedRead(sql);
     db::Exec(query, values);
-    const QVariant value = query.next() ? query.value(0) : QVariant();
+    const QVariant value = db::Avanti(query) ? query.value(0) : QVariant();
     query.finish();
     return value;
 }

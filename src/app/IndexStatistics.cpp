@@ -1,6 +1,7 @@
 #include "app/IndexStatistics.h"
 
 #include "platform/db/Alias.h"
+#include "platform/db/Avanti.h"
 #include "platform/db/Database.h"
 #include "platform/db/Error.h"
 
@@ -26,7 +27,7 @@ int RecomputeIndexStatistics(db::Database &database, const std::atomic<bool> *st
         QSqlQuery indexes = database.Run(QStringLiteral(
             "SELECT TRIM(RDB$INDEX_NAME) FROM RDB$INDICES WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 "
             "ORDER BY RDB$RELATION_NAME, RDB$INDEX_NAME"));
-        while (indexes.next())
+        while (db::Avanti(indexes))
             names << indexes.value(0).toString();
     }
     int done = 0;

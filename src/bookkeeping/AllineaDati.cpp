@@ -3,6 +3,7 @@
 #include "app/Dati.h"
 #include "platform/core/Mask.h"
 #include "platform/core/Money.h"
+#include "platform/db/Avanti.h"
 #include "platform/db/Database.h"
 
 #include <QDateTime>
@@ -46,7 +47,7 @@ int Allineamento::Avvia()
     QHash<int, QString> fonti;
     int mastroClienti = 0, mastroFornitori = 0;
     QSqlQuery mastri = main.Run(QStringLiteral("SELECT COD_MAS, FONTE FROM MASTRI ORDER BY COD_MAS"));
-    while (mastri.next()) {
+    while (db::Avanti(mastri)) {
         const int codMas = mastri.value(0).toInt();
         const QString fonte = mastri.value(1).toString();
         fonti.insert(codMas, fonte);
@@ -61,7 +62,7 @@ int Allineamento::Avvia()
                        "where s.serieprima=p.serieprima and g.segno=p.segno "
                        "group by cod_mas,cod_sub "
                        "order by cod_mas,cod_sub"));
-    while (saldi.next())
+    while (db::Avanti(saldi))
         scadenze.insert({saldi.value(0).toInt(), saldi.value(1).toInt()}, saldi.value(2).toDouble());
 
     QSqlQuery saldoConto = main.Prepare(QStringLiteral("SELECT SALDO FROM SALDOCONTO(?, ?, ?)"));
@@ -71,7 +72,7 @@ int Allineamento::Avvia()
         saldoConto.bindValue(1, codSub);
         saldoConto.bindValue(2, fine);
         if (!saldoConto.exec()) throw db::ServerError(saldoConto.lastError());
-        const double saldo = saldoConto.next() ? saldoConto.value(0).toDouble() : 0;
+        const double saldo = db::Avanti(saldoConto) ? saldoConto.value(0).toDouble() : 0;
         saldoConto.finish();
         return saldo;
     };
@@ -103,7 +104,7 @@ int Allineamento::Avvia()
                                        ? QStringLiteral("SELECT COD_MAS, COD_SUB FROM SOTTOCONTI")
                                        : QStringLiteral("SELECT COD_CLI FROM ") + tabella);
         int n = 0;
-        while (righe.next()) {
+        while (db::Avanti(righe)) {
             riga(righe);
             if (OnPasso) OnPasso(++n);
         }

@@ -1,6 +1,7 @@
 #include "bookkeeping/AllineaReport.h"
 
 #include "app/Dati.h"
+#include "platform/db/Avanti.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/report/DatasetSource.h"
@@ -26,7 +27,7 @@ QString Nominativo(const QString &fonte, int codMas, int codSub)
     } else
         return QString();
     QSqlQuery row = Dati->Database2->Run(sql, params);
-    if (!row.next()) return QString();
+    if (!db::Avanti(row)) return QString();
     if (fonte == QLatin1String("Sottoconti")) return row.value(0).toString();
     return row.value(0).toString() + QLatin1Char(' ') + row.value(1).toString();
 }

@@ -2,6 +2,7 @@
 
 #include "app/Dati.h"
 #include "platform/core/Money.h"
+#include "platform/db/Avanti.h"
 #include "platform/db/Database.h"
 
 #include <QSqlError>
@@ -69,10 +70,9 @@ int CostruisciBilancio(TDati &dati, const QDate &data, const OpzioniBilancio &op
                                     "HAVING sum(cast((s.avere-s.dare)*d.cambio as numeric(15,2))) <> 0 "
                                     "order by tipo desc, s.cod_mas"),
                      {data});
-        while (q.next())
+        while (db::Avanti(q))
             gruppi << Gruppo{q.value(0).toString(), q.value(2).toString(), q.value(3).toString(),
                              q.value(4).toInt(), q.value(5).toDouble()};
-        if (q.lastError().isValid()) throw db::ServerError(q.lastError());
     }
     QList<Sottoconto> sottoconti;
     {
@@ -83,9 +83,8 @@ int CostruisciBilancio(TDati &dati, const QDate &data, const OpzioniBilancio &op
                 "HAVING sum(cast((s.avere-s.dare)*d.cambio as numeric(15,2))) <> 0 "
                 "ORDER BY s.cod_mas,s.cod_sub"),
             {data});
-        while (q.next())
+        while (db::Avanti(q))
             sottoconti << Sottoconto{q.value(0).toInt(), q.value(1).toInt(), q.value(2).toDouble()};
-        if (q.lastError().isValid()) throw db::ServerError(q.lastError());
     }
 
     // Line counters: balance sheet left and right, income statement left and right.

@@ -6,6 +6,7 @@
 #include "bookkeeping/RibaComune.h"
 #include "documents/Contatori.h"
 #include "platform/core/ValueText.h"
+#include "platform/db/Avanti.h"
 #include "platform/db/Claim.h"
 #include "platform/db/Database.h"
 #include "platform/db/Error.h"
@@ -75,7 +76,7 @@ QList<int> Registrazioni(db::Database &main, const QDate &limite)
     QSqlQuery q = main.Run(QStringLiteral("select generale,protocollo from registro where datareg<? "
                                           "order by protocollo"),
                            {Giorno(limite)});
-    while (q.next())
+    while (db::Avanti(q))
         protocolli << q.value(1).toInt();
     return protocolli;
 }
@@ -133,7 +134,7 @@ QList<SaldoChiusura> SaldiAllaData(db::Database &main, const QDate &fine)
             "GROUP BY m.tipo,s.cod_mas,s.cod_sub "
             "HAVING sum(cast((s.avere-s.dare)*d.cambio as numeric(15,2))) <> 0"),
         {fine});
-    while (q.next())
+    while (db::Avanti(q))
         saldi << SaldoChiusura{q.value(0).toString(), q.value(1).toInt(), q.value(2).toInt(),
                                Money::FromDouble(q.value(3).toDouble())};
     return saldi;
@@ -294,7 +295,7 @@ CostiAcquisto PrezziAcquisto(QSqlQuery &acquisti, int articolo, double quantita,
 {
     CostiAcquisto costi;
     riba::Esegui(acquisti, {articolo, quantita, fine});
-    if (acquisti.next()) {
+    if (db::Avanti(acquisti)) {
         // Outputs in the procedure's order: LIFO, ULT, GIO, FORN, PEZ, QUA.
         const double qua = acquisti.value(5).toDouble();
         if (qua != 0) costi.costo = Money::FromDouble(std::fabs(acquisti.value(0).toDouble() / qua));
@@ -371,7 +372,7 @@ EsitoMagazzino UnaChiusuraMagazzino(TDati &dati, const QDate &data, const Avanza
             linee.bindValue(0, protocollo);
             if (!linee.exec()) throw db::ServerError(linee.lastError());
             QList<int> serieprime;
-            while (linee.next())
+            while (db::Avanti(linee))
                 serieprime << linee.value(0).toInt();
             for (int serieprima : serieprime)
                 riba::Esegui(magmov, {serieprima});
@@ -389,7 +390,7 @@ EsitoMagazzino UnaChiusuraMagazzino(TDati &dati, const QDate &data, const Avanza
     QSqlQuery modello = main.Run(QStringLiteral("SELECT FIRST 1 CODICE, PUNTATORE, SERIE, TIPO FROM MODELLI "
                                                 "WHERE CAUSALE = ? AND RISERVATO = 'N' ORDER BY CODICE"),
                                  {causaleInv});
-    if (!modello.next())
+    if (!db::Avanti(modello))
         throw db::Error(QStringLiteral("Nessun modello di documento ha la causale inventario carico."));
     const QString codice = modello.value(0).toString();
     const QString puntatore = modello.value(1).toString();
@@ -413,7 +414,7 @@ EsitoMagazzino UnaChiusuraMagazzino(TDati &dati, const QDate &data, const Avanza
     {
         QSqlQuery q = main.Run(QStringLiteral(
             "SELECT CODICEARTICOLO, DEPOSITO, GIACENZA FROM STORICO ORDER BY CODICEARTICOLO, DEPOSITO"));
-        while (q.next())
+        while (db::Avanti(q))
             storico << Giacenza{q.value(0).toInt(), q.value(1).toInt(), q.value(2).toDouble()};
     }
     const auto righe =
@@ -476,7 +477,7 @@ EsitoMagazzino UnaChiusuraMagazzino(TDati &dati, const QDate &data, const Avanza
                     costo = PrezziAcquisto(acquisti, g.articolo, 1, data).costo;
                     articolo.bindValue(0, g.articolo);
                     if (!articolo.exec()) throw db::ServerError(articolo.lastError());
-                    if (articolo.next()) {
+                    if (db::Avanti(articolo)) {
                         codAlt = articolo.value(1);
                         codRep = articolo.value(2);
                         descrizione = articolo.value(3).toString().left(40);

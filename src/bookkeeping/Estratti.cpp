@@ -7,6 +7,7 @@
 #include "bookkeeping/RepTPar.h"
 #include "bookkeeping/Scadenze.h"
 #include "platform/core/Italian.h"
+#include "platform/db/Avanti.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/report/Engine.h"
@@ -38,7 +39,7 @@ QList<ContoEstratto> ContiEstratto(TDati &dati, int codMas)
     QSqlQuery query = dati.Database2->Run(sql.arg(elenco.chiave, elenco.nome, elenco.tabella),
                                           elenco.perMastro ? QVariantList{codMas} : QVariantList{});
     QList<ContoEstratto> conti;
-    while (query.next())
+    while (db::Avanti(query))
         conti.append({query.value(0).toInt(), query.value(1).toString()});
     return conti;
 }

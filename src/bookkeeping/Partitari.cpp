@@ -3,6 +3,7 @@
 #include "app/Dati.h"
 #include "app/Settings.h"
 #include "platform/core/Mask.h"
+#include "platform/db/Avanti.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 
@@ -60,7 +61,7 @@ SaldiConto SaldiDelConto(db::Database &database, int codMas, int codSub, const Q
                        "from scheda(?,?) s, divise d where s.div=d.div and s.datareg<?"),
         {Giorno(inizio), codMas, codSub, Giorno(fine)});
     SaldiConto saldi;
-    if (query.next()) {
+    if (db::Avanti(query)) {
         if (!query.value(0).isNull()) saldi.inizio = Money::FromDouble(query.value(0).toDouble());
         if (!query.value(1).isNull()) saldi.fine = Money::FromDouble(query.value(1).toDouble());
     }

@@ -3,6 +3,7 @@
 #include "app/Contesa.h"
 #include "bookkeeping/RibaComune.h"
 #include "bookkeeping/ScadenzaPresa.h"
+#include "platform/db/Avanti.h"
 #include "platform/db/Claim.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
@@ -147,9 +148,8 @@ int CancellaDistinta(db::Database &main, const Distinta &distinta, const Avanzam
         QSqlQuery scelte = main.Prepare(QStringLiteral(
             "SELECT SERIESCAD FROM SCADENZE WHERE DISTINTA = ? AND BANCA = ? AND DATAPRESENTAZIONE = ?"));
         riba::Esegui(scelte, {distinta.numero, distinta.banca, Giorno(distinta.data)});
-        while (scelte.next())
+        while (db::Avanti(scelte))
             chiavi << scelte.value(0).toInt();
-        if (scelte.lastError().isValid()) throw db::ServerError(scelte.lastError());
     }
     QSqlQuery update = main.Prepare(QStringLiteral(
         "UPDATE SCADENZE SET DISTINTA = 0, DATAPRESENTAZIONE = NULL, BANCA = NULL WHERE SERIESCAD = ?"));

@@ -1,6 +1,7 @@
 #include "bookkeeping/RPrimaCerca.h"
 
 #include "platform/core/Italian.h"
+#include "platform/db/Avanti.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 
@@ -73,9 +74,9 @@ QString NomiConti::Fonte(int codMas)
     if (mastro == m_mastri.constEnd()) {
         QSqlQuery row =
             m_database.Run(QStringLiteral("SELECT DES_MAS, FONTE FROM MASTRI WHERE COD_MAS = ?"), {codMas});
-        mastro =
-            m_mastri.insert(codMas, row.next() ? QStringList{row.value(0).toString(), row.value(1).toString()}
-                                               : QStringList{QString(), QString()});
+        mastro = m_mastri.insert(codMas, db::Avanti(row)
+                                             ? QStringList{row.value(0).toString(), row.value(1).toString()}
+                                             : QStringList{QString(), QString()});
     }
     return mastro->value(1);
 }
@@ -102,7 +103,7 @@ QString NomiConti::Partita(int codMas, int codSub)
     else
         sql = QStringLiteral("SELECT SOTTOCONTO FROM SOTTOCONTI WHERE COD_SUB = ?");
     QSqlQuery row = m_database.Run(sql, {codSub});
-    return *m_partite.insert(key, row.next() ? row.value(0).toString() : QString());
+    return *m_partite.insert(key, db::Avanti(row) ? row.value(0).toString() : QString());
 }
 
 void NomiConti::Calcola(db::Dataset &ds)

@@ -8,6 +8,7 @@
 #include "bookkeeping/RProvvigioniDati.h"
 #include "platform/core/Italian.h"
 #include "platform/core/Mask.h"
+#include "platform/db/Avanti.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/ui/DBGrid.h"
@@ -160,11 +161,11 @@ TRProvvigioni::TRProvvigioni(QWidget *owner) : QWidget(owner, Qt::Window | Qt::W
     }
     QSqlQuery agenti =
         Dati->Database2->Run(QStringLiteral("SELECT COD_CLI, NOMINATIVO FROM AGENTI ORDER BY NOMINATIVO"));
-    while (agenti.next())
+    while (db::Avanti(agenti))
         DBLookupComboBox1->addItem(agenti.value(1).toString(), agenti.value(0));
     QSqlQuery divise =
         Dati->Database2->Run(QStringLiteral("SELECT DIV, DESCRIZIONE FROM DIVISE ORDER BY DIV"));
-    while (divise.next())
+    while (db::Avanti(divise))
         DBLookupComboBox2->addItem(divise.value(1).toString(), divise.value(0));
     if (Dati->Agenti->Active() && !Dati->Agenti->IsEmpty())
         ImpostaAgente(Dati->Agenti->FieldByName(QStringLiteral("COD_CLI")).AsInteger());

@@ -2,6 +2,7 @@
 
 #include "app/Dati.h"
 #include "app/Settings.h"
+#include "platform/db/Avanti.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 
@@ -147,7 +148,7 @@ void RicercaProvvigioni::CalcFields(db::Dataset &ds)
     if (nome == m_nomi.constEnd()) {
         QSqlQuery row = m_dati.Database2->Run(
             QStringLiteral("SELECT NOMINATIVO FROM CLIENTI WHERE COD_CLI = ?"), {codice});
-        nome = m_nomi.insert(codice, row.next() ? row.value(0).toString() : QString());
+        nome = m_nomi.insert(codice, db::Avanti(row) ? row.value(0).toString() : QString());
     }
     ds.FieldByName(QStringLiteral("RagioneSociale")).SetAsString(*nome);
 }

@@ -8,6 +8,7 @@
 #include "platform/core/Italian.h"
 #include "platform/core/Mask.h"
 #include "platform/core/ValueText.h"
+#include "platform/db/Avanti.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/ui/DBCodeField.h"
@@ -328,7 +329,7 @@ void TRScadenze::EseguiQuery()
             QSqlQuery partner = Dati->Database2->Run(
                 QStringLiteral("SELECT DIVISA, DARE FROM %1 WHERE COD_CLI = ?").arg(fonte.toUpper()),
                 {sottoconto});
-            if (partner.next() && partner.value(1).toDouble() > 0) {
+            if (db::Avanti(partner) && partner.value(1).toDouble() > 0) {
                 const double fido =
                     Dati->Cambia(partner.value(0).toString(), DBLookupComboBox2->KeyValue().toString(),
                                  partner.value(1).toDouble());

@@ -4,6 +4,7 @@
 #include "app/Session.h"
 #include "app/Settings.h"
 #include "platform/core/Mask.h"
+#include "platform/db/Avanti.h"
 #include "platform/db/Database.h"
 #include "platform/report/DataSource.h"
 #include "platform/report/Report.h"
@@ -53,7 +54,7 @@ void TRepBil::Carica()
         "SELECT Settore, Rigo, Attivita, TotaleA, SubTotaleA, Passivita, TotaleP, SubTotaleP FROM Bilancio "
         "ORDER BY Settore, Rigo"));
     QList<QVariantMap> rows;
-    while (q.next()) {
+    while (db::Avanti(q)) {
         QVariantMap row;
         const int settore = q.value(0).toInt();
         row[QStringLiteral("Settore")] = settore;
@@ -69,7 +70,6 @@ void TRepBil::Carica()
         m_somme[settore].passivita += q.value(6).toDouble();
         rows << row;
     }
-    if (q.lastError().isValid()) throw db::ServerError(q.lastError());
     auto source = std::make_unique<rep::TableSource>(rows);
     for (const Lato &lato : kLati) {
         source->SetDisplayFormat(QLatin1String(lato.totale), FormatoDisplay());

@@ -6,6 +6,7 @@
 #include "bookkeeping/RepEcon.h"
 #include "bookkeeping/RepSDoc.h"
 #include "platform/core/ValueText.h"
+#include "platform/db/Avanti.h"
 #include "platform/db/Database.h"
 #include "platform/db/Error.h"
 #include "platform/report/DataSource.h"
@@ -96,7 +97,7 @@ void RigheGiornale(rep::TableSource &righe, const QDate &inizio, const QDate &fi
     constexpr int kColonne = 9;
     std::vector<Riga> lette;
     QVariant data, dataTesto;
-    while (query.next()) {
+    while (db::Avanti(query)) {
         rep::CheckEndRequest();
         if (query.value(0) != data) {
             data = query.value(0);
@@ -112,7 +113,6 @@ void RigheGiornale(rep::TableSource &righe, const QDate &inizio, const QDate &fi
                 << MovimentoConData(ValueText(query.value(5)), DayText(query.value(10)));
         lette.push_back({istante(data), numero(query.value(2)), numero(query.value(9)), std::move(row)});
     }
-    if (query.lastError().isValid()) throw db::ServerError(query.lastError());
     std::stable_sort(lette.begin(), lette.end(), [](const Riga &a, const Riga &b) {
         return std::tie(a.data, a.generale, a.serie) < std::tie(b.data, b.generale, b.serie);
     });

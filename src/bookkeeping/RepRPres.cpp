@@ -5,6 +5,7 @@
 #include "app/Settings.h"
 #include "bookkeeping/RepRiba.h"
 #include "platform/core/Italian.h"
+#include "platform/db/Avanti.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/report/DataSource.h"
@@ -77,7 +78,7 @@ void TRepRPres::Carica()
     sql += QStringLiteral(" ORDER BY b.SOTTOCONTO, s.SCADENZA, s.SERIESCAD");
     QSqlQuery righe = Dati->Database2->Run(sql, params);
     QList<QVariantMap> rows;
-    while (righe.next()) {
+    while (db::Avanti(righe)) {
         QVariantMap row;
         row[QStringLiteral("SOTTOCONTO")] = righe.value(0).toString();
         row[QStringLiteral("SCADENZA")] = FormatDate(righe.value(1).toDate());
@@ -88,7 +89,6 @@ void TRepRPres::Carica()
         row[QStringLiteral("CITTA")] = righe.value(6);
         rows << row;
     }
-    if (righe.lastError().isValid()) throw db::ServerError(righe.lastError());
     auto source = std::make_unique<rep::TableSource>(rows);
     source->SetDisplayFormat(QStringLiteral("IMPORTO"), FormatoDisplay());
     Righe = static_cast<rep::TableSource *>(Adopt(std::move(source)));

@@ -5,6 +5,7 @@
 #include "bookkeeping/RibaComune.h"
 #include "platform/core/Italian.h"
 #include "platform/core/ValueText.h"
+#include "platform/db/Avanti.h"
 #include "platform/db/Database.h"
 #include "platform/report/DataSource.h"
 #include "platform/report/Report.h"
@@ -93,7 +94,7 @@ void TRepRiba::Carica(const Distinta &distinta)
         {riba::MastroClienti(main), distinta.numero, distinta.banca, QDateTime(distinta.data, QTime(0, 0))});
     const bool avvisi = app::SettingYes(QStringLiteral("Avvisi"));
     QList<QVariantMap> rows;
-    while (righe.next()) {
+    while (db::Avanti(righe)) {
         auto v = [&](int i) { return righe.value(i); };
         QVariantMap row;
         row[QStringLiteral("SERIESCAD")] = v(0);
@@ -120,7 +121,6 @@ void TRepRiba::Carica(const Distinta &distinta)
         }
         rows << row;
     }
-    if (righe.lastError().isValid()) throw db::ServerError(righe.lastError());
     auto source = std::make_unique<rep::TableSource>(rows);
     source->SetDisplayFormat(QStringLiteral("RATA"), kImporto);
     Righe = static_cast<rep::TableSource *>(Adopt(std::move(source)));

@@ -5,6 +5,7 @@
 #include "app/Session.h"
 #include "bookkeeping/RScadenze.h"
 #include "platform/core/ValueText.h"
+#include "platform/db/Avanti.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/report/Band.h"
@@ -126,7 +127,7 @@ void TRepSca::Intestazione(TRScadenze &finestra)
                            "WHERE COD_CLI = ?")
                 .arg(tabella),
             {codice});
-        if (q.next()) {
+        if (db::Avanti(q)) {
             partner = q.value(0).toString() + QLatin1Char(' ') + q.value(1).toString();
             const QString telefoni = q.value(2).toString() + QStringLiteral("      ") + q.value(3).toString();
             telefono = telefoni.trimmed();

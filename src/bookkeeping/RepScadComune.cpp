@@ -6,6 +6,7 @@
 #include "app/Settings.h"
 #include "platform/core/Italian.h"
 #include "platform/core/ValueText.h"
+#include "platform/db/Avanti.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/Error.h"
@@ -60,13 +61,12 @@ QList<QVariantMap> LeggiRighe(QSqlQuery &query)
     QStringList names;
     for (int i = 0; i < record.count(); ++i)
         names << record.fieldName(i).toUpper();
-    while (query.next()) {
+    while (db::Avanti(query)) {
         QVariantMap row;
         for (int i = 0; i < names.size(); ++i)
             row.insert(names.at(i), query.value(i));
         rows << row;
     }
-    if (query.lastError().isValid()) throw db::ServerError(query.lastError());
     return rows;
 }
 

@@ -1,6 +1,7 @@
 #include "bookkeeping/RicSot.h"
 
 #include "app/Dati.h"
+#include "platform/db/Avanti.h"
 #include "platform/db/Database.h"
 #include "platform/ui/Layout.h"
 
@@ -42,7 +43,7 @@ void TRSot::showEvent(QShowEvent *event)
     Mastro->clear();
     QSqlQuery groups =
         Dati->Database2->Run(QStringLiteral("SELECT COD_MAS, DES_MAS, FONTE FROM MASTRI ORDER BY DES_MAS"));
-    while (groups.next())
+    while (db::Avanti(groups))
         Mastro->addItem(groups.value(1).toString(), QVariantList{groups.value(0), groups.value(2)});
     int index = 0;
     for (int i = 0; MastroScelto > 0 && i < Mastro->count(); ++i)
@@ -78,7 +79,7 @@ void TRSot::AggWindSott()
         params << group.value(0);
     }
     QSqlQuery rows = Dati->Database2->Run(sql, params);
-    while (rows.next()) {
+    while (db::Avanti(rows)) {
         QString text = rows.value(1).toString();
         if (!rows.value(2).toString().trimmed().isEmpty())
             text += QStringLiteral(" ") + rows.value(2).toString();

@@ -2,6 +2,7 @@
 
 #include "app/Dati.h"
 #include "platform/core/Italian.h"
+#include "platform/db/Avanti.h"
 #include "platform/db/Claim.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
@@ -26,7 +27,7 @@ QString NomeScadenza(db::Database &main, int seriescad)
                                 "LEFT JOIN FORNITORI f ON f.COD_CLI = p.COD_SUB AND m.FONTE = 'Fornitori' "
                                 "WHERE s.SERIESCAD = ?"),
                  {seriescad});
-    if (!q.next()) return QStringLiteral("n. %1").arg(seriescad);
+    if (!db::Avanti(q)) return QStringLiteral("n. %1").arg(seriescad);
     QString nome = QStringLiteral("del ") + FormatDate(q.value(0).toDate());
     const QString soggetto = q.value(1).toString().trimmed();
     if (!soggetto.isEmpty()) nome += QStringLiteral(" di ") + soggetto;
@@ -52,7 +53,7 @@ ScadenzaBloccata BloccaScadenza(TDati &dati, db::Database &main, int seriescad, 
     QSqlQuery q = main.Run(QStringLiteral("SELECT s.RATA, r.DIVISA FROM SCADENZE s LEFT JOIN REGISTRO r ON "
                                           "r.PROTOCOLLO = s.PROTOCOLLO WHERE s.SERIESCAD = ?"),
                            {seriescad});
-    if (!q.next()) throw db::ItemTaken(messaggio());
+    if (!db::Avanti(q)) throw db::ItemTaken(messaggio());
     ScadenzaBloccata letta;
     letta.rata = q.value(0).toDouble();
     letta.divisa = q.value(1).toString();

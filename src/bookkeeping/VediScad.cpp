@@ -3,6 +3,7 @@
 #include "app/Dati.h"
 #include "platform/core/Italian.h"
 #include "platform/core/Mask.h"
+#include "platform/db/Avanti.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/ui/Dialogs.h"
@@ -58,7 +59,7 @@ TScadView::TScadView(const QList<bookkeeping::ScadenzaAperta> &scadenze, QWidget
         QSqlQuery doc = Dati->Database2->Run(
             QStringLiteral("SELECT TIPODOC, NUMDOC, DATADOC FROM FATTURE WHERE SERIEPRIMA = ?"),
             {s.serieprima});
-        if (doc.next())
+        if (db::Avanti(doc))
             texts << doc.value(0).toString() << doc.value(1).toString() << FormatDate(doc.value(2).toDate());
         else
             texts << QString() << QString() << QString();

@@ -1,6 +1,7 @@
 #include "documents/Contatori.h"
 
 #include "app/Contesa.h"
+#include "platform/db/Avanti.h"
 #include "platform/db/Database.h"
 #include "platform/db/Error.h"
 
@@ -31,7 +32,7 @@ BloccoContatori PrendiContatori(db::Database &system, const BloccoContatori &qua
             if (numero) {
                 QSqlQuery query = system.Run(QStringLiteral("EXECUTE PROCEDURE PROGRESSIVO(?, ?, 'W')"),
                                              {numero->tipo, numero->serie});
-                if (!query.next()) throw db::Error(QStringLiteral("Numero del documento non assegnato"));
+                if (!db::Avanti(query)) throw db::Error(QStringLiteral("Numero del documento non assegnato"));
                 numero->preso = query.value(0).toInt();
                 query.finish();
                 // The trace of the take: the registration that uses the number deletes it.
@@ -45,7 +46,7 @@ BloccoContatori PrendiContatori(db::Database &system, const BloccoContatori &qua
                     system.Run(QStringLiteral("EXECUTE PROCEDURE PRENDIPUNTATORI(?, ?, ?, ?, ?)"),
                                {quanti.protocollo, quanti.serieprima, quanti.seriemag, quanti.seriescad,
                                 quanti.serieprovv});
-                if (!query.next()) throw db::Error(QStringLiteral("Contatori non assegnati"));
+                if (!db::Avanti(query)) throw db::Error(QStringLiteral("Contatori non assegnati"));
                 primi = {query.value(0).toInt(), query.value(1).toInt(), query.value(2).toInt(),
                          query.value(3).toInt(), query.value(4).toInt()};
                 query.finish();
@@ -85,7 +86,7 @@ QList<NumeroNonUsato> NumeriNonUsati(db::Database &database)
     QList<NumeroNonUsato> numeri;
     QSqlQuery q = database.Run(
         QStringLiteral("SELECT TIPO, SERIE, NUMERO, PRESO FROM NUMERIPRESI ORDER BY TIPO, SERIE, NUMERO"));
-    while (q.next())
+    while (db::Avanti(q))
         numeri.append({q.value(0).toString().trimmed(), q.value(1).toString().trimmed(), q.value(2).toInt(),
                        q.value(3).toDateTime()});
     return numeri;

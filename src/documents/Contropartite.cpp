@@ -3,6 +3,7 @@
 #include "app/Settings.h"
 #include "documents/Modello.h"
 #include "documents/Tabelle.h"
+#include "platform/db/Avanti.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/Error.h"
@@ -111,7 +112,7 @@ void ControllaCodiciIva(TabelleDocumento &tabelle, db::Database &local, const QH
     {
         QSqlQuery usati = local.Run(QStringLiteral("SELECT DISTINCT Cod_Iva FROM \"%1\" WHERE Visualizza")
                                         .arg(tabelle.NomeCopia(Copia::Mov)));
-        while (tuttiNoti && usati.next())
+        while (tuttiNoti && db::Avanti(usati))
             tuttiNoti = !usati.value(0).isNull() && codici.contains(usati.value(0).toInt());
     }
     if (!tuttiNoti) {
@@ -123,7 +124,7 @@ void ControllaCodiciIva(TabelleDocumento &tabelle, db::Database &local, const QH
                                      "FROM \"%1\" WHERE Visualizza ORDER BY Rigo, IdRiga")
                           .arg(tabelle.NomeCopia(Copia::Mov)));
         int posizione = 0;
-        while (righe.next()) {
+        while (db::Avanti(righe)) {
             ++posizione;
             const bool importo = righe.value(3).toDouble() != 0 || righe.value(4).toDouble() != 0 ||
                                  righe.value(5).toDouble() != 0 || righe.value(6).toDouble() != 0;
@@ -258,7 +259,7 @@ void Contropartite::DeterminaImponibile(const ContestoContropartite &c)
         const bool vendita = c.arkRif == QLatin1String("Clienti");
         QSqlQuery q = m_main.Run(vendita ? QStringLiteral("SELECT cod_rep, Vend_Nota, Vend_Iva FROM REPARTI")
                                          : QStringLiteral("SELECT cod_rep, Acq_Nota, Acq_Iva FROM REPARTI"));
-        while (q.next())
+        while (db::Avanti(q))
             contiReparto.insert(q.value(0).toInt(), {q.value(1).toInt(), q.value(2).toInt()});
     }
     QSqlQuery righe = m_local.Run(
@@ -267,7 +268,7 @@ void Contropartite::DeterminaImponibile(const ContestoContropartite &c)
             "ValoreOmaggioIC, Sc1, Sc2, Sc3, Sc4, Aliquota, Cod_Iva FROM \"%1\" WHERE Visualizza "
             "ORDER BY Rigo, IdRiga")
             .arg(m_tabelle.NomeCopia(Copia::Mov)));
-    while (righe.next()) {
+    while (db::Avanti(righe)) {
         int contoImporto = imponibile, contoIva = imposta;
         const auto reparto = contiReparto.constFind(righe.value(1).toInt());
         if (perReparto && righe.value(0).toInt() >= 1 && reparto != contiReparto.constEnd()) {
@@ -362,7 +363,7 @@ QList<RigaContropartita> Contropartite::Righe(const OpzioniTotali &opzioni, cons
         QStringLiteral(
             "SELECT Cod_Mas, Cod_Sub, Importo, Segno, Perc, Aliquota, Cod_Iva FROM \"%1\" ORDER BY IdRiga")
             .arg(m_tabelle.NomeCopia(Copia::Tot)));
-    while (q.next()) {
+    while (db::Avanti(q)) {
         RigaContropartita r;
         r.codMas = q.value(0).toInt();
         r.codSub = q.value(1).toInt();

@@ -16,6 +16,7 @@
 #include "masterdata/Articoli.h"
 #include "masterdata/RLibri.h"
 #include "masterdata/Variazioni.h"
+#include "platform/db/Avanti.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/DatasetModel.h"
@@ -627,7 +628,7 @@ void TFDocumenti::CollegaOrdinativo(int rigo, int codiceArticolo)
         QStringLiteral("SELECT COALESCE(Colli, 0) * COALESCE(Confezione, 0), COALESCE(ColliOmaggio, 0) * "
                        "COALESCE(ConfezioneOmaggio, 0) FROM MAGAZZINO WHERE Seriemag = ?"),
         {ordinativo->serieMag});
-    const bool trovato = aperto.next();
+    const bool trovato = db::Avanti(aperto);
     const documents::TabelleDocumento::OrdineRichiamato richiamato{
         trovato ? aperto.value(0).toDouble() : 0, trovato ? aperto.value(1).toDouble() : 0, false};
     aperto.finish();

@@ -7,6 +7,7 @@
 #include "app/Settings.h"
 #include "documents/StampaDocumento.h"
 #include "documents/Tabelle.h"
+#include "platform/db/Avanti.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/ui/DBCodeField.h"
@@ -48,7 +49,7 @@ ModelloStampa LeggiModello(const QString &codice)
             "SELECT MODULO, ORIENTAMENTO, COPIE, STAMPAMESS, MESSAGGIO, ALLEGATI, CMR, NOTESCONTRINO "
             "FROM MODELLI WHERE CODICE = ?"),
         {codice});
-    if (!query.next()) return m;
+    if (!db::Avanti(query)) return m;
     auto si = [&query](int i) { return query.value(i).toString() == QLatin1String("S"); };
     m.modulo = query.value(0).toString();
     m.orientamento = query.value(1).toString();

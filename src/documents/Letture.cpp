@@ -1,5 +1,6 @@
 #include "documents/Letture.h"
 
+#include "platform/db/Avanti.h"
 #include "platform/db/Database.h"
 #include "platform/db/Error.h"
 #include "platform/db/StoreStatement.h"
@@ -80,7 +81,7 @@ QList<QVariantList> Leggi(db::Database &database, const QString &sql, const QVar
     QSqlQuery query = database.Run(sql, params);
     colonne = Nomi(query, scelte);
     QList<QVariantList> rows;
-    while (query.next()) {
+    while (db::Avanti(query)) {
         QVariantList valori;
         valori.reserve(colonne.posizioni.size());
         for (int posizione : std::as_const(colonne.posizioni))
@@ -155,7 +156,7 @@ RigheLette LeggiValori(db::Database &database, const QString &sql, const QVarian
 std::optional<QVariantHash> LeggiRiga(db::Database &database, const QString &sql, const QVariantList &params)
 {
     QSqlQuery query = database.Run(sql, params);
-    if (query.record().count() == 0 || !query.next()) return std::nullopt;
+    if (query.record().count() == 0 || !db::Avanti(query)) return std::nullopt;
     const QVariantHash riga = Riga(query, Nomi(query));
     // The statement, which the connection may keep prepared, is free for the next read.
     query.finish();

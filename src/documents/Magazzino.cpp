@@ -12,6 +12,7 @@
 #include "platform/core/Mask.h"
 #include "platform/core/Money.h"
 #include "platform/core/ValueText.h"
+#include "platform/db/Avanti.h"
 #include "platform/db/Claim.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
@@ -417,7 +418,7 @@ void MovimentiMagazzino::BloccaFatturata(int serieFat)
         m_main.Run(QStringLiteral("SELECT TipoDoc, NumDoc, DataDoc, RiferimentoFattura FROM FATTURE "
                                   "WHERE Serieprima = ? WITH LOCK"),
                    {serieFat});
-    if (!nota.next()) return;
+    if (!db::Avanti(nota)) return;
     const int riferimento = nota.value(3).toInt();
     const QString descrizione =
         QStringLiteral("%1 nr. %2 del %3")

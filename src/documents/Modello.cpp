@@ -1,6 +1,7 @@
 #include "documents/Modello.h"
 
 #include "app/Dati.h"
+#include "platform/db/Avanti.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 
@@ -31,7 +32,7 @@ std::optional<Modello> Modello::Leggi(const QString &codice)
     // applies at once, without reading the whole list again.
     QSqlQuery riga =
         Dati->Modelli->GetDatabase()->Run(QStringLiteral("SELECT * FROM MODELLI WHERE CODICE = ?"), {chiave});
-    if (!riga.next()) return std::nullopt;
+    if (!db::Avanti(riga)) return std::nullopt;
     Modello modello;
     const QSqlRecord colonne = riga.record();
     for (int i = 0; i < colonne.count(); ++i)

@@ -8,6 +8,7 @@
 #include "documents/RigheDocumento.h"
 #include "documents/Tabelle.h"
 #include "platform/core/Motivo.h"
+#include "platform/core/NumeroEsterno.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 
@@ -82,9 +83,18 @@ void RigheDaFile::DatiArticolo(const QVariantHash &articolo)
     const int reparto = articolo.value(QStringLiteral("COD_REP")).toInt();
     auto it = m_aliquote.constFind(reparto);
     if (it == m_aliquote.constEnd()) {
-        const QVariant iva =
-            main.SelectValue(QStringLiteral("select cod_iva from reparti where cod_rep=?"), {reparto});
-        it = m_aliquote.insert(reparto, iva.isNull() || iva.toInt() == 0 ? aliquotaStandard : iva.toInt());
+        const std::optional<QVariantHash> dati = LeggiRiga(
+            main, QStringLiteral("select cod_iva, des_rep from reparti where cod_rep=?"), {reparto});
+        const int iva = dati ? dati->value(QStringLiteral("COD_IVA")).toInt() : 0;
+        if (iva == 0 && ivaDelReparto)
+            throw std::runtime_error(
+                QStringLiteral("Il reparto %1 %2 non ha il codice IVA: l'articolo %3 non "
+                               "può essere importato.")
+                    .arg(reparto)
+                    .arg(dati ? Testo(*dati, "DES_REP") : QString(), Testo(articolo, "ID_ART"))
+                    .simplified()
+                    .toStdString());
+        it = m_aliquote.insert(reparto, iva == 0 ? aliquotaStandard : iva);
     }
     F(mov, "Cod_Iva").SetAsInteger(*it);
     F(mov, "Aliquota").SetAsInteger(righe.AliquotaDi(*it));
@@ -114,6 +124,14 @@ void RigheDaFile::RigaNonTrovata(const QString &codice, double quantita)
     F(mov, "Colli").SetAsInteger(1);
     F(mov, "Confezione").SetAsFloat(quantita);
     mov.Post();
+}
+
+double RigheDaFile::QuantitaArticolo(int codArt)
+{
+    db::Table &mov = *tabelle.Mov;
+    if (mov.State() != db::DataSetState::Browse) mov.Post();
+    if (!righe.VaiARigo(righe.RigaArticolo(codArt))) return 0;
+    return F(mov, "Colli").AsFloat() * F(mov, "Confezione").AsFloat();
 }
 
 bool RigheDaFile::VaiArticolo(int codArt)
@@ -195,12 +213,13 @@ LetturaPenna TagliaRigaPenna(const QString &riga, const TracciatoPenna &t)
 
 double QuantitaPenna(const QString &testo, bool *leggibile)
 {
-    bool ok = false;
-    double q = QString(testo).replace(QLatin1Char(','), QLatin1Char('.')).trimmed().toDouble(&ok);
-    ok = ok && std::isfinite(q);
-    if (leggibile) *leggibile = ok;
-    if (!ok) return 999;
-    return q == 0 ? 1 : q;
+    // The strict reading of outside numbers: an exponent or a value past a double is unreadable,
+    // never a quantity no line can hold.
+    const std::optional<double> q = LeggiDecimale(
+        QString(testo).replace(QLatin1Char(','), QLatin1Char('.')).trimmed(), SeparatoreDecimale::Punto);
+    if (leggibile) *leggibile = q.has_value();
+    if (!q) return 999;
+    return *q == 0 ? 1 : *q;
 }
 
 namespace {
@@ -361,15 +380,34 @@ void LettorePenna::Leggi(const QString &riga, QStringList &avvisi)
     Aggiungi(codice, *fornitore, avvisi);
 }
 
+LettorePenna::QuantitaLetta LettorePenna::NuovaQuantita(const CodicePenna &codice, double confezione,
+                                                        double precedente) const
+{
+    db::Table &mov = *m_righe.tabelle.Mov;
+    const double totale = precedente + codice.quantita;
+    const double pezzi = totale / confezione;
+    QuantitaLetta q{1.0, totale};
+    if (!codice.pesoVariabile && std::abs(pezzi - std::round(pezzi)) < 1e-9)
+        q = {std::round(pezzi), confezione};
+    if (m_righe.righe.opzioni.soloTotaleQuantita) q = {1.0, q.colli.toDouble() * q.confezione};
+    q.colli = F(mov, "Colli").Checked(q.colli);
+    F(mov, "Confezione").Checked(q.confezione);
+    return q;
+}
+
 void LettorePenna::Aggiungi(const CodicePenna &codice, const QVariantHash &fornitore, QStringList &avvisi)
 {
     db::Table &mov = *m_righe.tabelle.Mov;
     const int codArt = fornitore.value(QStringLiteral("COD_ART")).toInt();
     const int codAlt = fornitore.value(QStringLiteral("COD_ALT")).toInt();
     const std::optional<QVariantHash> articolo = m_righe.Articolo(codArt);
+    double p = articolo ? articolo->value(QStringLiteral("CONFEZIONE")).toDouble() : 0;
+    if (p <= 0) p = 1;
+    // The new quantity is made and checked before the line is touched, so that a quantity the
+    // line cannot hold leaves a line that was there before the read as it was.
+    const QuantitaLetta nuova = NuovaQuantita(codice, p, m_righe.QuantitaArticolo(codArt));
     m_righe.VaiArticolo(codArt);
     const int rigo = F(mov, "Rigo").AsInteger();
-    const double precedente = F(mov, "Colli").AsFloat() * F(mov, "Confezione").AsFloat();
     if (m_tracciato.valorizza && articolo) {
         // The pricing of a typed code; it posts the line (a kit appends its components).
         m_righe.prezzi.LavorazioneArticolo(codArt, codAlt, false);
@@ -381,21 +419,8 @@ void LettorePenna::Aggiungi(const CodicePenna &codice, const QVariantHash &forni
         if (articolo) m_righe.DatiArticolo(*articolo);
     }
     F(mov, "Prodotto").SetAsString(codice.codice);
-    double p = articolo ? articolo->value(QStringLiteral("CONFEZIONE")).toDouble() : 0;
-    if (p <= 0) p = 1;
-    const double totale = precedente + codice.quantita;
-    const double pezzi = totale / p;
-    if (!codice.pesoVariabile && std::abs(pezzi - std::round(pezzi)) < 1e-9) {
-        F(mov, "Confezione").SetAsFloat(p);
-        F(mov, "Colli").SetAsInteger(int(std::round(pezzi)));
-    } else {
-        F(mov, "Confezione").SetAsFloat(totale);
-        F(mov, "Colli").SetAsInteger(1);
-    }
-    if (m_righe.righe.opzioni.soloTotaleQuantita) {
-        F(mov, "Confezione").SetAsFloat(F(mov, "Colli").AsFloat() * F(mov, "Confezione").AsFloat());
-        F(mov, "Colli").SetAsInteger(1);
-    }
+    F(mov, "Confezione").SetAsFloat(nuova.confezione);
+    F(mov, "Colli").SetValue(nuova.colli);
     if (codice.pesoVariabile) {
         // The VAT-included price is made when the line is saved.
         mov.Post();

@@ -37,6 +37,9 @@ public:
 
     // The workstation's VAT code for articles whose department has none.
     int aliquotaStandard = 0;
+    // Set: an article whose department has no VAT code stops the reading with an error naming
+    // the department instead (a receipt's lines must keep the rates the till charged).
+    bool ivaDelReparto = false;
 
     // The article row (upper-case columns), or none.
     std::optional<QVariantHash> Articolo(int codArt);
@@ -46,13 +49,16 @@ public:
                                                 const QString &tipo = QString(),
                                                 std::optional<int> fornitore = std::nullopt);
     // Interno, Descrizione, Cod_Mis, Cod_Rep of the current line from the article, and the VAT
-    // code of its department (the workstation's standard one when it has none).
+    // code of its department (the workstation's standard one when it has none, unless
+    // ivaDelReparto).
     void DatiArticolo(const QVariantHash &articolo);
     // Appends and posts a text line (codes 0, no quantity).
     void RigaTesto(const QString &descrizione);
     // Appends and posts the line of a code that matched nothing: "Codice non trovato: " + code,
     // Colli 1, the quantity as Confezione.
     void RigaNonTrovata(const QString &codice, double quantita);
+    // Colli × Confezione of the article's visible line, 0 when it has none; the line stays as it is.
+    double QuantitaArticolo(int codArt);
     // The current line on the visible line of the article (true), else on a new appended one.
     bool VaiArticolo(int codArt);
     // Runs a whole reading with its line writes grouped in one transaction of the local store
@@ -147,6 +153,13 @@ public:
     void Leggi(const QString &riga, QStringList &avvisi);
 
 private:
+    // The Colli and Confezione a line of the article gets from the quantity read, added to the
+    // `precedente` quantity of its line; throws the field's refusal when the line cannot hold them.
+    struct QuantitaLetta {
+        QVariant colli;
+        double confezione = 0;
+    };
+    QuantitaLetta NuovaQuantita(const CodicePenna &codice, double confezione, double precedente) const;
     void Aggiungi(const CodicePenna &codice, const QVariantHash &fornitore, QStringList &avvisi);
     RigheDaFile &m_righe;
     TracciatoPenna m_tracciato;

@@ -10,6 +10,7 @@
 #include "documents/Tabelle.h"
 #include "platform/core/Money.h"
 #include "platform/core/ValueText.h"
+#include "platform/db/Avanti.h"
 #include "platform/db/Claim.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
@@ -52,7 +53,7 @@ QString VersioneDocumento(db::Database &main, int serieprima)
         {serieprima, serieprima});
     QCryptographicHash digest(QCryptographicHash::Sha1);
     bool trovato = false;
-    while (q.next()) {
+    while (db::Avanti(q)) {
         // The header's row comes first; without it there is no document.
         if (!trovato && !q.value(0).isNull()) break;
         trovato = true;
@@ -107,7 +108,7 @@ QList<QVariantList> IstruzioniPreparate::SelectRows(const QString &sql, const QV
     QList<QVariantList> righe;
     // The driver describes the result anew at each call of record(): once is enough.
     const int colonne = query.record().count();
-    while (query.next()) {
+    while (db::Avanti(query)) {
         QVariantList valori;
         valori.reserve(colonne);
         for (int i = 0; i < colonne; ++i)
@@ -218,7 +219,7 @@ bool Registrazione::Controlla()
                 "SELECT Cod_Iva FROM \"%1\" WHERE UnitarioIE = 0 AND CodiceArticolo <> 0 AND Visualizza "
                 "ORDER BY Rigo")
                 .arg(m_tabelle.NomeCopia(Copia::Mov)));
-        while (nulli.next()) {
+        while (db::Avanti(nulli)) {
             const QVariant flag = m_main.SelectValue(
                 QStringLiteral("SELECT FLAGOMAGGIO FROM IVA WHERE COD_IVA = ?"), {nulli.value(0).toInt()});
             if (flag.toString().trimmed() != QLatin1String("S"))
@@ -263,7 +264,7 @@ bool Registrazione::Controlla()
             .arg(tabellaSoggetti,
                  vendita ? QStringLiteral("CONSENSO") : QStringLiteral("CAST(NULL AS VARCHAR(1))")),
         {f("Codice").AsInteger()});
-    const bool trovato = soggetto.next();
+    const bool trovato = db::Avanti(soggetto);
     const QString divisaSoggetto = trovato ? soggetto.value(0).toString().trimmed() : QString();
     const double dare = trovato ? soggetto.value(1).toDouble() : 0;
     const bool consenso = trovato && soggetto.value(2).toString().trimmed() == QLatin1String("S");
@@ -763,7 +764,7 @@ void Registrazione::Numerazione()
         QSqlQuery stored = m_main.Run(
             QStringLiteral("SELECT Documento, Serie FROM FATTURE WHERE Protocollo = ? AND serieprima = ?"),
             {m_protocollo, m_serieprima});
-        const bool trovato = stored.next();
+        const bool trovato = db::Avanti(stored);
         const bool uguale = trovato &&
                             stored.value(0).toString().trimmed() ==
                                 testa.FieldByName(QStringLiteral("Documento")).AsString().trimmed() &&
@@ -1189,7 +1190,7 @@ QList<QPair<QDate, double>> Registrazione::CalcolaScadenze()
     QSqlQuery rate = m_local.Run(QStringLiteral("SELECT Scadenza, Importo FROM \"%1\" ORDER BY IdRiga")
                                      .arg(m_tabelle.NomeCopia(Copia::Scad)));
     QList<QPair<QDate, double>> elenco;
-    while (rate.next())
+    while (db::Avanti(rate))
         elenco.append({rate.value(0).toDate(), rate.value(1).toDouble()});
     rate.finish();
     return elenco;
@@ -1240,7 +1241,7 @@ QList<Registrazione::Credito> Registrazione::CreditiAperti()
         {mastro, t.FieldByName(QStringLiteral("Codice")).AsInteger(),
          cliente ? QStringLiteral("A") : QStringLiteral("D"), m_protocollo});
     QList<Credito> crediti;
-    while (aperti.next()) {
+    while (db::Avanti(aperti)) {
         Credito c{aperti.value(0).toInt(), aperti.value(1).toDouble(), aperti.value(2).toString().trimmed(),
                   Money()};
         c.importo = M(c.divisa.isEmpty() || divisaDoc.isEmpty() || c.divisa == divisaDoc

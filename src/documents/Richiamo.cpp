@@ -7,6 +7,7 @@
 #include "documents/Prezzi.h"
 #include "documents/Tabelle.h"
 #include "platform/core/Money.h"
+#include "platform/db/Avanti.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/Error.h"
@@ -255,7 +256,7 @@ int PrimoOrdinatoDisponibile(db::Database &main, const QString &arkRif, const QS
                                                  "f.soggetto=? AND f.codice=? AND f.documento=? AND "
                                                  "m.serieprima=f.serieprima"),
                                   {arkRif, cliente, modelloImp});
-    while (ordinati.next()) {
+    while (db::Avanti(ordinati)) {
         const int articolo = ordinati.value(0).toInt();
         if (articolo > 0 && RoundHalfEven(giacenza(articolo), 4) > 0) return articolo;
     }
@@ -273,7 +274,7 @@ std::optional<OrdinativoAperto> CercaOrdinativoAperto(db::Database &main, bool a
     const auto primo = [&](const QString &condizione, const QVariantList &valori) {
         std::optional<OrdinativoAperto> trovato;
         QSqlQuery q = main.Run(righe + condizione, valori);
-        if (q.next()) trovato = OrdinativoAperto{q.value(0).toInt(), q.value(1).toInt(), false};
+        if (db::Avanti(q)) trovato = OrdinativoAperto{q.value(0).toInt(), q.value(1).toInt(), false};
         return trovato;
     };
     const QString tipo = acquisto ? QStringLiteral("Ordine") : QStringLiteral("Impegnativo");

@@ -3,6 +3,7 @@
 #include "documents/Letture.h"
 #include "documents/Tabelle.h"
 #include "platform/core/Money.h"
+#include "platform/db/Avanti.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 
@@ -66,7 +67,7 @@ QList<QPair<QString, double>> LottiInGiacenza(db::Database &main, int articolo)
             "c.id_mag = m.id_mag and m.calcola = 'S' and d.seriemag = m.seriemag group by d.dettaglio "
             "order by d.dettaglio"),
         {articolo});
-    while (q.next())
+    while (db::Avanti(q))
         if (q.value(1).toDouble() != 0) lotti.append({q.value(0).toString(), q.value(1).toDouble()});
     return lotti;
 }

@@ -1,6 +1,7 @@
 #include "documents/StampaDocumento.h"
 
 #include "platform/core/Italian.h"
+#include "platform/db/Avanti.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "printing/EtichetteColli.h"
@@ -137,7 +138,7 @@ void ScriviBordero(db::Database &local, db::Database &main, db::Dataset &righe, 
                                                  "a.confezione from articoli a,imballi i "
                                                  "where a.cod_imb=i.cod_imb and a.cod_art=?"),
                                   {articolo});
-        const bool conArticolo = dati.next();
+        const bool conArticolo = db::Avanti(dati);
         const db::Field *um = righe.FindField(QStringLiteral("Um"));
         const QVariant misura =
             um != nullptr ? QVariant(um->AsString())
@@ -158,8 +159,8 @@ void ScriviBordero(db::Database &local, db::Database &main, db::Dataset &righe, 
                                                    "FROM RDB$DATABASE"),
                                     {reparto, articolo});
         const QString idRep =
-            codici.next() ? codici.value(0).toString().trimmed() + codici.value(1).toString().trimmed()
-                          : QString();
+            db::Avanti(codici) ? codici.value(0).toString().trimmed() + codici.value(1).toString().trimmed()
+                               : QString();
         codici.finish();
         QString posizione;
         if (conArticolo) {

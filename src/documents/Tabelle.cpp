@@ -2,6 +2,7 @@
 
 #include "app/CopieInUso.h"
 #include "app/Dati.h"
+#include "platform/db/Avanti.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 
@@ -450,10 +451,9 @@ bool TabelleDocumento::ApriDistinta(const QString &nomeRighe, const QString &cau
     Mov->SetTableName(nomeMov);
     Det->SetTableName(nomeDet);
     // A list kept before the lines carried their merged notes lacks the column.
-    if (m_local
-            ->Run(QStringLiteral("SELECT 1 FROM pragma_table_info(?) WHERE lower(name) = 'bolleunite'"),
-                  {nomeMov})
-            .next() == false)
+    QSqlQuery colonna = m_local->Run(
+        QStringLiteral("SELECT 1 FROM pragma_table_info(?) WHERE lower(name) = 'bolleunite'"), {nomeMov});
+    if (!db::Avanti(colonna))
         m_local->ExecSQL(QStringLiteral("ALTER TABLE ") + Quoted(nomeMov) +
                          QStringLiteral(" ADD COLUMN BolleUnite VARCHAR(200)"));
     // The lines become new lines of this document: they invoice no delivery note.
@@ -502,7 +502,7 @@ QStringList TabelleDocumento::DistinteConservate(db::Database &local)
 {
     QSqlQuery query = local.Run(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'"));
     QList<std::pair<int, QString>> found;
-    while (query.next()) {
+    while (db::Avanti(query)) {
         const QString name = query.value(0).toString();
         if (const int n = NumeroRighe(name); n > 0) found.append({n, name});
     }

@@ -5,6 +5,7 @@
 #include "app/Settings.h"
 #include "documents/Tabelle.h"
 #include "platform/core/Money.h"
+#include "platform/db/Avanti.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 
@@ -76,7 +77,7 @@ QHash<int, CodiceIva> LeggiCodiciIva(db::Database &main)
     QHash<int, CodiceIva> codici;
     QSqlQuery q =
         main.Run(QStringLiteral("SELECT COD_IVA, DES_IVA, ID_IVA, ALI_IVA, OMAGGIO, REPARTO FROM IVA"));
-    while (q.next()) {
+    while (db::Avanti(q)) {
         CodiceIva c;
         c.codice = q.value(0).toInt();
         c.descrizione = q.value(1).toString();
@@ -124,7 +125,7 @@ QList<RigaIva> LeggiRigheIva(db::Database &local, const QString &tabellaIva,
     QList<RigaIva> righe;
     QSqlQuery q =
         local.Run(QStringLiteral("SELECT Cod_Iva, Imponibile FROM %1 ORDER BY IdRiga").arg(Nome(tabellaIva)));
-    while (q.next()) {
+    while (db::Avanti(q)) {
         RigaIva riga;
         riga.codIva = q.value(0).toInt();
         riga.imponibile = M(q.value(1).toDouble()).ToDouble();
@@ -148,7 +149,7 @@ TerminiPagamento LeggiPagamento(db::Database &main, int codice)
                                 "Scad1, Scad2, Scad3, Scad4, Perc1, Perc2, Perc3, Perc4 "
                                 "FROM PAGAMENTI WHERE Cod_Pag = ?"),
                  {codice});
-    if (!q.next()) return t;
+    if (!db::Avanti(q)) return t;
     const auto si = [&](int i) { return q.value(i).toString().trimmed() == QLatin1String("S"); };
     t.trovati = true;
     t.immediato = si(0);
@@ -261,7 +262,7 @@ void Totali::CalcDoc(StatoTotali &stato)
     double quantita = 0;
     int referenze = 0;
     stato.colli = 0;
-    while (gruppi.next()) {
+    while (db::Avanti(gruppi)) {
         stato.colli += gruppi.value(14).toInt();
         quantita += gruppi.value(3).toDouble();
         const int colonna = o.ivaCompresa ? (o.arrotonda ? 7 : 6) : (o.arrotonda ? 5 : 4);

@@ -7,6 +7,7 @@
 #include "exchange/TabelleGruppo.h"
 #include "platform/core/LimiteImporti.h"
 #include "platform/core/NumeroEsterno.h"
+#include "platform/db/Avanti.h"
 #include "platform/db/Database.h"
 #include "platform/db/Transaction.h"
 #include "platform/io/TabellaFile.h"
@@ -308,7 +309,7 @@ Gruppo::Gruppo(const ConnessioniGruppo &connessioni, const QDate &oggi)
         "nonDuplicare, "
         "inoltroAutomatico, cancellaPdv, listinoAgente1, listinoAgente2, listinoAgente3, magRif, modelloOrd, "
         "modelloImp, gruppoDocumento from puntatori order by id"));
-    if (p.next()) {
+    if (db::Avanti(p)) {
         const auto si = [&](int i) { return p.value(i).toString().trimmed() == QLatin1String("S"); };
         Impostazioni &i = *m_imp;
         i.gruppo = Intero(p.value(0));
@@ -329,7 +330,7 @@ Gruppo::Gruppo(const ConnessioniGruppo &connessioni, const QDate &oggi)
     }
     p.finish();
     QSqlQuery d = m_c.main->Run(QStringLiteral("select div, cambio, decimali from divise"));
-    while (d.next())
+    while (db::Avanti(d))
         m_imp->divise.insert(
             d.value(0).toString().trimmed(),
             app::Divisa{d.value(0).toString().trimmed(), d.value(1).toDouble(), d.value(2).toInt()});
@@ -337,7 +338,7 @@ Gruppo::Gruppo(const ConnessioniGruppo &connessioni, const QDate &oggi)
     if (m_c.locale && m_c.locale->TableExists(QStringLiteral("Preferiti"))) {
         QSqlQuery f = m_c.locale->Run(
             QStringLiteral("select ModelloVendite, ModelloVenditeBil from Preferiti limit 1"));
-        if (f.next()) {
+        if (db::Avanti(f)) {
             m_imp->modelloVendite = f.value(0).toString().trimmed();
             m_imp->modelloVenditeBil = f.value(1).toString().trimmed();
         }
@@ -387,7 +388,7 @@ bool Gruppo::TrovaCapo(Capo &capo)
 {
     QSqlQuery f = m_c.system->Run(
         QStringLiteral("select first 1 id_cli, listino from fornitori where cod_cli = ?"), {m_imp->gruppo});
-    const bool trovato = f.next();
+    const bool trovato = db::Avanti(f);
     if (trovato) {
         capo.idCli = f.value(0).toString().trimmed();
         bool ok = false;
@@ -524,7 +525,7 @@ void Gruppo::Prezzi(Preparate &q, int codArt, int codAlt, int listino, int codPe
         q.Esegui(QStringLiteral("select prezzoic, divisa from listcli where cod_art = ? and listino = ? and "
                                 "id_for = '' and cod_per = ?"),
                  {codArt, listino, codPer});
-    const bool esiste = l.next();
+    const bool esiste = db::Avanti(l);
     if (prezzoPrima) *prezzoPrima = esiste ? l.value(0) : QVariant();
     if (divisaPrima) *divisaPrima = esiste ? l.value(1).toString().trimmed() : QString();
     l.finish();
@@ -612,7 +613,7 @@ void Gruppo::Articolo(Preparate &q, const Riga &r, const Capo &capo)
                                     "where id_for = ? and cod_for = ? and tipocodice = 'Gruppo' order by "
                                     "cod_alt"),
                      {codice, imp.gruppo});
-        if (g.next()) {
+        if (db::Avanti(g)) {
             codAlt = g.value(0).toInt();
             codArt = g.value(1).toInt();
             prezzoCodice = g.value(2).toDouble();
@@ -789,7 +790,7 @@ void Gruppo::Articolo(Preparate &q, const Riga &r, const Capo &capo)
     {
         QSqlQuery &a =
             q.Esegui(QStringLiteral("select descriz, cod_rep from articoli where cod_art = ?"), {codArt});
-        const bool trovato = a.next();
+        const bool trovato = db::Avanti(a);
         if (trovato) {
             descriz = a.value(0).toString();
             codRep = a.value(1).toInt();
@@ -955,7 +956,7 @@ void Gruppo::CodiciFornitore(Preparate &q, const Riga &r, int codArt)
                                "'PLU' order by l.cod_alt"),
                 {plu});
             QString idArt;
-            if (p.next()) {
+            if (db::Avanti(p)) {
                 trovato = p.value(0);
                 idArt = p.value(1).toString().trimmed();
             }
@@ -1048,7 +1049,7 @@ void Gruppo::RigaEan(Preparate &q, const Riga &r, const Capo &capo)
             q.Esegui(QStringLiteral("select first 1 cod_alt, cod_art, eliminato, periferica, inpos from "
                                     "listfor where id_for = ? order by cod_alt"),
                      {idFor});
-        if (e.next())
+        if (db::Avanti(e))
             c = {e.value(0), e.value(1).toInt(), e.value(2).toString().trimmed(),
                  e.value(3).toString().trimmed(), e.value(4).toString().trimmed()};
         e.finish();
@@ -1122,7 +1123,7 @@ void Gruppo::RigaEan(Preparate &q, const Riga &r, const Capo &capo)
                        "r.cod_rep = a.cod_rep left join iva i on i.cod_iva = r.cod_iva where "
                        "a.cod_art = ?"),
         {esistente.codArt});
-    if (!a.next()) {
+    if (!db::Avanti(a)) {
         a.finish();
         return;
     }

@@ -6,6 +6,7 @@
 #include "exchange/GruppoComune.h"
 #include "exchange/Preparate.h"
 #include "platform/core/LimiteImporti.h"
+#include "platform/db/Avanti.h"
 #include "platform/db/Database.h"
 #include "platform/db/Transaction.h"
 #include "platform/io/ValoreNonValido.h"
@@ -30,7 +31,7 @@ struct Divise {
     explicit Divise(db::Database &main)
     {
         QSqlQuery d = main.Run(QStringLiteral("select div, cambio, decimali from divise"));
-        while (d.next())
+        while (db::Avanti(d))
             tutte.insert(
                 d.value(0).toString().trimmed(),
                 app::Divisa{d.value(0).toString().trimmed(), d.value(1).toDouble(), d.value(2).toInt()});
@@ -143,7 +144,7 @@ bool FormatoDorvalte(const ConnessioniGruppo &c, const OpzioniCatalogoGruppo &o,
         QSqlQuery f = system.Run(QStringLiteral("select first 1 cod_cli, listino, nominativo from fornitori "
                                                 "where id_cli = ? order by cod_cli"),
                                  {idFornitore});
-        if (!f.next()) {
+        if (!db::Avanti(f)) {
             ui::MessageDlg(QStringLiteral("Fornitore ") + idFornitore +
                                QStringLiteral(" non presente in archivio. Operazione interrotta."),
                            ui::DialogType::Warning, ui::mbOk);
@@ -261,7 +262,7 @@ bool FormatoDorvalte(const ConnessioniGruppo &c, const OpzioniCatalogoGruppo &o,
                 q.Esegui(QStringLiteral("select first 1 cod_art, cod_alt, prezzoie, divisa, id_for from "
                                         "listfor where id_for = ? and cod_for = ? order by cod_alt"),
                          {codice, fornitore});
-            if (l.next()) {
+            if (db::Avanti(l)) {
                 trovato = true;
                 art = l.value(0).toInt();
                 alt = l.value(1).toInt();
@@ -354,7 +355,7 @@ bool FormatoDorvalte(const ConnessioniGruppo &c, const OpzioniCatalogoGruppo &o,
                                    "reparti r on r.cod_rep = a.cod_rep left join iva i on i.cod_iva = "
                                    "r.cod_iva where a.cod_art = ?"),
                     {art});
-                if (a.next()) {
+                if (db::Avanti(a)) {
                     esiste = true;
                     descriz = a.value(0).toString().trimmed();
                     codRep = a.value(1).toInt();
@@ -430,7 +431,7 @@ bool FormatoDorvalte(const ConnessioniGruppo &c, const OpzioniCatalogoGruppo &o,
                             QStringLiteral("select prezzoic, divisa from listcli where cod_art = ? and "
                                            "listino = ? and id_for = '' and cod_per = ?"),
                             {art, listino, o.codPer});
-                        if (l.next()) {
+                        if (db::Avanti(l)) {
                             esisteRiga = true;
                             prima = l.value(0);
                             divisaPrima = l.value(1).toString().trimmed();

@@ -7,6 +7,7 @@
 #include "platform/core/LimiteImporti.h"
 #include "platform/core/Money.h"
 #include "platform/core/NumeroEsterno.h"
+#include "platform/db/Avanti.h"
 #include "platform/db/Database.h"
 #include "platform/db/Transaction.h"
 #include "platform/io/FixedWidth.h"
@@ -210,7 +211,7 @@ int Gruppo::Intestazione(Preparate &q, Documento &d)
     {
         QSqlQuery &mod =
             q.Esegui(QStringLiteral("select tipo, causale from modelli where codice = ?"), {d.modello});
-        if (!mod.next()) {
+        if (!db::Avanti(mod)) {
             mod.finish();
             throw std::runtime_error(
                 QStringLiteral("Modello %1 non trovato.").arg(d.modello.trimmed()).toStdString());
@@ -222,7 +223,7 @@ int Gruppo::Intestazione(Preparate &q, Documento &d)
     {
         QSqlQuery &c =
             q.Esegui(QStringLiteral("select ark_rif, tipo_mov from codmag where id_mag = ?"), {m.causale});
-        if (!c.next()) {
+        if (!db::Avanti(c)) {
             c.finish();
             throw std::runtime_error(QStringLiteral("Causale %1 non trovata.").arg(m.causale).toStdString());
         }
@@ -383,7 +384,7 @@ bool Gruppo::AggiornaOrdine(const QString &tipo, const QString &percorso, int nu
                     QSqlQuery &l = q.Esegui(QStringLiteral("select first 1 cod_art, cod_alt from listfor "
                                                            "where cod_art = ? order by cod_alt"),
                                             {articolo});
-                    if (l.next()) {
+                    if (db::Avanti(l)) {
                         codArt = l.value(0).toInt();
                         codAlt = l.value(1).toInt();
                     }
@@ -399,7 +400,7 @@ bool Gruppo::AggiornaOrdine(const QString &tipo, const QString &percorso, int nu
                                    "left join reparti r on r.cod_rep = a.cod_rep left join iva i on "
                                    "i.cod_iva = r.cod_iva where a.cod_art = ?"),
                     {codArt});
-                if (a.next()) {
+                if (db::Avanti(a)) {
                     descrizione = a.value(0).toString().trimmed();
                     codRep = a.value(1).toInt();
                     codIva = a.value(2).toInt();
@@ -462,7 +463,7 @@ bool Gruppo::OrdinaOrdine(const QString &percorso)
             const io::FixedFields f(riga);
             db::Exec(chiave, {f.Trimmed(1, 12)});
             QString ordine = QString(16, QLatin1Char(' '));
-            if (chiave.next())
+            if (db::Avanti(chiave))
                 ordine = chiave.value(0).toString().trimmed().leftJustified(8, QLatin1Char(' '), true) +
                          chiave.value(1).toString().trimmed().leftJustified(8, QLatin1Char(' '), true) +
                          chiave.value(2).toString().trimmed();
@@ -473,7 +474,7 @@ bool Gruppo::OrdinaOrdine(const QString &percorso)
         QByteArray contenuto;
         QSqlQuery ordinate =
             locale.Run(QStringLiteral("select Riga from Consegna order by Descriz, Note, rowid"));
-        while (ordinate.next())
+        while (db::Avanti(ordinate))
             contenuto += ordinate.value(0).toByteArray() + "\r\n";
         ordinate.finish();
         lista.Commit();
@@ -578,7 +579,7 @@ bool Gruppo::AggiornaVendite(const QString &percorso, int negozio)
                 QSqlQuery &iva =
                     q.Esegui(QStringLiteral("select first 1 ali_iva, cod_iva from iva where id_iva = ?"),
                              {f.Trimmed(83, 90)});
-                if (iva.next()) {
+                if (db::Avanti(iva)) {
                     aliquota = iva.value(0).toDouble();
                     codIva = iva.value(1).toInt();
                     conIva = true;
@@ -602,7 +603,7 @@ bool Gruppo::AggiornaVendite(const QString &percorso, int negozio)
                     QSqlQuery &l = q.Esegui(QStringLiteral("select first 1 cod_art, cod_alt from listfor "
                                                            "where cod_art = ? order by cod_alt"),
                                             {articolo});
-                    if (l.next()) {
+                    if (db::Avanti(l)) {
                         codArt = l.value(0).toInt();
                         codAlt = l.value(1).toInt();
                     }
@@ -613,7 +614,7 @@ bool Gruppo::AggiornaVendite(const QString &percorso, int negozio)
                                    "left join reparti r on r.cod_rep = a.cod_rep left join iva i on "
                                    "i.cod_iva = r.cod_iva where a.cod_art = ?"),
                     {codArt});
-                if (a.next()) {
+                if (db::Avanti(a)) {
                     descrizione = a.value(0).toString().trimmed();
                     codRep = a.value(1).toInt();
                     if (!conIva) {
@@ -711,7 +712,7 @@ bool Gruppo::AggiornaMagazzino(const QString &percorso)
                     q.Esegui(QStringLiteral("select first 1 cod_art, cod_alt from listfor where id_for = ? "
                                             "and cod_for = ? order by cod_alt"),
                              {lette.at(i).codice, m_imp->gruppo});
-                if (l.next()) {
+                if (db::Avanti(l)) {
                     codArt = l.value(0).toInt();
                     codAlt = l.value(1).toInt();
                 }
@@ -722,7 +723,7 @@ bool Gruppo::AggiornaMagazzino(const QString &percorso)
                                         "left join reparti r on r.cod_rep = a.cod_rep left join iva i on "
                                         "i.cod_iva = r.cod_iva where a.cod_art = ?"),
                          {codArt});
-            if (a.next()) {
+            if (db::Avanti(a)) {
                 const QString descrizione = a.value(0).toString().trimmed();
                 const int codRep = a.value(1).toInt();
                 const int codIva = a.value(2).toInt();

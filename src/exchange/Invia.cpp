@@ -1,5 +1,6 @@
 #include "exchange/Invia.h"
 
+#include "platform/db/Avanti.h"
 #include "platform/db/Database.h"
 #include "platform/db/Transaction.h"
 #include "platform/io/Sostituisci.h"
@@ -116,7 +117,7 @@ QList<QSqlRecord> Righe(db::Database &main, const QString &sql, const QVariantLi
 {
     QSqlQuery q = main.Run(sql, params);
     QList<QSqlRecord> righe;
-    while (q.next())
+    while (db::Avanti(q))
         righe << q.record();
     return righe;
 }

@@ -2,6 +2,7 @@
 
 #include "exchange/Cartelle.h"
 #include "exchange/TabelleGruppo.h"
+#include "platform/db/Avanti.h"
 #include "platform/db/Database.h"
 #include "platform/db/Transaction.h"
 #include "platform/io/TabellaFileScrittura.h"
@@ -73,7 +74,7 @@ QString InviaGiacenze(db::Database &main, int numero, const QString &cartella,
     QList<int> codici;
     {
         QSqlQuery q = main.Run(QStringLiteral("select cod_art from articoli order by cod_art"));
-        while (q.next())
+        while (db::Avanti(q))
             codici << q.value(0).toInt();
     }
     for (int i = 0; i < codici.size(); ++i) {
@@ -107,7 +108,7 @@ QStringList InviaAggiornamentiGruppo(db::Database &main, const OpzioniAggiorname
                 main.Run(QStringLiteral("select a.cod_art from articoli a, aggiornamenti(?) g where "
                                         "a.cod_art = g.art order by a.cod_art"),
                          {QDateTime(a.dallaData, QTime(0, 0))});
-            while (q.next())
+            while (db::Avanti(q))
                 codici << q.value(0).toInt();
         }
         t.Calendario();

@@ -2,6 +2,7 @@
 
 #include "exchange/OrdineSuFile.h"
 #include "platform/core/Money.h"
+#include "platform/db/Avanti.h"
 #include "platform/db/Database.h"
 #include "platform/db/Transaction.h"
 #include "platform/io/FixedWidth.h"
@@ -100,7 +101,7 @@ QString InviaMovimenti(db::Database &main, const OpzioniMovimenti &o)
     {
         QSqlQuery q =
             main.Run(sql, o.riproponi ? QVariantList{QDateTime(o.periodo, QTime(0, 0))} : QVariantList{});
-        while (q.next())
+        while (db::Avanti(q))
             righe << q.record();
     }
     if (o.avanzamento) o.avanzamento(0, int(righe.size()));
@@ -138,7 +139,7 @@ QString InviaMovimenti(db::Database &main, const OpzioniMovimenti &o)
                              : QStringLiteral("select id_cli, nominativo, aggiuntiva, indirizzo, cap, citta, "
                                               "prov, part_iva, cod_fisc from fornitori where cod_cli = ?"),
                          {codice});
-            if (p.next()) {
+            if (db::Avanti(p)) {
                 parte = p.record();
                 conParte = true;
             }
@@ -193,7 +194,7 @@ QString InviaNielsen(db::Database &main, const QDate &giorno)
     QSqlQuery q = main.Run(QStringLiteral(
         "select first 1 p.user_name, d.ubicazione, d.citta, d.cap, d.prov, p.codiceaffiliato, d.pdv, "
         "p.nielsenpath from puntatori p join depositi d on d.num_mag = p.magrif order by p.id"));
-    if (!q.next()) throw std::runtime_error("Deposito di riferimento non trovato.");
+    if (!db::Avanti(q)) throw std::runtime_error("Deposito di riferimento non trovato.");
     bool numerico = false;
     const int pdv = Testo(q.value(6)).toInt(&numerico);
     if (!numerico) throw std::runtime_error("Il codice del punto vendita non è un numero.");

@@ -1,6 +1,7 @@
 #include "exchange/OrdineSuFile.h"
 
 #include "platform/core/Money.h"
+#include "platform/db/Avanti.h"
 #include "platform/db/Database.h"
 #include "platform/db/Transaction.h"
 #include "platform/io/FixedWidth.h"
@@ -46,7 +47,7 @@ QString CreaOrdineSuFile(db::Database &main, int serieprima, const OpzioniOrdine
     QSqlQuery d = main.Run(
         QStringLiteral("select codice, numdoc, documento, datadoc from fatture where serieprima = ?"),
         {serieprima});
-    if (!d.next()) throw std::runtime_error("Documento non trovato.");
+    if (!db::Avanti(d)) throw std::runtime_error("Documento non trovato.");
     const QVariant partner = d.value(0);
     const int numDoc = d.value(1).toInt();
     const QString documento = Testo(d.value(2));
@@ -60,7 +61,7 @@ QString CreaOrdineSuFile(db::Database &main, int serieprima, const OpzioniOrdine
             main.Run(QStringLiteral("select creaordine, tipoordine, pathordine, id_cli, postaelettronica "
                                     "from fornitori where cod_cli = ?"),
                      {partner});
-        if (!f.next()) return {};
+        if (!db::Avanti(f)) return {};
         if (Testo(f.value(4)).isEmpty())
             throw OrdineRifiutato(QStringLiteral("Indirizzo email non trovato sul nominativo selezionato!"));
         creaOrdine = Testo(f.value(0));
@@ -85,7 +86,7 @@ QString CreaOrdineSuFile(db::Database &main, int serieprima, const OpzioniOrdine
             main.Run(QStringLiteral("select id_cli, nominativo, aggiuntiva, indirizzo, cap, citta, prov, "
                                     "part_iva, cod_fisc from clienti where cod_cli = ?"),
                      {partner});
-        if (!c.next()) throw std::runtime_error("Cliente non trovato.");
+        if (!db::Avanti(c)) throw std::runtime_error("Cliente non trovato.");
         cliente = c.record();
         percorso =
             o.cartellaUpload + QStringLiteral("Or") + CodiceOrdine(Testo(cliente.value(0))) + estensione;
@@ -98,7 +99,7 @@ QString CreaOrdineSuFile(db::Database &main, int serieprima, const OpzioniOrdine
                 "select o.serieprima, f.numdoc from ordinifile o left join fatture f on f.serieprima = "
                 "o.serieprima where o.file = ?"),
             {percorso});
-        if (attesa.next() && attesa.value(0).toInt() != serieprima && QFileInfo::exists(percorso))
+        if (db::Avanti(attesa) && attesa.value(0).toInt() != serieprima && QFileInfo::exists(percorso))
             throw OrdineRifiutato(
                 QStringLiteral("Il file %1 contiene ancora l'ordine nr. %2 in attesa di invio. "
                                "Ordine non inoltrato.")
@@ -115,7 +116,7 @@ QString CreaOrdineSuFile(db::Database &main, int serieprima, const OpzioniOrdine
             "m.colliomaggio, m.confezioneomaggio, m.rigolibero, m.note from magazzino m where "
             "m.serieprima = ? order by m.seriemag"),
         {serieprima});
-    while (r.next()) {
+    while (db::Avanti(r)) {
         const QVariant idArt = r.value(1);
         const bool articolo = r.value(0).toInt() > 0 && !idArt.isNull();
         io::FixedRecord riga;

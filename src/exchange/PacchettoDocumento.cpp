@@ -2,6 +2,7 @@
 
 #include "exchange/Cartelle.h"
 #include "exchange/TabelleGruppo.h"
+#include "platform/db/Avanti.h"
 #include "platform/db/Database.h"
 #include "platform/db/Transaction.h"
 #include "platform/io/TabellaFileScrittura.h"
@@ -63,7 +64,7 @@ QStringList EsportaPacchetto(db::Database &main, int serieprima, const OpzioniPa
         main.Run(QStringLiteral("select f.numdoc, f.datadoc, f.inoltrato, f.codice from fatture f where "
                                 "f.serieprima = ?"),
                  {serieprima});
-    if (!d.next()) throw std::runtime_error("Documento non trovato.");
+    if (!db::Avanti(d)) throw std::runtime_error("Documento non trovato.");
     const int numDoc = d.value(0).toInt();
     const QDate dataDoc = d.value(1).toDateTime().date();
     const QString inoltrato = d.value(2).toString().trimmed();
@@ -101,7 +102,7 @@ QStringList EsportaPacchetto(db::Database &main, int serieprima, const OpzioniPa
                                     "sc4, colliomaggio, confezioneomaggio from magazzino where serieprima "
                                     "= ? order by seriemag"),
                      {serieprima});
-        while (m.next()) {
+        while (db::Avanti(m)) {
             const int articolo = m.value(0).toInt();
             if (articolo <= 0 || !t.Articolo(articolo, m.value(3).toDouble())) continue;
             t.Ean(articolo);

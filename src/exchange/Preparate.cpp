@@ -1,5 +1,6 @@
 #include "exchange/Preparate.h"
 
+#include "platform/db/Avanti.h"
 #include "platform/db/Database.h"
 
 #include <QSqlError>
@@ -24,7 +25,7 @@ QSqlQuery &Preparate::Esegui(const QString &sql, const QVariantList &valori)
 QVariant Preparate::Valore(const QString &sql, const QVariantList &valori)
 {
     QSqlQuery &q = Esegui(sql, valori);
-    const QVariant valore = q.next() ? q.value(0) : QVariant();
+    const QVariant valore = db::Avanti(q) ? q.value(0) : QVariant();
     q.finish();
     return valore;
 }

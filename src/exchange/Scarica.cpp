@@ -5,6 +5,7 @@
 #include "exchange/Preparate.h"
 #include "platform/core/LimiteImporti.h"
 #include "platform/core/NumeroEsterno.h"
+#include "platform/db/Avanti.h"
 #include "platform/db/Database.h"
 #include "platform/db/Error.h"
 #include "platform/db/Transaction.h"
@@ -191,7 +192,7 @@ const QHash<QString, int> &Larghezze(db::Database &database, const QString &tabe
                            "rf join rdb$fields f on f.rdb$field_name = rf.rdb$field_source where "
                            "rf.rdb$relation_name = ? and f.rdb$character_length is not null"),
             {tabella.toUpper()});
-        while (q.next())
+        while (db::Avanti(q))
             larghezze.insert(q.value(0).toString(), q.value(1).toInt());
         letta = lette.insert(chiave, larghezze);
     }
@@ -511,7 +512,7 @@ void Scarico::RimuoviRegistrazione(const QString &idTx)
     {
         QSqlQuery q =
             m_main.Run(QStringLiteral("select protocollo from registro where idtx = ?"), {idTx.trimmed()});
-        while (q.next())
+        while (db::Avanti(q))
             protocolli << q.value(0);
     }
     for (const QVariant &protocollo : protocolli) {
@@ -739,6 +740,8 @@ void Scarico::Articolo(db::Database &system, const OpzioniArticoli &o, const Tab
         const auto letto = codiciLetti.constFind(chiave);
         if (letto != codiciLetti.constEnd()) return letto.value();
         const QString tipo = r.Testo("TipoCodice");
+        // A code wider than the column would stop the look-up itself, without naming the field.
+        ControllaCampo(m_main, "listfor", "id_for", QStringLiteral("Id_For"), r.Testo("Id_For"));
         QSqlQuery &trovato =
             (tipo == QLatin1String("EAN") || tipo == QLatin1String("PLU"))
                 ? q.Esegui(QStringLiteral("select first 1 cod_alt, cod_art from listfor where "
@@ -749,7 +752,7 @@ void Scarico::Articolo(db::Database &system, const OpzioniArticoli &o, const Tab
                                           "cod_alt"),
                            {r.Testo("Id_For"), fornitore(r).toInt(), tipo});
         std::pair<QVariant, QVariant> chiavi;
-        if (trovato.next()) chiavi = {trovato.value(0), trovato.value(1)};
+        if (db::Avanti(trovato)) chiavi = {trovato.value(0), trovato.value(1)};
         trovato.finish();
         codiciLetti.insert(chiave, chiavi);
         return chiavi;
@@ -757,13 +760,11 @@ void Scarico::Articolo(db::Database &system, const OpzioniArticoli &o, const Tab
 
     // The local article: the one holding one of the packet's codes.
     QVariant h;
-    for (const QVariantList *v : codici) {
-        const auto trovato = cercaCodice(Riga(t.acq.nomi, *v));
-        if (!trovato.first.isNull()) {
-            h = trovato.second;
-            break;
-        }
-    }
+    for (int n = 0; n < codici.size() && h.isNull(); ++n)
+        InRiga("TxAcq", t.acqDi.value(mittente).at(n), [&] {
+            const auto trovato = cercaCodice(Riga(t.acq.nomi, *codici.at(n)));
+            if (!trovato.first.isNull()) h = trovato.second;
+        });
     // An article that comes without code rows (an EAN-only one sent without its EAN) has only its
     // own code to be found again by: without this look-up every receipt would create it anew.
     if (h.isNull() && codici.isEmpty() && !idArt.isEmpty())
@@ -1142,7 +1143,7 @@ void Scarico::Registrazione(db::Database &system, const Tabelle &t, int riga)
                                        "f on f.cod_cli = l.cod_for where l.id_for = ? and f.id_cli = ? "
                                        "and l.tipocodice = ? order by l.cod_alt"),
                                    {r.Testo("Id_Pro"), r.Testo("Id_For"), tipo});
-                if (codice.next()) {
+                if (db::Avanti(codice)) {
                     articolo = codice.value(0);
                     prodotto = codice.value(1);
                 }

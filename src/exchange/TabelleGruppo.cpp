@@ -2,6 +2,7 @@
 
 #include "exchange/Preparate.h"
 #include "platform/core/Mask.h"
+#include "platform/db/Avanti.h"
 #include "platform/db/Database.h"
 #include "platform/db/Transaction.h"
 
@@ -131,7 +132,7 @@ TabelleGruppo::TabelleGruppo(db::Database &main, const OpzioniGruppo &opzioni)
         "select first 1 (select first 1 f.id_cli from fornitori f where f.cod_cli = p.gruppo), "
         "p.invianote, p.inviaprezzo, p.listinoagente1, p.listinoagente2, p.listinoagente3 "
         "from puntatori p order by p.id"));
-    if (p.next()) {
+    if (db::Avanti(p)) {
         m_dati->gruppo = Testo(p.value(0));
         m_dati->inviaNote = Testo(p.value(1)) == QLatin1String("S");
         m_dati->inviaPrezzo = Testo(p.value(2)) == QLatin1String("S");
@@ -154,7 +155,7 @@ void TabelleGruppo::Calendario()
 {
     QSqlQuery c = m_main.Run(QStringLiteral(
         "select promozione, inizio, fine, sellinizio, sellfine, motto from calendari order by cod_per"));
-    while (c.next())
+    while (db::Avanti(c))
         articoli << Riga({{QStringLiteral("Codice"), QStringLiteral("Calendario")},
                           {QStringLiteral("Promozione"), Testo(c.value(0))},
                           {QStringLiteral("Inizio"), TestoData(Giorno(c.value(1)))},
@@ -173,7 +174,7 @@ bool TabelleGruppo::DaInviare(int codArt, bool inviaTutto)
             "(select first 1 id_for from listfor where tipocodice = 'PLU' and cod_art = ?) from "
             "rdb$database"),
         {codArt, codArt});
-    c.next();
+    db::Avanti(c);
     const bool ean = !c.value(0).isNull();
     const bool plu = Testo(c.value(1)).toLongLong() > 0;
     c.finish();
@@ -195,7 +196,7 @@ void TabelleGruppo::Ean(int codArt, const QString &idArt)
             : QStringLiteral("select id_for, eliminato, periferica from listfor where tipocodice = 'EAN' and "
                              "cod_art = ?"),
         {codArt});
-    while (e.next())
+    while (db::Avanti(e))
         ean << QVariantList{idArt, m_dati->gruppo, Testo(e.value(0)), Testo(e.value(1)),
                             Testo(e.value(2)) == QLatin1String("POS") ? QStringLiteral("S")
                                                                       : QStringLiteral("N")};
@@ -211,7 +212,7 @@ void TabelleGruppo::Giacenze(int codArt)
         m_dati->q.Esegui(QStringLiteral("select distinct d.num_mag, g.gia from gialis(?) g, depositi d "
                                         "where d.num_mag = g.rif order by num_mag"),
                          {codArt});
-    while (g.next())
+    while (db::Avanti(g))
         giacenze << QVariantList{idArt, g.value(0).toInt(), g.value(1).toDouble()};
     g.finish();
 }
@@ -225,7 +226,7 @@ bool TabelleGruppo::Articolo(int codArt, double acquistoRiga)
             "a.cod_imb, a.cod_mis, a.subimballo, a.sfido, a.tipolocandina, a.forzastampa, a.obsoleto, "
             "a.note from articoli a where a.cod_art = ?"),
         {codArt});
-    if (!a.next()) {
+    if (!db::Avanti(a)) {
         a.finish();
         return false;
     }
@@ -282,7 +283,7 @@ bool TabelleGruppo::Articolo(int codArt, double acquistoRiga)
         QSqlQuery &plu = q.Esegui(
             QStringLiteral("select id_for, periferica from listfor where tipocodice = 'PLU' and cod_art = ?"),
             {codArt});
-        while (plu.next()) {
+        while (db::Avanti(plu)) {
             v.insert(QStringLiteral("Plu"), Testo(plu.value(0)));
             v.insert(QStringLiteral("Pos"),
                      Testo(plu.value(1)) == QLatin1String("POS") ? QStringLiteral("S") : QStringLiteral("N"));
@@ -294,7 +295,7 @@ bool TabelleGruppo::Articolo(int codArt, double acquistoRiga)
             q.Esegui(QStringLiteral("select first 1 id_for, transfer, eliminato, cod_for from listfor where "
                                     "tipocodice = '<Standard>' and cod_art = ? order by ultvar desc"),
                      {codArt});
-        if (f.next() && f.value(3).toInt() > 0) {
+        if (db::Avanti(f) && f.value(3).toInt() > 0) {
             v.insert(QStringLiteral("Transfer"), Testo(f.value(1)));
             v.insert(QStringLiteral("Eliminato"), Testo(f.value(2)));
             v.insert(QStringLiteral("Prod_for"), Testo(f.value(0)));
@@ -310,7 +311,7 @@ bool TabelleGruppo::Articolo(int codArt, double acquistoRiga)
                                   {codArt, QDate(m_opzioni.fineAcquisti)});
         double costo = 0;
         QVariant fornitore;
-        if (acq.next()) {
+        if (db::Avanti(acq)) {
             costo = std::fabs(acq.value(1).toDouble());
             fornitore = acq.value(3);
         }
@@ -323,7 +324,7 @@ bool TabelleGruppo::Articolo(int codArt, double acquistoRiga)
                          "(select p.posizione from posizioni p where p.cod_pos = f.cod_pos), f.part_iva, "
                          "f.postaelettronica from fornitori f where f.cod_cli = ?"),
                      {fornitore});
-        if (f.next()) {
+        if (db::Avanti(f)) {
             int i = 0;
             for (const char *c : {"Cod_For", "Nome_For", "Rag2_For", "Ind_For", "Cap_For", "Citta_For",
                                   "Prov_For", "Classe_For", "Iva_For"})
@@ -340,7 +341,7 @@ bool TabelleGruppo::Articolo(int codArt, double acquistoRiga)
     {
         QSqlQuery &p = q.Esegui(prezzo, {m_opzioni.listino, codArt});
         double vendita = 0;
-        if (p.next()) {
+        if (db::Avanti(p)) {
             vendita = p.value(0).toDouble();
             if (aggiornamenti || pacchetto) v.insert(QStringLiteral("Note"), Testo(p.value(1)));
         }
@@ -356,7 +357,7 @@ bool TabelleGruppo::Articolo(int codArt, double acquistoRiga)
                 "l.divisa = d.div and c.cod_per = l.cod_per and (c.fine >= ? or c.fine is null) "
                 "order by c.inizio"),
             {m_opzioni.listino, codArt, QDateTime(m_opzioni.oggi, QTime(0, 0))});
-        if (o.next() && o.value(7).toInt() > 0) {
+        if (db::Avanti(o) && o.value(7).toInt() > 0) {
             v.insert(QStringLiteral("Offerta"), TestoImporto(o.value(0).toDouble()));
             v.insert(QStringLiteral("Inizio"), TestoData(Giorno(o.value(1))));
             v.insert(QStringLiteral("Fine"), TestoData(Giorno(o.value(2))));
@@ -377,7 +378,7 @@ bool TabelleGruppo::Articolo(int codArt, double acquistoRiga)
         for (int i = 0; i < 3; ++i) {
             QSqlQuery &p = q.Esegui(prezzo, {m_dati->agenti[i], codArt});
             double agente = 0, provv = 0;
-            if (p.next()) {
+            if (db::Avanti(p)) {
                 agente = p.value(0).toDouble();
                 provv = p.value(2).toDouble();
             }

@@ -7,6 +7,7 @@
 #include "masterdata/RArticoli.h"
 #include "masterdata/RecordEditor.h"
 #include "masterdata/RecordEditorSession.h"
+#include "platform/db/Avanti.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/ui/DBGrid.h"
@@ -96,7 +97,7 @@ TFAdozioni::TFAdozioni(QWidget *owner) : QDialog(owner)
         QSqlQuery libro =
             Dati->Database2->Run(QStringLiteral("select descriz, descriz2 from articoli where cod_art=?"),
                                  {ds[QStringLiteral("COD_ART")].Value()});
-        if (!libro.next()) return;
+        if (!db::Avanti(libro)) return;
         ds[QStringLiteral("Titolo")].SetValue(libro.value(0));
         ds[QStringLiteral("Autore")].SetValue(libro.value(1));
     };

@@ -1,5 +1,6 @@
 #include "masterdata/AdozioniRegole.h"
 
+#include "platform/db/Avanti.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 
@@ -27,10 +28,10 @@ QString CodiceLibro(db::Database &main, int codArt, const QString &idArt)
 {
     QSqlQuery ean =
         main.Run(QStringLiteral("execute procedure codicebarre(?, ?)"), {codArt, QStringLiteral("EAN")});
-    if (ean.next() && !ean.value(0).toString().trimmed().isEmpty()) return ean.value(0).toString();
+    if (db::Avanti(ean) && !ean.value(0).toString().trimmed().isEmpty()) return ean.value(0).toString();
     QSqlQuery standard = main.Run(QStringLiteral("execute procedure codicebarre(?, ?)"),
                                   {codArt, QStringLiteral("<Standard>")});
-    const QString codice = standard.next() ? standard.value(0).toString() : QString();
+    const QString codice = db::Avanti(standard) ? standard.value(0).toString() : QString();
     return codice.trimmed() != idArt.trimmed() ? codice : QString();
 }
 
@@ -46,13 +47,14 @@ void AggiungiCampiLibro(db::Query &libri)
         QSqlQuery editore = main->Run(QStringLiteral("select editore from editori where cod_edi=?"),
                                       {ds.FieldByName(QStringLiteral("COD_EDI")).Value()});
         ds.FieldByName(QStringLiteral("EDITORE"))
-            .SetValue(editore.next() ? editore.value(0).toString() : QString());
+            .SetValue(db::Avanti(editore) ? editore.value(0).toString() : QString());
         ds.FieldByName(QStringLiteral("CODICE"))
             .SetValue(CodiceLibro(*main, codArt, ds.FieldByName(QStringLiteral("ID_ART")).AsString()));
         QSqlQuery prezzo =
             main->Run(QStringLiteral("select first 1 pre from trovaprezzo(?, ?, ?, ?) where pre is not null"),
                       {codArt, 1, 2, QDate::currentDate()});
-        ds.FieldByName(QStringLiteral("PREZZO")).SetAsFloat(prezzo.next() ? prezzo.value(0).toDouble() : 0.0);
+        ds.FieldByName(QStringLiteral("PREZZO"))
+            .SetAsFloat(db::Avanti(prezzo) ? prezzo.value(0).toDouble() : 0.0);
     };
 }
 
@@ -71,12 +73,12 @@ QList<QVariantMap> AnniLibro(db::Database &main, int codArt)
     QMap<int, double> acquisti;
     QSqlQuery acq = main.Run(
         QStringLiteral("SELECT ANNO,SUM(QUANTITA) AS QUANTITA FROM SETTACQ(?) GROUP BY ANNO"), {codArt});
-    while (acq.next())
+    while (db::Avanti(acq))
         acquisti.insert(acq.value(0).toInt(), acq.value(1).toDouble());
     QList<QVariantMap> anni;
     QSqlQuery ven = main.Run(
         QStringLiteral("SELECT ANNO,(SUM(QUANTITA)*-1) AS QUANTITA FROM ANNOMOV(?) GROUP BY ANNO"), {codArt});
-    while (ven.next()) {
+    while (db::Avanti(ven)) {
         const int anno = ven.value(0).toInt();
         QVariantMap riga{{QStringLiteral("ANNO"), anno},
                          {QStringLiteral("VENDITE"), ven.value(1).toDouble()}};

@@ -3,6 +3,7 @@
 #include "app/Dati.h"
 #include "app/Settings.h"
 #include "platform/core/ValueText.h"
+#include "platform/db/Avanti.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/Error.h"
@@ -182,7 +183,7 @@ void AggiornaListino::Prepara()
         QSqlQuery articolo =
             main.Run(QStringLiteral("select note, spese from articoli where cod_art=?"), {ingressi.codArt});
         m_nota.clear();
-        if (articolo.next()) {
+        if (db::Avanti(articolo)) {
             m_nota = ValueText(articolo.value(0)).trimmed();
             if (ingressi.percSpese.IsZero() && !articolo.value(1).isNull())
                 ingressi.percSpese = Money::FromDouble(articolo.value(1).toDouble());
@@ -225,7 +226,7 @@ void AggiornaListino::Prepara()
         if (p > 0) {
             QSqlQuery periodo = main.Run(QStringLiteral("select fine from calendari where cod_per=?"), {p});
             const bool valido =
-                periodo.next() && (periodo.value(0).isNull() || oggi <= periodo.value(0).toDate());
+                db::Avanti(periodo) && (periodo.value(0).isNull() || oggi <= periodo.value(0).toDate());
             if (!valido) continue;
         }
         m_prezziLetti.insert(q[QStringLiteral("catalogo")].AsInteger(),
@@ -496,7 +497,7 @@ void AggiornaListino::ControllaPrezziLetti(db::Database &main, int catalogo) con
     // Read under lock, so that the row cannot change between the check and the write.
     QSqlQuery ora = main.Run(
         QStringLiteral("select prezzoie, prezzoic from listcli where catalogo=? with lock"), {catalogo});
-    if (!ora.next()) throw db::Error(db::DeletedByOther);
+    if (!db::Avanti(ora)) throw db::Error(db::DeletedByOther);
     const auto uguale = [](const QVariant &prima, const QVariant &adesso) {
         return prima.isNull() == adesso.isNull() && (prima.isNull() || prima.toDouble() == adesso.toDouble());
     };

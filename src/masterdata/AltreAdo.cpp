@@ -1,6 +1,7 @@
 #include "masterdata/AltreAdo.h"
 
 #include "app/Dati.h"
+#include "platform/db/Avanti.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/ui/DBGrid.h"
@@ -48,7 +49,7 @@ void TFAltreAdo::showEvent(QShowEvent *event)
     ui::Guarded([this] {
         QSqlQuery libro = Dati->Database2->Run(
             QStringLiteral("select descriz, descriz2 from articoli where cod_art=?"), {CodArt});
-        if (libro.next()) {
+        if (db::Avanti(libro)) {
             Label1->setText(libro.value(0).toString());
             Label2->setText(libro.value(1).toString());
         }

@@ -4,6 +4,7 @@
 #include "app/Dati.h"
 #include "app/Settings.h"
 #include "platform/core/Mask.h"
+#include "platform/db/Avanti.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/report/DatasetSource.h"
@@ -35,7 +36,7 @@ void LeggiFormato(const QString &tipo, Locandina &l)
             "SELECT LARGHEZZAPAGINA, ALTEZZAPAGINA, MARGINEALTO, MARGINEBASSO, MARGINESINISTRO, "
             "MARGINEDESTRO, ALTEZZAETICHETTE, SPAZIOCOLONNE, NUMEROCOLONNE FROM FORMATI WHERE TIPO = ?"),
         {tipo});
-    if (!riga.next()) return;
+    if (!db::Avanti(riga)) return;
     double *const valori[] = {&l.larghezzaPagina, &l.altezzaPagina, &l.margineAlto,      &l.margineBasso,
                               &l.margineSinistro, &l.margineDestro, &l.altezzaEtichette, &l.spazioColonne};
     for (int i = 0; i < 8; ++i)

@@ -4,6 +4,7 @@
 #include "app/Session.h"
 #include "app/Settings.h"
 #include "masterdata/RecordEditorSession.h"
+#include "platform/db/Avanti.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 
@@ -625,7 +626,7 @@ QStringList DistinteConComponente(db::Database &main, int codArt)
                                           "ORDER BY 1"),
                            {codArt, codArt});
     QStringList codici;
-    while (q.next())
+    while (db::Avanti(q))
         codici << q.value(0).toString().trimmed();
     return codici;
 }

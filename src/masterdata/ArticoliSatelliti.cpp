@@ -17,6 +17,7 @@
 #include "masterdata/RecordEditor.h"
 #include "masterdata/Trasferisci.h"
 #include "masterdata/Variazioni.h"
+#include "platform/db/Avanti.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/report/Engine.h"
@@ -232,7 +233,7 @@ void TFArticoli::BuildSatelliti()
         QSqlQuery articolo = Dati->Database2->Run(
             QStringLiteral("SELECT ID_ART, DESCRIZ, POSIZIONE FROM ARTICOLI WHERE COD_ART = ?"),
             {equivalente});
-        if (!articolo.next()) return;
+        if (!db::Avanti(articolo)) return;
         ds.FieldByName(QStringLiteral("INTERNO")).SetValue(articolo.value(0));
         ds.FieldByName(QStringLiteral("DESCRIZIONE")).SetValue(articolo.value(1));
         ds.FieldByName(QStringLiteral("POSIZIONE")).SetValue(articolo.value(2));

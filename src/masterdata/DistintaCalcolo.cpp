@@ -3,6 +3,7 @@
 #include "app/Dati.h"
 #include "masterdata/RecordEditorSession.h"
 #include "platform/core/Mask.h"
+#include "platform/db/Avanti.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 
@@ -106,7 +107,7 @@ void ArchivioDistinta::CalcolaComponente(db::Dataset &ds)
                                                {ds.FieldByName(QStringLiteral("COD_ALT")).Value()}));
     QSqlQuery articolo = Dati->Database2->Run(
         QStringLiteral("SELECT DESCRIZ, ID_ART FROM ARTICOLI WHERE COD_ART = ?"), {componente});
-    if (articolo.next()) {
+    if (db::Avanti(articolo)) {
         ds.FieldByName(QStringLiteral("DESCRIZIONE")).SetValue(articolo.value(0));
         ds.FieldByName(QStringLiteral("ID_ART")).SetValue(articolo.value(1));
     }

@@ -1,6 +1,7 @@
 #include "masterdata/EccezioniRegole.h"
 
 #include "app/Dati.h"
+#include "platform/db/Avanti.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 
@@ -50,7 +51,7 @@ QList<Eccezione> LeggiEccezioni(const QString &archivio, int codCli, int fornito
             "where soggetto=? and cod_cli=? and (cod_rif=? or cod_rif=0) order by cod_rif, cod_rep"),
         {archivio, codCli, fornitore});
     QList<Eccezione> righe;
-    while (query.next()) {
+    while (db::Avanti(query)) {
         Eccezione e;
         e.codRif = query.value(0).toInt();
         e.codRep = query.value(1).toInt();
@@ -141,7 +142,7 @@ int IncollaEccezioni(db::Dataset &eccezioni)
     QSqlQuery appunti = Dati->Database3->Run(QStringLiteral(
         "select CodiceArticolo, CodiceProdotto, Sc1, Sc2, Sc3, Sc4, Cod_Iva from Carrello order by Riga"));
     QList<QVariantList> righe;
-    while (appunti.next()) {
+    while (db::Avanti(appunti)) {
         QVariantList valori;
         for (int i = 0; i < 7; ++i)
             valori << appunti.value(i);

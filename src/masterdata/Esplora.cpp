@@ -5,6 +5,7 @@
 #include "app/Settings.h"
 #include "masterdata/Articoli.h"
 #include "masterdata/EsploraCatalogo.h"
+#include "platform/db/Avanti.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/ui/DBGrid.h"
@@ -233,7 +234,7 @@ TFEsplora::TFEsplora(QWidget *owner) : QDialog(owner)
     // The list of the standard label format.
     QSqlQuery formato = Dati->Database2->Run(QStringLiteral("select listino1 from formati where tipo=?"),
                                              {app::Setting(QStringLiteral("Etichetta"))});
-    if (formato.next() && formato.value(0).toInt() > 0) SpinEdit1->setValue(formato.value(0).toInt());
+    if (db::Avanti(formato) && formato.value(0).toInt() > 0) SpinEdit1->setValue(formato.value(0).toInt());
     connect(SpinEdit1, &QSpinBox::valueChanged, this, &TFEsplora::SpinEdit1Change);
     CostruisciAlbero();
     Label1->clear();

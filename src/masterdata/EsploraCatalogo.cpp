@@ -1,6 +1,7 @@
 #include "masterdata/EsploraCatalogo.h"
 
 #include "app/Dati.h"
+#include "platform/db/Avanti.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 
@@ -29,7 +30,7 @@ QList<NodoCatalogo> CostruisciNodi(db::Dataset &reparti, db::Database &main, db:
             QSqlQuery sub = main.Run(
                 QStringLiteral("select id_sub, subfamiglia from subfamiglie where cod_rep=? order by id_sub"),
                 {codRep});
-            while (sub.next())
+            while (db::Avanti(sub))
                 aggiungi({i++, codRep, sub.value(0).toString(), sub.value(1).toString()});
         }
     } catch (...) {
@@ -69,7 +70,7 @@ EsitoRicerca PreparaRicerca(db::Query &articoli, db::Database &local, const Rice
     if (ricerca.nodoScelto) {
         QSqlQuery nodo = local.Run(QStringLiteral("select r.Cod_Rep, r.Id_Sub from RepSub r where r.Ref=?"),
                                    {ricerca.ref});
-        if (nodo.next()) {
+        if (db::Avanti(nodo)) {
             rep = nodo.value(0);
             const QString idSub = nodo.value(1).toString();
             if (idSub.isEmpty()) {
@@ -77,14 +78,14 @@ EsitoRicerca PreparaRicerca(db::Query &articoli, db::Database &local, const Rice
                 esito.cambiaReparto = true;
                 QSqlQuery nome =
                     main.Run(QStringLiteral("select des_rep from reparti where cod_rep=?"), {rep});
-                if (nome.next()) esito.reparto = nome.value(0).toString();
+                if (db::Avanti(nome)) esito.reparto = nome.value(0).toString();
             } else {
                 where += QStringLiteral(" and a.cod_rep=:Rep and a.id_sub=:Sub");
                 sub = idSub;
                 QSqlQuery nome = main.Run(
                     QStringLiteral("select subfamiglia from subfamiglie where cod_rep=? and id_sub=?"),
                     {rep, sub});
-                if (nome.next()) esito.subFamiglia = nome.value(0).toString();
+                if (db::Avanti(nome)) esito.subFamiglia = nome.value(0).toString();
             }
         }
     }
@@ -128,7 +129,7 @@ void AggiungiCampiScheda(db::Query &articoli, std::function<int()> listino)
         QSqlQuery prezzo = main->Run(
             QStringLiteral("select first 1 pre1, pre2 from trovalistino(?, ?, ?) where pre1 is not null"),
             {codArt, listino(), QDate::currentDate()});
-        const bool trovato = prezzo.next();
+        const bool trovato = db::Avanti(prezzo);
         ds.FieldByName(QStringLiteral("PREZZO")).SetAsFloat(trovato ? prezzo.value(0).toDouble() : 0.0);
         ds.FieldByName(QStringLiteral("PREZZO2")).SetAsFloat(trovato ? prezzo.value(1).toDouble() : 0.0);
         ds.FieldByName(QStringLiteral("GIACENZA")).SetAsFloat(Dati->Giacenza(codArt));

@@ -3,6 +3,7 @@
 #include "app/Dati.h"
 #include "app/Settings.h"
 #include "masterdata/ArticoliRegole.h"
+#include "platform/db/Avanti.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/ui/Dialogs.h"
@@ -64,7 +65,7 @@ public:
     {
         QSqlQuery &query = Esegui(valori);
         std::optional<QVariant> valore;
-        if (query.next()) valore = query.value(0);
+        if (db::Avanti(query)) valore = query.value(0);
         query.finish();
         return valore;
     }
@@ -348,7 +349,7 @@ void ImportazioneArticolo::Esegui(const ProdottoCatalogo &corrente, const QList<
         if (!avanzata && corrisponde) {
             QSqlQuery &righe = venditaNormale.Esegui({codArtScelto, listino});
             QVariant catalogo;
-            while (!catalogo.isValid() && righe.next())
+            while (!catalogo.isValid() && db::Avanti(righe))
                 if (corrisponde(righe.value(1).toString())) catalogo = righe.value(0);
             righe.finish();
             if (catalogo.isValid()) {
@@ -369,7 +370,7 @@ void ImportazioneArticolo::Esegui(const ProdottoCatalogo &corrente, const QList<
         if (!fornitori.contains(p.idVendor)) {
             Fornitore f;
             QSqlQuery &riga = fornitore.Esegui({p.idVendor});
-            if (riga.next()) f = {riga.value(0), ListinoFornitore(riga.value(1))};
+            if (db::Avanti(riga)) f = {riga.value(0), ListinoFornitore(riga.value(1))};
             riga.finish();
             fornitori.insert(p.idVendor, f);
         }
@@ -393,7 +394,7 @@ void ImportazioneArticolo::Esegui(const ProdottoCatalogo &corrente, const QList<
 
         QSqlQuery &eans = eanCatalogo.Esegui({p.codice, p.idVendor});
         QStringList codiciEan;
-        while (eans.next())
+        while (db::Avanti(eans))
             codiciEan << eans.value(0).toString();
         eans.finish();
         for (const QString &ean : codiciEan) {

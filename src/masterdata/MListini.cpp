@@ -1,6 +1,7 @@
 #include "masterdata/MListini.h"
 
 #include "app/Dati.h"
+#include "app/NumeroListino.h"
 #include "app/Settings.h"
 #include "masterdata/SListini.h"
 #include "platform/core/Mask.h"
@@ -147,8 +148,9 @@ void TMListini::BuildUi()
         connect(radio, &QRadioButton::toggled, this, arrotondamenti);
     for (QLineEdit *percento : {Edit2, Edit5, Edit6})
         ui::NumberField(percento, NumberLimits::Decimal());
+    // 0 and nothing stand for list 1.
     for (QLineEdit *list : {Edit1, Edit3})
-        ui::NumberField(list, NumberLimits::SmallInt());
+        ui::NumberField(list, app::LimitiListino(true));
     // A value the field refused stays as typed, to be corrected.
     const auto mostra = [](QLineEdit *edit, const NumberLimits &limits,
                            const std::function<QString(double)> &testo) {
@@ -161,7 +163,7 @@ void TMListini::BuildUi()
     for (QLineEdit *bound : {Edit5, Edit6})
         mostra(bound, NumberLimits::Decimal(), [](double v) { return Formatta(v); });
     for (QLineEdit *list : {Edit1, Edit3})
-        mostra(list, NumberLimits::SmallInt(), [](double v) { return QString::number(v == 0 ? 1 : int(v)); });
+        mostra(list, app::LimitiListino(true), [](double v) { return QString::number(v == 0 ? 1 : int(v)); });
 }
 
 TMListini::TMListini(QWidget *owner) : QDialog(owner)
@@ -269,6 +271,9 @@ void TMListini::Mostra(const masterdata::RiepilogoListino &r)
 void TMListini::Button1Click()
 {
     PageControl1->setCurrentIndex(0);
+    // A list number refused is named and stops the run before anything is written.
+    for (QLineEdit *listino : {Edit1, Edit3})
+        if (!listino->text().trimmed().isEmpty() && !ui::NumberOf(listino)) return;
     Button1->setEnabled(false);
     try {
         if (!Query1->Active()) Query1->Open();

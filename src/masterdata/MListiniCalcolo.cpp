@@ -3,6 +3,7 @@
 #include "app/Calcoli.h"
 #include "app/Dati.h"
 #include "app/Settings.h"
+#include "platform/db/Avanti.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 
@@ -69,7 +70,7 @@ private:
         if (it == m_divise.constEnd()) {
             QSqlQuery row = Dati->Database2->Run(
                 QStringLiteral("select cambio, decimali from divise where div=?"), {code});
-            Voce voce{app::Divisa{code, 1, 0}, row.next()};
+            Voce voce{app::Divisa{code, 1, 0}, db::Avanti(row)};
             if (voce.esiste) {
                 if (row.value(0).isNull())
                     throw db::Error(
@@ -214,7 +215,7 @@ RiepilogoListino CalcolaListino(db::Dataset &articoli, const ParametriListino &p
             case BaseCalcolo::CostoScorte: {
                 const double giacenza = p.base == BaseCalcolo::CostoUltimo ? 1 : Dati->Giacenza(codArt);
                 Esegui(acquisti, {codArt, giacenza, QDate::currentDate()});
-                if (acquisti.next()) {
+                if (db::Avanti(acquisti)) {
                     const double quantita = acquisti.value(5).toDouble();
                     if (quantita != 0) costo = M(std::fabs(acquisti.value(0).toDouble() / quantita));
                 }
@@ -223,10 +224,10 @@ RiepilogoListino CalcolaListino(db::Dataset &articoli, const ParametriListino &p
             }
             case BaseCalcolo::CostoGruppo: {
                 Esegui(gruppo, {codArt});
-                const QString codice = gruppo.next() ? gruppo.value(0).toString() : QString();
+                const QString codice = db::Avanti(gruppo) ? gruppo.value(0).toString() : QString();
                 gruppo.finish();
                 Esegui(listFor, {codArt, codice});
-                if (listFor.next()) {
+                if (db::Avanti(listFor)) {
                     Money netto = Netto(listFor.value(0).toDouble(), listFor.value(1).toDouble(),
                                         listFor.value(2).toDouble(), listFor.value(3).toDouble(),
                                         listFor.value(4).toDouble(), listFor.value(5).toDouble());
@@ -244,7 +245,7 @@ RiepilogoListino CalcolaListino(db::Dataset &articoli, const ParametriListino &p
             }
 
             Esegui(listBase, {codArt, p.listinoBase});
-            if (listBase.next() && listBase.value(8).toInt() == 0) {
+            if (db::Avanti(listBase) && listBase.value(8).toInt() == 0) {
                 const Money netto = Netto(listBase.value(0).toDouble(), listBase.value(1).toDouble(),
                                           listBase.value(2).toDouble(), listBase.value(3).toDouble(),
                                           listBase.value(4).toDouble(), listBase.value(5).toDouble());
@@ -263,7 +264,7 @@ RiepilogoListino CalcolaListino(db::Dataset &articoli, const ParametriListino &p
             // code 0: its new row follows that row, as an article with a code follows its code.
             if (prezzo.ie > Money() && (codAlt > 0 || rigaBase)) {
                 Esegui(listTarget, {codArt, p.scriviSu});
-                const QVariant catalogo = listTarget.next() ? listTarget.value(0) : QVariant();
+                const QVariant catalogo = db::Avanti(listTarget) ? listTarget.value(0) : QVariant();
                 listTarget.finish();
                 const QVariantList valori{p.scriviSu,           codArt,      codAlt,
                                           divisaAzienda,        oggi,        prezzo.ie.ToDouble(),

@@ -5,6 +5,7 @@
 #include "masterdata/RArticoli.h"
 #include "masterdata/RecordEditor.h"
 #include "masterdata/RecordEditorSession.h"
+#include "platform/db/Avanti.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/ui/DBControls.h"
@@ -101,7 +102,7 @@ TFPromoter::TFPromoter(QWidget *owner) : QDialog(owner)
         QSqlQuery articolo =
             Dati->Database2->Run(QStringLiteral("select id_art, descriz from articoli where cod_art=?"),
                                  {ds[QStringLiteral("COD_ART")].Value()});
-        if (!articolo.next()) return;
+        if (!db::Avanti(articolo)) return;
         ds[QStringLiteral("CODICE")].SetValue(articolo.value(0));
         ds[QStringLiteral("DESCRIZIONE")].SetValue(articolo.value(1));
     };

@@ -5,6 +5,7 @@
 #include "app/Dati.h"
 #include "app/Session.h"
 #include "app/Settings.h"
+#include "platform/db/Avanti.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 
@@ -36,7 +37,7 @@ StatoFornitori &UltimiFornitori()
 QVariant MarcaFornitori(db::Database &database)
 {
     QSqlQuery marca = database.Run(QStringLiteral("SELECT SUM(MODIFICHE) FROM VERSIONEFORNITORI"));
-    const QVariant valore = marca.next() ? marca.value(0) : QVariant();
+    const QVariant valore = db::Avanti(marca) ? marca.value(0) : QVariant();
     marca.finish();
     return valore;
 }
@@ -459,7 +460,7 @@ bool RicercaArticoli::Scegli2()
     QSqlQuery riga = Dati->Database2->Run(
         QStringLiteral("SELECT FIRST 1 Cod_Art, Cod_Alt FROM LISTFOR WHERE Id_For = ? AND Cod_For = ?"),
         {codice, fornitore});
-    if (!riga.next()) return false;
+    if (!db::Avanti(riga)) return false;
     CodArtScelto = riga.value(0).toInt();
     CodAltScelto = riga.value(1).toInt();
     return true;

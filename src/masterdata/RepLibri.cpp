@@ -8,6 +8,7 @@
 #include "masterdata/Editori.h"
 #include "masterdata/Istituti.h"
 #include "masterdata/RepSoggetti.h"
+#include "platform/db/Avanti.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/report/DataSource.h"
@@ -126,7 +127,7 @@ TRepAdo::TRepAdo(QObject *owner, db::Query *libri, const QString &codEdi, const 
             main->Run(QStringLiteral("select i.istituto,a.classe from istituti i,adozioni a where "
                                      "a.cod_ist=i.cod_ist and a.cod_art=? order by istituto"),
                       {libro.Value(QStringLiteral("COD_ART"))});
-        while (query.next())
+        while (db::Avanti(query))
             righe << QVariantMap{{QStringLiteral("ISTITUTO"), query.value(0)},
                                  {QStringLiteral("CLASSE"), query.value(1)}};
         m_istituti->SetRows(righe);

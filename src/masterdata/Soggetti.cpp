@@ -3,6 +3,7 @@
 #include "app/Cancellazioni.h"
 #include "app/Dati.h"
 #include "app/Settings.h"
+#include "platform/db/Avanti.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/SearchText.h"
@@ -44,16 +45,16 @@ bool DuplicatoPartitaIva(db::Database &system, const QString &tabella, const QSt
     QSqlQuery found = system.Run(
         QStringLiteral("SELECT FIRST 2 COD_CLI FROM %1 WHERE (PART_IVA = ? OR COD_FISC = ?)").arg(tabella),
         {ValoreControllo(partitaIva), ValoreControllo(codiceFiscale)});
-    if (!found.next()) return false;
+    if (!db::Avanti(found)) return false;
     if (found.value(0).toInt() != codCli) return true;
-    return found.next();
+    return db::Avanti(found);
 }
 
 std::optional<Comune> CercaComune(db::Database &local, const QString &citta)
 {
     QSqlQuery found =
         local.Run(QStringLiteral("SELECT CAP, PROVINCIA FROM COMUNI WHERE CITTA = ?"), {citta.trimmed()});
-    if (!found.next()) return std::nullopt;
+    if (!db::Avanti(found)) return std::nullopt;
     return Comune{found.value(0).toString(), found.value(1).toString()};
 }
 
@@ -62,7 +63,7 @@ QStringList ElencoComuni(db::Database &local)
     QStringList towns;
     QSqlQuery rows =
         local.Run(QStringLiteral("SELECT DISTINCT CITTA FROM COMUNI WHERE CITTA IS NOT NULL ORDER BY CITTA"));
-    while (rows.next())
+    while (db::Avanti(rows))
         towns << rows.value(0).toString();
     return towns;
 }
@@ -225,7 +226,7 @@ int ImportaClienti(io::DbfReader &file, db::Table &clienti,
             if (!codice.isEmpty()) {
                 trova.addBindValue(codice);
                 if (!trova.exec()) throw db::ServerError(trova.lastError());
-                if (trova.next()) found = trova.value(0);
+                if (db::Avanti(trova)) found = trova.value(0);
                 trova.finish();
             }
             QSqlQuery &statement = found.isNull() ? insert : update;

@@ -3,6 +3,7 @@
 #include "app/Dati.h"
 #include "app/Session.h"
 #include "app/Settings.h"
+#include "platform/db/Avanti.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/Error.h"
@@ -43,7 +44,7 @@ EsitoRevisione RegistraRevisione(db::Database &main, int codArt, const QString &
     QSqlQuery altro =
         main.Run(QStringLiteral("select first 1 cod_art from articoli where id_art=? and cod_art<>?"),
                  {nuovoCodice, codArt});
-    if (altro.next()) return EsitoRevisione::CodiceEsistente;
+    if (db::Avanti(altro)) return EsitoRevisione::CodiceEsistente;
     altro.finish();
     // The review commits on its own.
     db::Transaction guard(main, db::Transaction::Pending::Discard);
@@ -62,18 +63,18 @@ ProposteListino PreparaProposte(int codArt, const QDate &oggi)
         main.Run(QStringLiteral("select a.id_art, a.descriz, a.cod_rep, r.cod_iva from articoli a "
                                 "left join reparti r on r.cod_rep=a.cod_rep where a.cod_art=?"),
                  {codArt});
-    if (!articolo.next()) throw db::Error(QStringLiteral("Articolo %1 non trovato.").arg(codArt));
+    if (!db::Avanti(articolo)) throw db::Error(QStringLiteral("Articolo %1 non trovato.").arg(codArt));
     p.idArt = articolo.value(0).toString();
     p.descriz = articolo.value(1).toString();
     const QVariant codIva = articolo.value(2).isNull()
                                 ? Dati->Preferiti->FieldByName(QStringLiteral("AliquotaIvaStandard")).Value()
                                 : articolo.value(3);
     QSqlQuery iva = main.Run(QStringLiteral("select ali_iva from iva where cod_iva=?"), {codIva});
-    p.aliquotaIva = iva.next() ? int(iva.value(0).toDouble()) : 0;
+    p.aliquotaIva = db::Avanti(iva) ? int(iva.value(0).toDouble()) : 0;
 
     QSqlQuery codice = main.Run(
         QStringLiteral("select first 1 cod_alt from listfor where cod_art=? order by cod_alt"), {codArt});
-    p.codAlt = codice.next() ? codice.value(0).toInt() : 0;
+    p.codAlt = db::Avanti(codice) ? codice.value(0).toInt() : 0;
 
     const double giacenza = Dati->Giacenza(codArt);
     p.quantita = giacenza == 0 ? 1 : giacenza;
@@ -81,7 +82,7 @@ ProposteListino PreparaProposte(int codArt, const QDate &oggi)
     QSqlQuery acquisti =
         main.Run(QStringLiteral("execute procedure acquisti(?, ?, ?)"), {codArt, p.quantita, oggi});
     const QString divisa = app::Setting(QStringLiteral("Divisa"));
-    if (acquisti.next() && !divisa.isEmpty()) {
+    if (db::Avanti(acquisti) && !divisa.isEmpty()) {
         const double lifo = acquisti.value(QStringLiteral("LIFO")).toDouble();
         const double ult = acquisti.value(QStringLiteral("ULT")).toDouble();
         const double qua = acquisti.value(QStringLiteral("QUA")).toDouble();

@@ -1,6 +1,7 @@
 #include "masterdata/VerForRegole.h"
 
 #include "app/Dati.h"
+#include "platform/db/Avanti.h"
 #include "platform/db/Database.h"
 
 #include <QDateTime>
@@ -24,7 +25,7 @@ QList<FornitoreAcquisto> FornitoriAcquisto(db::Database &main, int codArt)
                                 "where n.cod_cli=f.codice and f.serieprima=m.serieprima and "
                                 "m.codicearticolo=? and c.causale='Acquisto' and m.id_mag=c.id_mag"),
                  {codArt});
-    while (query.next())
+    while (db::Avanti(query))
         fornitori << FornitoreAcquisto{query.value(1).toInt(), query.value(0).toString()};
     return fornitori;
 }
@@ -41,7 +42,7 @@ void RegistraFornitore(db::Database &main, int codArt, const QString &codiceProd
 {
     QSqlQuery libero = main.Run(
         QStringLiteral("select first 1 cod_alt from listfor where id_for=? and cod_for=0"), {codiceProdotto});
-    const bool trovato = libero.next();
+    const bool trovato = db::Avanti(libero);
     const int codAlt = trovato ? libero.value(0).toInt()
                                : Dati->Puntatore(QStringLiteral("alternativi"), QStringLiteral("W"));
     libero.finish();

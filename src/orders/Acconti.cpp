@@ -8,6 +8,7 @@
 #include "orders/RepRic.h"
 #include "platform/core/Italian.h"
 #include "platform/core/Mask.h"
+#include "platform/db/Avanti.h"
 #include "platform/db/Claim.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
@@ -89,7 +90,7 @@ EsitoAcconto RegistraAcconto(TDati &dati, const Acconto &a)
     EsitoAcconto e;
     QSqlQuery doc = main.Run(
         QStringLiteral("SELECT TIPODOC, NUMDOC, DATADOC FROM FATTURE WHERE SERIEPRIMA = ?"), {a.serieprima});
-    if (!doc.next()) throw std::runtime_error("Record documento non trovato!");
+    if (!db::Avanti(doc)) throw std::runtime_error("Record documento non trovato!");
     e.tipoDoc = Testo(doc.value(0));
     e.numDoc = doc.value(1).toInt();
     e.dataDoc = FormatDate(doc.value(2).toDate());
@@ -104,7 +105,7 @@ EsitoAcconto RegistraAcconto(TDati &dati, const Acconto &a)
         main.Run(QStringLiteral("SELECT m.GESTIONECASSA, m.STAMPASCONTRINO, c.TIPO_MOV FROM MODELLI m "
                                 "LEFT JOIN CODMAG c ON c.ID_MAG = m.CAUSALE WHERE m.CODICE = ?"),
                  {modello});
-    if (m.next()) {
+    if (db::Avanti(m)) {
         e.gestioneCassa = Testo(m.value(0)) == QLatin1String("S");
         e.stampaScontrino = Testo(m.value(1)) == QLatin1String("S");
         e.segno = Testo(m.value(2)) == QLatin1String("Carico") ? QStringLiteral("D") : QStringLiteral("A");
@@ -260,7 +261,7 @@ void RegistraRimborso(TDati &dati, int codMas, int codSub, Money importo, const 
         QDate scadenza;
     };
     QList<Rata> elenco;
-    while (rate.next())
+    while (db::Avanti(rate))
         elenco << Rata{rate.value(0).toInt(), rate.value(1).toDouble(), Testo(rate.value(2)),
                        rate.value(3).toDate()};
     rate.finish();

@@ -9,6 +9,7 @@
 #include "orders/CarrelloDati.h"
 #include "orders/Icone.h"
 #include "orders/StoriaOrdini.h"
+#include "platform/db/Avanti.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/ui/DBGrid.h"
@@ -273,7 +274,7 @@ void TFCarrello::Mostra()
         QSqlQuery m = Dati->Database2->Run(
             QStringLiteral("SELECT COLONNACODICE, CIFREDECIMALI FROM MODELLI WHERE CODICE = ?"),
             {Table1->FieldByName(QStringLiteral("Documento")).AsString()});
-        if (m.next()) {
+        if (db::Avanti(m)) {
             if (Testo(m.value(0)) == QLatin1String("Codice Prodotto"))
                 m_colonnaCodice = QStringLiteral("Id_For");
             if (!m.value(1).isNull()) decimali = m.value(1).toInt();

@@ -7,6 +7,7 @@
 #include "documents/Richiamo.h"
 #include "documents/RigheDocumento.h"
 #include "documents/Tabelle.h"
+#include "platform/db/Avanti.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/Transaction.h"
@@ -122,7 +123,7 @@ int RiempiCarrello(TDati &dati, const documents::ConsegnaCarrello &carrello)
     for (const QString &modello : carrello.modelli) {
         if (modello.isEmpty()) continue;
         QSqlQuery q = main.Run(sql, {carrello.sogg, carrello.nome, modello});
-        while (q.next()) {
+        while (db::Avanti(q)) {
             QVariantList valori;
             for (int i = 0; i < kColonne.size(); ++i)
                 valori << Valore(q.value(i));
@@ -155,7 +156,7 @@ void ConsegnaArticolo(TFDocumenti &documento, const QVariantHash &riga, bool ric
     {
         QSqlQuery a = main.Run(
             QStringLiteral("SELECT ELABORA, MOVIMENTADETTAGLI FROM ARTICOLI WHERE COD_ART = ?"), {codArt});
-        if (a.next()) {
+        if (db::Avanti(a)) {
             elabora = Valore(a.value(0)).toString();
             dettagli = Valore(a.value(1)).toString();
         }
@@ -244,7 +245,7 @@ TotaliCarrello Totali(db::Database &local, double crediti)
         "SELECT SUM(unitarioie*colli*confezione*(100-sc1)/100*(100-sc2)/100*(100-sc3)/100*(100-sc4)/100), "
         "SUM(unitarioic*colli*confezione*(100-sc1)/100*(100-sc2)/100*(100-sc3)/100*(100-sc4)/100) FROM "
         "Carrello"));
-    if (q.next()) {
+    if (db::Avanti(q)) {
         t.merceIE = q.value(0).toDouble();
         t.merceIC = q.value(1).toDouble();
     }

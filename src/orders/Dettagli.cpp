@@ -10,6 +10,7 @@
 #include "orders/Rimborso.h"
 #include "orders/StoriaOrdini.h"
 #include "platform/core/Mask.h"
+#include "platform/db/Avanti.h"
 #include "platform/db/Claim.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
@@ -365,7 +366,7 @@ void ApriOrdini(QWidget *owner, int codArt)
     TFDettagli form(owner, true);
     QSqlQuery a = Dati->Database2->Run(
         QStringLiteral("SELECT ID_ART, DESCRIZ FROM ARTICOLI WHERE COD_ART = ?"), {codArt});
-    const bool trovato = a.next();
+    const bool trovato = db::Avanti(a);
     const QString idArt = trovato ? a.value(0).toString() : QString();
     const QString descrizione = trovato ? a.value(1).toString() : QString();
     a.finish();

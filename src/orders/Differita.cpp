@@ -5,6 +5,7 @@
 #include "documents/Documenti.h"
 #include "orders/DifferitaDati.h"
 #include "platform/core/Italian.h"
+#include "platform/db/Avanti.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/Transaction.h"
@@ -177,7 +178,7 @@ void TFDifferita::showEvent(QShowEvent *event)
         ComboDocumento->addItem(QString(), QString());
         QSqlQuery m = Dati->Database2->Run(QStringLiteral(
             "select codice,descrizione from modelli where registradifferita='S' order by descrizione"));
-        while (m.next())
+        while (db::Avanti(m))
             ComboDocumento->addItem(Testo(m.value(1)), Testo(m.value(0)));
         m.finish();
         ComboPuntoVendita->addItem(QString(), QString());
@@ -186,7 +187,7 @@ void TFDifferita::showEvent(QShowEvent *event)
             QSqlQuery d = Dati->Database2->Run(
                 QStringLiteral("select id_cli, nominativo from destinazioni where cod_cli=? order by id_cli"),
                 {nome});
-            while (d.next())
+            while (db::Avanti(d))
                 ComboPuntoVendita->addItem(Testo(d.value(0)) + QStringLiteral(" - ") + Testo(d.value(1)),
                                            Testo(d.value(0)));
         }
@@ -318,7 +319,7 @@ void TFDifferita::ContabilizzaClick()
                 "select id_cli,nominativo,indirizzo,cap,citta,prov from destinazioni where cod_cli=? and "
                 "id_cli=?"),
             {m_documento.Intestazione()->FieldByName(QStringLiteral("Codice")).AsInteger(), punto});
-        if (d.next()) {
+        if (db::Avanti(d)) {
             o.destinazione = true;
             o.punto = {Testo(d.value(0)), Testo(d.value(1)), Testo(d.value(2)),
                        Testo(d.value(3)), Testo(d.value(4)), Testo(d.value(5))};

@@ -6,6 +6,7 @@
 #include "documents/Tabelle.h"
 #include "platform/core/Italian.h"
 #include "platform/core/Mask.h"
+#include "platform/db/Avanti.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 
@@ -162,7 +163,7 @@ void Contabilizza(TFDocumenti &documento, const QList<int> &serieprime, const Op
             main.Run(QStringLiteral("SELECT f.TIPODOC, f.NUMDOC, f.DATADOC, m.CAUSALE FROM FATTURE f "
                                     "LEFT JOIN MODELLI m ON m.CODICE = f.DOCUMENTO WHERE f.SERIEPRIMA = ?"),
                      {serieprima});
-        if (!d.next()) continue;
+        if (!db::Avanti(d)) continue;
         const QString tipoDoc = Valore(d.value(0)).toString();
         const QString riferimento = tipoDoc + QStringLiteral(" ") + Valore(d.value(1)).toString() +
                                     QStringLiteral(" del ") + FormatDate(d.value(2).toDate());
@@ -174,7 +175,7 @@ void Contabilizza(TFDocumenti &documento, const QList<int> &serieprime, const Op
         QSqlQuery righe = main.Run(
             QStringLiteral("SELECT * FROM MAGAZZINO WHERE SERIEPRIMA = ? ORDER BY SERIEMAG"), {serieprima});
         QList<QVariantHash> linee;
-        while (righe.next()) {
+        while (db::Avanti(righe)) {
             QVariantHash h;
             const QSqlRecord r = righe.record();
             for (int i = 0; i < r.count(); ++i)
@@ -206,7 +207,7 @@ void Contabilizza(TFDocumenti &documento, const QList<int> &serieprime, const Op
             if ((autoFattura || o.tipoSoggetto == QLatin1String("Fornitori")) && codArt > 0) {
                 QSqlQuery a =
                     main.Run(QStringLiteral("EXECUTE PROCEDURE ACQUISTI(?, 1, ?)"), {codArt, o.oggi});
-                if (a.next()) {
+                if (db::Avanti(a)) {
                     ultimaData = a.value(QStringLiteral("GIO"));
                     if (autoFattura && o.tipoSoggetto == QLatin1String("Clienti")) {
                         unitarioIE = Quattro(
@@ -238,7 +239,7 @@ void Contabilizza(TFDocumenti &documento, const QList<int> &serieprime, const Op
             const double colliOmaggio = unita ? F(mov, "ColliOmaggio").AsFloat() : 0;
             QSqlQuery art =
                 main.Run(QStringLiteral("SELECT ID_ART, COD_MIS FROM ARTICOLI WHERE COD_ART = ?"), {codArt});
-            if (art.next()) {
+            if (db::Avanti(art)) {
                 F(mov, "Interno").SetAsString(Valore(art.value(0)).toString());
                 F(mov, "Cod_Mis").SetValue(art.value(1));
             }

@@ -11,6 +11,7 @@
 #include "orders/Look.h"
 #include "orders/Situazione.h"
 #include "platform/core/Italian.h"
+#include "platform/db/Avanti.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/ui/DBGrid.h"
@@ -366,7 +367,7 @@ void TFFabbisogno::Calcola()
         QStringLiteral("select * from trovalistino( ? , ? , ? ) where pre1 is not null");
     QSqlQuery q =
         Dati->Database2->Run(sql, {articolo, m_listino, QDateTime(QDate::currentDate(), QTime(0, 0))});
-    if (q.next()) {
+    if (db::Avanti(q)) {
         const double prezzo = q.value(Preferito("VendConIva") ? 0 : 1).toDouble();
         t.FieldByName(QStringLiteral("Prezzo")).SetAsFloat(std::round(prezzo * 10000.0) / 10000.0);
         t.FieldByName(QStringLiteral("Note")).SetValue(Testo(q.value(2)));

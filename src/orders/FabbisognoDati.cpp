@@ -7,6 +7,7 @@
 #include "app/Settings.h"
 #include "documents/Contatori.h"
 #include "orders/StatoOrdine.h"
+#include "platform/db/Avanti.h"
 #include "platform/db/Claim.h"
 #include "platform/db/Database.h"
 #include "platform/db/Transaction.h"
@@ -72,14 +73,14 @@ private:
         if (m_bloccoMag) return 0;
         if (m_perDeposito) return m_dati.Giacenza(articolo);
         db::Exec(m_giacenza, {articolo});
-        const double g = m_giacenza.next() ? m_giacenza.value(0).toDouble() : 0;
+        const double g = db::Avanti(m_giacenza) ? m_giacenza.value(0).toDouble() : 0;
         m_giacenza.finish();
         return app::RoundStock(g);
     }
     double Ordinato(int articolo)
     {
         db::Exec(m_ordinato, {articolo});
-        const double o = m_ordinato.next() ? m_ordinato.value(0).toDouble() : 0;
+        const double o = db::Avanti(m_ordinato) ? m_ordinato.value(0).toDouble() : 0;
         m_ordinato.finish();
         return o;
     }
@@ -254,7 +255,7 @@ int Ricerca(TDati &dati, const OpzioniFabbisogno &o, const std::function<void(in
         QList<QVariantList> righe;
         QSqlQuery q = main.Run(sql, valori);
         const int colonne = 5;
-        while (q.next()) {
+        while (db::Avanti(q)) {
             QVariantList r;
             for (int i = 0; i < colonne; ++i)
                 r << q.value(i);
@@ -269,12 +270,12 @@ int Ricerca(TDati &dati, const OpzioniFabbisogno &o, const std::function<void(in
     QList<QVariantList> righeScorta, righeAdozioni;
     if (o.sottoscorta) {
         QSqlQuery q = main.Run(sqlScorta, valoriScorta);
-        while (q.next())
+        while (db::Avanti(q))
             righeScorta << QVariantList{q.value(1), q.value(0), q.value(2), q.value(3), QVariant()};
     }
     if (o.adozioni) {
         QSqlQuery q = main.Run(sqlAdozioni);
-        while (q.next())
+        while (db::Avanti(q))
             righeAdozioni << QVariantList{q.value(1), q.value(0), q.value(2), q.value(3), q.value(4)};
     }
     const int totale = righeImpegni.size() + righeRitardi.size() + righeScorta.size() + righeAdozioni.size();
@@ -393,7 +394,7 @@ int GeneraOrdiniLibri(TDati &dati, const QDate &oggi, std::optional<int> lista)
     {
         QSqlQuery righe = local.Run(QStringLiteral("SELECT Codice FROM Fabbisogno ORDER BY Codice"));
         QList<int> articoli;
-        while (righe.next())
+        while (db::Avanti(righe))
             articoli << righe.value(0).toInt();
         righe.finish();
         for (int articolo : std::as_const(articoli)) {
@@ -422,7 +423,7 @@ int GeneraOrdiniLibri(TDati &dati, const QDate &oggi, std::optional<int> lista)
     const QString modello = app::Setting(QStringLiteral("ModelloOrd"));
     QSqlQuery m = main.Run(
         QStringLiteral("SELECT PUNTATORE, SERIE, CAUSALE, TIPO FROM MODELLI WHERE CODICE = ?"), {modello});
-    if (!m.next()) throw std::runtime_error("Il progressivo documento non è stato trovato!");
+    if (!db::Avanti(m)) throw std::runtime_error("Il progressivo documento non è stato trovato!");
     const QString puntatore = Testo(m.value(0));
     const QString serie = Testo(m.value(1)).isEmpty() ? QStringLiteral("A") : Testo(m.value(1));
     const QString causale = Testo(m.value(2));
@@ -446,7 +447,7 @@ int GeneraOrdiniLibri(TDati &dati, const QDate &oggi, std::optional<int> lista)
             QStringLiteral(
                 "SELECT Codice, Descrizione, Fabbisogno FROM Fabbisogno WHERE Fornitore = ? ORDER BY Codice"),
             {f});
-        while (r.next())
+        while (db::Avanti(r))
             o.righe << QVariantList{r.value(0), r.value(1), r.value(2)};
         r.finish();
         o.numero = {puntatore, serie};
@@ -533,7 +534,7 @@ int GeneraOrdiniLibri(TDati &dati, const QDate &oggi, std::optional<int> lista)
                         main.Run(QStringLiteral("SELECT a.COD_REP, r.COD_IVA FROM ARTICOLI a LEFT JOIN "
                                                 "REPARTI r ON r.COD_REP = a.COD_REP WHERE a.COD_ART = ?"),
                                  {articolo});
-                    if (a.next()) {
+                    if (db::Avanti(a)) {
                         codRep = a.value(0);
                         codIva = a.value(1);
                     }
@@ -578,7 +579,7 @@ void PulisciSegnalazioni(TDati &dati, int articolo, const Condizione &dettagli, 
                            "from clienti c,fatture f,magazzino m,listfor l,primanota p ") +
                 dettagli.testo,
             valori);
-        while (q.next())
+        while (db::Avanti(q))
             if (Testo(q.value(6)) == QLatin1String("S"))
                 interne << Linea{q.value(0).toInt(), q.value(1).toInt(),    q.value(2).toInt(),
                                  q.value(3).toInt(), q.value(4).toDouble(), q.value(5).toDate()};
@@ -609,7 +610,7 @@ void PulisciSegnalazioni(TDati &dati, int articolo, const Condizione &dettagli, 
                            "f.codice=c.cod_cli and m.codicearticolo=? and m.codiceprodotto=l.cod_alt "
                            "and (f.inoltrato='D' or f.inoltrato='N')"),
             {articolo});
-        while (q.next())
+        while (db::Avanti(q))
             annullate << std::make_pair(q.value(0).toInt(), q.value(1).toInt());
     }
     for (const auto &[serieprima, seriemag] : std::as_const(annullate)) {

@@ -2,6 +2,7 @@
 
 #include "app/Dati.h"
 #include "app/Settings.h"
+#include "platform/db/Avanti.h"
 #include "platform/db/Database.h"
 #include "platform/io/FixedWidth.h"
 
@@ -71,7 +72,7 @@ void CompletaLettera(TDati &dati, DatiLettera &lettera, const QList<int> &artico
                                                "EDITORI e ON e.COD_EDI = a.COD_EDI WHERE a.COD_ART = ?"),
                                 {articoli[i]});
         RigaLettera &riga = lettera.righe[i];
-        riga.articolo = a.next();
+        riga.articolo = db::Avanti(a);
         if (riga.articolo) {
             riga.descriz2 = Testo(a.value(0));
             riga.editore = Testo(a.value(1));

@@ -13,6 +13,7 @@
 #include "orders/StoriaOrdini.h"
 #include "platform/core/Italian.h"
 #include "platform/core/Mask.h"
+#include "platform/db/Avanti.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/ui/DBGrid.h"
@@ -209,7 +210,7 @@ void TFLista::FormShow()
     const bool ordine = Ordine();
     QSqlQuery riga = Dati->Database2->Run(
         QStringLiteral("SELECT COD_ART, ID_FOR FROM LISTFOR WHERE COD_ALT = ?"), {CodAlt});
-    if (riga.next()) {
+    if (db::Avanti(riga)) {
         m_codArt = riga.value(0).toInt();
         m_idFor = Testo(riga.value(1));
     }
@@ -411,7 +412,7 @@ void TFLista::ListinoVendita1Click()
                                                 "LISTCLI WHERE COD_ART = ? ORDER BY LISTINO, ID_FOR, "
                                                 "COD_PER"),
                                  {m_codArt});
-        while (q.next()) {
+        while (db::Avanti(q)) {
             QString riga = QStringLiteral("Listino ") + QString::number(q.value(0).toInt()) +
                            QString(8, QLatin1Char(' ')) +
                            FormatFloat(FormatoDisplay(), q.value(conIva ? 1 : 2).toDouble()) +

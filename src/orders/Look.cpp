@@ -7,6 +7,7 @@
 #include "app/Settings.h"
 #include "orders/GuidaDati.h"
 #include "orders/Icone.h"
+#include "platform/db/Avanti.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/Transaction.h"
@@ -71,7 +72,7 @@ void TFLook::BuildUi()
     db::Database *main = Dati->Database2;
     QSqlQuery m = main->Run(QStringLiteral("SELECT CIFREDECIMALI FROM MODELLI WHERE CODICE = ?"),
                             {app::Setting(QStringLiteral("ModelloOrd"))});
-    const QVariant cifre = m.next() ? m.value(0) : QVariant();
+    const QVariant cifre = db::Avanti(m) ? m.value(0) : QVariant();
     m.finish();
     const int decimali = DecimaliGuida(cifre, app::Setting(QStringLiteral("DecimaliPrezzo")));
 
@@ -287,7 +288,7 @@ void TFLook::CalcolaCatalogo()
     QSqlQuery f =
         Dati->Database2->Run(QStringLiteral("SELECT NOMINATIVO, ULT_LIST FROM FORNITORI WHERE ID_CLI = ?"),
                              {Testo(v("IDVENDOR"))});
-    if (f.next()) {
+    if (db::Avanti(f)) {
         q.FieldByName(QStringLiteral("Fornitrice")).SetValue(Testo(f.value(0)));
         const QVariant ultimo = f.value(1);
         if (app::Setting(QStringLiteral("VisualizzaObsoleti")) == QLatin1String("S") && !ultimo.isNull()) {

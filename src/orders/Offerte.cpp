@@ -1,6 +1,7 @@
 #include "orders/Offerte.h"
 
 #include "app/Contesa.h"
+#include "platform/db/Avanti.h"
 #include "platform/db/Database.h"
 #include "platform/db/Transaction.h"
 
@@ -42,7 +43,7 @@ std::optional<QPair<int, int>> AltraRiga(db::Database &main, const RigaOfferta &
     }
     QSqlQuery q = main.Run(sql, valori);
     std::optional<QPair<int, int>> altra;
-    if (q.next()) altra = qMakePair(q.value(0).toInt(), q.value(1).toInt());
+    if (db::Avanti(q)) altra = qMakePair(q.value(0).toInt(), q.value(1).toInt());
     q.finish();
     return altra;
 }

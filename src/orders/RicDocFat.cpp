@@ -17,6 +17,7 @@
 #include "orders/StampeRicerca.h"
 #include "platform/core/Italian.h"
 #include "platform/core/Mask.h"
+#include "platform/db/Avanti.h"
 #include "platform/db/Claim.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
@@ -748,7 +749,7 @@ void TRicDoc::NoteClick()
         auto leggi = [serieprima](QVariant &memo) {
             QSqlQuery q = Dati->Database2->Run(
                 QStringLiteral("SELECT MEMO FROM FATTURE WHERE SERIEPRIMA = ?"), {serieprima});
-            const bool trovato = q.next();
+            const bool trovato = db::Avanti(q);
             if (trovato) memo = q.value(0);
             q.finish();
             return trovato;

@@ -18,6 +18,7 @@
 #include "orders/StatoOrdine.h"
 #include "orders/Storia.h"
 #include "platform/core/Mask.h"
+#include "platform/db/Avanti.h"
 #include "platform/db/Claim.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
@@ -52,7 +53,7 @@ Fornitore LeggiFornitore(int codice)
     QSqlQuery q = Dati->Database2->Run(
         QStringLiteral("SELECT NOMINATIVO, CREAORDINE, POSTAELETTRONICA FROM FORNITORI WHERE COD_CLI = ?"),
         {codice});
-    if (q.next()) {
+    if (db::Avanti(q)) {
         f.trovato = true;
         f.nome = Testo(q.value(0));
         f.creaOrdine = Testo(q.value(1));
@@ -379,7 +380,7 @@ void TRicDoc::StoriaOrdine1Click()
         QSqlQuery righe = Dati->Database2->Run(
             QStringLiteral("SELECT RIFDOC FROM MAGAZZINO WHERE SERIEPRIMA = ? ORDER BY SERIEMAG"),
             {serieprima});
-        while (righe.next())
+        while (db::Avanti(righe))
             r.altriRifDoc << righe.value(0).toInt();
         righe.finish();
         orders::MostraStoria(this, orders::TestoStoria(*Dati, r), 0);

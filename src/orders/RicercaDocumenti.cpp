@@ -8,6 +8,7 @@
 #include "orders/Icone.h"
 #include "platform/core/Italian.h"
 #include "platform/core/Money.h"
+#include "platform/db/Avanti.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 
@@ -196,7 +197,7 @@ void ElencoDocumenti::CaricaSoggetti()
             "SELECT COD_CLI, NOMINATIVO, ID_CLI, ESTREMI, INDIRIZZO, CITTA, AGGIUNTIVA, %1 FROM %2")
             .arg(affiliato, tabella));
     const QVariant affiliatoVendita = app::SettingValue(QStringLiteral("AffiliatoVendita"));
-    while (q.next()) {
+    while (db::Avanti(q)) {
         Soggetto s;
         // The list's columns are narrower than the subject's own: they show what fits.
         s.nominativo = Testo(q.value(1)).left(kNominativo);
@@ -211,7 +212,7 @@ void ElencoDocumenti::CaricaSoggetti()
     if (!clienti) return;
     QSqlQuery d =
         m_dati.Database2->Run(QStringLiteral("SELECT COD_CLI, ID_CLI, NOMINATIVO FROM DESTINAZIONI"));
-    while (d.next())
+    while (db::Avanti(d))
         m_destinazioni.insert(d.value(0).toString() + QLatin1Char('|') + Testo(d.value(1)),
                               Testo(d.value(2)).left(kDestinazione));
 }
@@ -222,12 +223,12 @@ void ElencoDocumenti::CaricaCodici()
     m_articoli.clear();
     QSqlQuery q = m_dati.Database2->Run(
         QStringLiteral("SELECT COD_ALT, ID_FOR, ELIMINATO, FLAGPRESENTE, UNITAPRESA FROM LISTFOR"));
-    while (q.next())
+    while (db::Avanti(q))
         m_codici.insert(q.value(0).toInt(),
                         Codice{Testo(q.value(1)), Testo(q.value(2)), Testo(q.value(3)), q.value(4)});
     q.finish();
     QSqlQuery a = m_dati.Database2->Run(QStringLiteral("SELECT COD_ART, ID_ART FROM ARTICOLI"));
-    while (a.next())
+    while (db::Avanti(a))
         m_articoli.insert(a.value(0).toInt(), Testo(a.value(1)));
     m_codiciCaricati = true;
 }

@@ -4,6 +4,7 @@
 #include "app/Settings.h"
 #include "documents/Contatori.h"
 #include "platform/core/Money.h"
+#include "platform/db/Avanti.h"
 #include "platform/db/Database.h"
 #include "platform/db/Error.h"
 #include "platform/db/Transaction.h"
@@ -61,7 +62,7 @@ Modello LeggiModello(db::Database &main, const Richiesta &r, const QString &dove
             .arg(r.ordine ? QStringLiteral("FORNITORI") : QStringLiteral("CLIENTI")) +
         dove;
     QSqlQuery q = main.Run(sql, {r.soggetto, Archivio(r.ordine), valore});
-    if (!q.next()) throw db::Error(QStringLiteral("Modello del documento non trovato!"));
+    if (!db::Avanti(q)) throw db::Error(QStringLiteral("Modello del documento non trovato!"));
     Modello m;
     m.codice = Testo(q.value(0));
     m.puntatore = Testo(q.value(1));
@@ -92,7 +93,7 @@ Articolo LeggiArticolo(db::Database &main, int codAlt)
                        "LEFT JOIN ARTICOLI a ON a.COD_ART = l.COD_ART LEFT JOIN REPARTI r ON r.COD_REP = "
                        "a.COD_REP LEFT JOIN IVA i ON i.COD_IVA = r.COD_IVA WHERE l.COD_ALT = ?"),
         {codAlt});
-    if (!q.next()) throw db::Error(kSenzaCodiceFornitore);
+    if (!db::Avanti(q)) throw db::Error(kSenzaCodiceFornitore);
     Articolo a;
     a.codArt = q.value(0).toInt();
     a.codRep = q.value(1).toInt();
@@ -222,7 +223,7 @@ PrezziRiga PrezziRichiesta(TDati &dati, const Richiesta &r, int listino, double 
                          "= ?) ORDER BY l.COD_ART, l.LISTINO, l.ID_FOR, l.COD_PER"),
                      {r.codAlt});
         bool proprio = false;
-        while (q.next()) {
+        while (db::Avanti(q)) {
             const int riga = q.value(0).toInt();
             if (avanzati && q.value(1).toInt() != r.codAlt) continue;
             if (proprio && riga > listino) break;
@@ -244,7 +245,7 @@ PrezziRiga PrezziRichiesta(TDati &dati, const Richiesta &r, int listino, double 
         main.Run(QStringLiteral("SELECT QNTOMAGGIO, SCONTOSOLDIIE, SCONTOSOLDIIC, SCONTO1, SCONTO2, "
                                 "PREZZOIE, PREZZOIC, DIVISA FROM LISTFOR WHERE COD_ALT = ?"),
                  {r.codAlt});
-    if (!q.next()) return p;
+    if (!db::Avanti(q)) return p;
     const QString da = Testo(q.value(7));
     // Free goods count only as whole pieces: a fractional quantity reads as none.
     const double omaggio = q.value(0).toDouble();
@@ -339,7 +340,7 @@ EsitoRichiesta AggiungiDocumento(TDati &dati, const Richiesta &r, int serieprima
                          "UNITARIOIC, SC1, SC2, VALOREOMAGGIOIE, VALOREOMAGGIOIC FROM MAGAZZINO WHERE "
                          "CODICEARTICOLO = ? AND CODICEPRODOTTO = ? AND SERIEPRIMA = ? ORDER BY SERIEMAG"),
                      {articolo.codArt, r.codAlt, serieprima});
-        if (q.next()) {
+        if (db::Avanti(q)) {
             esistente = q.value(0).toInt();
             confezione = q.value(1).toDouble();
             prezzi.confezioneOmaggio = q.value(2).toDouble();

@@ -12,6 +12,7 @@
 #include "orders/StatoOrdine.h"
 #include "platform/core/Italian.h"
 #include "platform/core/Mask.h"
+#include "platform/db/Avanti.h"
 #include "platform/db/Claim.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
@@ -285,7 +286,7 @@ void TFSituazione::Totali()
                                               "m.confezioneomaggio) ") +
                                    sql[1] + QLatin1Char(' ') + sql[2],
                                {m_codArt});
-        const int quante = q.next() ? q.value(0).toInt() : 0;
+        const int quante = db::Avanti(q) ? q.value(0).toInt() : 0;
         const double somma = quante > 0 ? q.value(1).toDouble() : 0;
         (ordini ? ContaOrdini : ContaImpegnativi)->setText(TestoConteggio(quante, ordini));
         (ordini ? TotaleOrdini : TotaleImpegnativi)->setText(FormatFloat(kQuantita, somma));

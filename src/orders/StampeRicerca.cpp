@@ -5,6 +5,7 @@
 #include "app/Settings.h"
 #include "platform/core/Italian.h"
 #include "platform/core/OraDelGiorno.h"
+#include "platform/db/Avanti.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/Transaction.h"
@@ -105,7 +106,7 @@ void RiempiListaCarico(TDati &dati, const QList<DocumentoCercato> &documenti, co
                            d.tipoDoc});
         const bool prezziNetti = !opzioni.modelloOrd.isEmpty() && d.documento == opzioni.modelloOrd;
         db::Exec(articoli, {d.serieprima});
-        while (articoli.next()) {
+        while (db::Avanti(articoli)) {
             auto v = [&articoli](int i) { return articoli.value(i); };
             const int codArt = v(8).toInt();
             const QString posizione = PosizioneCarico(opzioni, Testo(v(13)), v(15), v(16), Testo(v(17)),
@@ -231,7 +232,7 @@ void AggiungiMateriale(TDati &dati, const QString &tabella, db::Dataset &righe, 
             return righe.FieldByName(QLatin1String(nome));
         };
         db::Exec(misura, {campo("CODICEARTICOLO").AsInteger()});
-        const QString idMis = misura.next() ? Testo(misura.value(0)) : QString();
+        const QString idMis = db::Avanti(misura) ? Testo(misura.value(0)) : QString();
         misura.finish();
         db::Exec(nuovo, {campo("RIGOLIBERO").AsString(), campo("Codice").AsString(),
                          campo("QUANTITA").AsFloat(), campo("UNITARIOIE").AsFloat(), idMis});
@@ -257,7 +258,7 @@ void AggiungiManodopera(TDati &dati, const QString &tabella, int serieprima)
                        "from presenze p left join lavori l on l.id_lav=p.rif_op "
                        "where p.serieprima=? and p.cod_cli>0 order by p.serie"),
         {serieprima});
-    while (presenze.next())
+    while (db::Avanti(presenze))
         ore << Ora{presenze.value(0),           presenze.value(1),        Testo(presenze.value(2)),
                    Testo(presenze.value(3)),    Testo(presenze.value(4)), Testo(presenze.value(6)),
                    presenze.value(5).toDouble()};
@@ -315,7 +316,7 @@ PrezziAcquisto LeggiPrezziAcquisto(TDati &dati, int articolo, double quantita, c
     QSqlQuery q = dati.Database2->Run(QStringLiteral("execute procedure ACQUISTI(?, ?, ?)"),
                                       {articolo, quantita, QDate::currentDate()});
     double lifo = 0, ult = 0, qua = 0;
-    if (q.next()) {
+    if (db::Avanti(q)) {
         lifo = q.value(0).toDouble();
         ult = q.value(1).toDouble();
         qua = q.value(5).toDouble();

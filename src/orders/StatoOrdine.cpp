@@ -5,6 +5,7 @@
 #include "app/Session.h"
 #include "app/Settings.h"
 #include "platform/core/Mask.h"
+#include "platform/db/Avanti.h"
 #include "platform/db/Claim.h"
 #include "platform/db/Database.h"
 #include "platform/db/Transaction.h"
@@ -121,7 +122,7 @@ std::optional<QString> DomandaMinimo(TDati &dati, int serieprima, int fornitore)
     QSqlQuery f = dati.Database2->Run(
         QStringLiteral("SELECT NOMINATIVO, ORDINEMINIMO, DIVISA FROM FORNITORI WHERE COD_CLI = ?"),
         {fornitore});
-    if (!f.next()) return std::nullopt;
+    if (!db::Avanti(f)) return std::nullopt;
     const QString nome = Testo(f.value(0));
     const QString divisaFornitore = Testo(f.value(2));
     const QString divisa = app::Setting(QStringLiteral("Divisa"));
@@ -195,7 +196,7 @@ RigaTagliata RimuoviRigaOrdine(db::Database &main, int seriemag, int serieprima,
             "SELECT CODICEARTICOLO, CODICEPRODOTTO, (COLLI*CONFEZIONE+COLLIOMAGGIO*CONFEZIONEOMAGGIO) "
             "FROM MAGAZZINO WHERE SERIEMAG = ?"),
         {seriemag});
-    if (!riga.next()) {
+    if (!db::Avanti(riga)) {
         // Cut or delivered by another workstation since the clerk's list was read.
         if (!nome.isEmpty())
             throw db::ItemTaken(QStringLiteral("La riga %1 è già stata tagliata o evasa da un'altra "

@@ -7,6 +7,7 @@
 #include "orders/StoriaOrdini.h"
 #include "platform/core/Italian.h"
 #include "platform/core/Mask.h"
+#include "platform/db/Avanti.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/Error.h"
@@ -52,7 +53,7 @@ std::optional<QString> Documento(db::Database &main, int serieprima)
 {
     QSqlQuery q = main.Run(
         QStringLiteral("SELECT TIPODOC, NUMDOC, DATADOC FROM FATTURE WHERE SERIEPRIMA = ?"), {serieprima});
-    if (!q.next()) return std::nullopt;
+    if (!db::Avanti(q)) return std::nullopt;
     return Testo(q.value(0)) + QStringLiteral(" nr. ") + QString::number(q.value(1).toInt()) +
            QStringLiteral(" del ") + FormatDate(q.value(2).toDate());
 }
@@ -217,7 +218,7 @@ QStringList RigheListinoVendita(TDati &dati, int codArt, bool blindato)
                                            "LISTCLI WHERE COD_ART = ? ORDER BY LISTINO, ID_FOR, COD_PER"),
                             {codArt});
     QStringList righe;
-    while (q.next()) {
+    while (db::Avanti(q)) {
         const QString collegato = Testo(q.value(4));
         if (blindato && !collegato.isEmpty()) continue;
         const QString da = Testo(q.value(3));
@@ -261,7 +262,7 @@ void MostraInformazioniInterne(QWidget *owner, int codArt, const QString &codice
             main.Run(QStringLiteral("SELECT FIRST 1 l.COD_ART FROM LISTFOR l, FORNITORI f WHERE l.ID_FOR = ? "
                                     "AND l.COD_FOR = f.COD_CLI AND f.NOMINATIVO = ? ORDER BY l.COD_ALT"),
                      {codice, fornitore});
-        articolo = q.next() ? q.value(0).toInt() : 0;
+        articolo = db::Avanti(q) ? q.value(0).toInt() : 0;
         q.finish();
         if (articolo <= 0) {
             scrivi(QStringLiteral("non ancora importato"));

@@ -4,6 +4,7 @@
 #include "orders/StatoOrdine.h"
 #include "platform/core/Italian.h"
 #include "platform/core/Mask.h"
+#include "platform/db/Avanti.h"
 #include "platform/db/Database.h"
 
 #include <QSqlQuery>
@@ -36,7 +37,7 @@ QStringList OrdiniInCorso(TDati &dati, int codArt, bool disponibilita)
             "fatture f,fornitori l,magazzino m WHERE f.tipodoc='Ordine' AND m.serieprima=f.serieprima AND "
             "m.codicearticolo=? AND f.codice=l.cod_cli ORDER BY f.datadoc, f.numdoc"),
         {codArt});
-    while (q.next()) {
+    while (db::Avanti(q)) {
         QString stato = EtichettaStoria(Testo(q.value(4)));
         if (disponibilita && Testo(q.value(5)) == QLatin1String("N"))
             stato = QStringLiteral("NON DISPONIBILE");
@@ -52,7 +53,7 @@ QStringList UltimoAcquisto(TDati &dati, int codArt, bool sempre)
 {
     if (codArt <= 0) return {};
     QSqlQuery a = dati.Database2->Run(QStringLiteral("EXECUTE PROCEDURE ACQUISTI(?, 1, NULL)"), {codArt});
-    if (!a.next() || a.value(QStringLiteral("GIO")).isNull()) return {};
+    if (!db::Avanti(a) || a.value(QStringLiteral("GIO")).isNull()) return {};
     const QString data = Data(a.value(QStringLiteral("GIO")));
     const int fornitore = a.value(QStringLiteral("FORN")).toInt();
     a.finish();
@@ -82,7 +83,7 @@ QStringList StoriaLinea(TDati &dati, const LineaStoria &l, bool dettagli)
         righe << QString() << QStringLiteral("Quantità Consegnata:    ") + FormatFloat(kQuantita, l.evaso);
         QSqlQuery f = dati.Database2->Run(
             QStringLiteral("SELECT TIPODOC, NUMDOC, DATADOC FROM FATTURE WHERE SERIEPRIMA = ?"), {l.rifDoc});
-        if (f.next())
+        if (db::Avanti(f))
             righe << QStringLiteral("con ") + Testo(f.value(0)) + QStringLiteral(" nr. ") +
                          Testo(f.value(1)) + QStringLiteral(" del ") + Data(f.value(2));
     }

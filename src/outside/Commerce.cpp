@@ -6,6 +6,7 @@
 #include "outside/Commercio.h"
 #include "outside/OrdiniWeb.h"
 #include "platform/core/Italian.h"
+#include "platform/db/Avanti.h"
 #include "platform/db/Database.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Guarded.h"
@@ -182,7 +183,7 @@ void TFInternet::Carica()
 {
     QSqlQuery q = Dati->Database3->Run(QStringLiteral("select Prog, Data, Lav from EComOrd order by Prog"));
     Ordini->setRowCount(0);
-    while (q.next()) {
+    while (db::Avanti(q)) {
         const int riga = Ordini->rowCount();
         Ordini->insertRow(riga);
         Ordini->setItem(riga, 0, new QTableWidgetItem(q.value(0).toString()));
@@ -223,7 +224,7 @@ void TFInternet::MostraOrdine()
             QStringLiteral("select Cognome, Nome, Societa, Indirizzo, Cap, Citta, Prov, Piva from EComCli "
                            "where Prog = ?"),
             {prog});
-        if (c.next()) {
+        if (db::Avanti(c)) {
             const char *campi[] = {"Cognome", "Nome",  "Società", "Indirizzo",
                                    "Cap",     "Città", "Prov.",   "Partita Iva"};
             for (int i = 0; i < int(std::size(campi)); ++i)
@@ -232,7 +233,7 @@ void TFInternet::MostraOrdine()
         QSqlQuery o = Dati->Database3->Run(
             QStringLiteral("select ModPag, Trasp, Totale, ComCliente, Stato from EComOrd where Prog = ?"),
             {prog});
-        if (o.next()) {
+        if (db::Avanti(o)) {
             Campi.value(QStringLiteral("Modalità di Pagamento"))->setText(o.value(0).toString());
             Campi.value(QStringLiteral("Modalità di Spedizione"))->setText(o.value(1).toString());
             // The total in the firm's currency; empty when the file gives none or it cannot be
@@ -255,7 +256,7 @@ void TFInternet::MostraOrdine()
         QSqlQuery q = Dati->Database3->Run(
             QStringLiteral("select Codart, \"Desc\", Qtaord, Msg from EComDet where Prog = ? order by rowid"),
             {prog});
-        while (q.next()) {
+        while (db::Avanti(q)) {
             const int r = Articoli->rowCount();
             Articoli->insertRow(r);
             for (int c = 0; c < 4; ++c) {

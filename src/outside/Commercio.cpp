@@ -3,6 +3,7 @@
 #include "platform/core/Italian.h"
 #include "platform/core/LimiteImporti.h"
 #include "platform/core/NumeroEsterno.h"
+#include "platform/db/Avanti.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/Transaction.h"
@@ -174,11 +175,11 @@ int ScriviRispostaRifiutati(db::Database &local, const QString &percorso, const 
     int rifiutati = 0;
     QSqlQuery ordini =
         local.Run(QStringLiteral("select Prog, IdOrd from EComOrd where Lav = '3' order by Prog"));
-    while (ordini.next()) {
+    while (db::Avanti(ordini)) {
         QStringList id;
         QSqlQuery articoli = local.Run(QStringLiteral("select Id from EComDet where Prog = ? order by rowid"),
                                        {ordini.value(0)});
-        while (articoli.next())
+        while (db::Avanti(articoli))
             id << articoli.value(0).toString();
         contenuto += io::ToWindows1252(RigaRifiuto(ordini.value(1).toString(), id)) + "\r\n";
         ++rifiutati;

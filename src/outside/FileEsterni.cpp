@@ -4,6 +4,7 @@
 #include "app/Esportazioni.h"
 #include "app/Settings.h"
 #include "outside/Posta.h"
+#include "platform/db/Avanti.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/Transaction.h"
@@ -40,7 +41,7 @@ Testata LeggiTestata(db::Database &main, int serieprima)
         main.Run(QStringLiteral(
                      "select numdoc, datadoc, documento, soggetto, codice from fatture where serieprima = ?"),
                  {serieprima});
-    if (!d.next()) throw std::runtime_error("Documento non trovato.");
+    if (!db::Avanti(d)) throw std::runtime_error("Documento non trovato.");
     return {d.value(0).toInt(), d.value(1).toDateTime().date(), Testo(d.value(2)), Testo(d.value(3)),
             d.value(4)};
 }
@@ -55,7 +56,7 @@ QList<RigaTracciato> LeggiRighe(db::Database &main, int serieprima, const Opzion
             "m.colliomaggio, m.confezioneomaggio, m.unitarioie, m.unitarioic, m.magazzino "
             "from magazzino m where m.serieprima = ? order by m.seriemag"),
         {serieprima});
-    while (r.next()) {
+    while (db::Avanti(r)) {
         RigaTracciato riga;
         riga.codiceArticolo = r.value(0).toInt();
         riga.prodotto = Testo(r.value(1));
@@ -88,7 +89,7 @@ QString CreaOrdineEsterno(db::Database &main, int serieprima, const OpzioniEster
         main.Run(QStringLiteral("select creaordine, tipoordine, pathordine, id_cli, postaelettronica "
                                 "from fornitori where cod_cli = ?"),
                  {t.partner});
-    if (!f.next()) return {};
+    if (!db::Avanti(f)) return {};
     const QString crea = Testo(f.value(0)), tipo = Testo(f.value(1)), pathOrdine = Testo(f.value(2)),
                   idCli = Testo(f.value(3)), email = Testo(f.value(4));
     f.finish();
@@ -111,7 +112,7 @@ QString CreaOrdineEsterno(db::Database &main, int serieprima, const OpzioniEster
                     QStringLiteral("select first 1 f.scheda from fatture f, magazzino m where f.serieprima = "
                                    "m.serieprima and f.tipodoc = 'Impegnativo' and m.codicearticolo = ?"),
                     {riga.codiceArticolo});
-                riga.scheda = s.next() && Testo(s.value(0)) == QLatin1String("S");
+                riga.scheda = db::Avanti(s) && Testo(s.value(0)) == QLatin1String("S");
             }
             percorso = io::PercorsoLocale(pathOrdine);
             contenuto = TracciatoOrdineRamu(idCli, t.data, t.numDoc, righe);
@@ -119,7 +120,7 @@ QString CreaOrdineEsterno(db::Database &main, int serieprima, const OpzioniEster
             for (RigaTracciato &riga : righe) {
                 QSqlQuery e = main.Run(QStringLiteral("execute procedure codicebarre(?, 'EAN')"),
                                        {riga.codiceArticolo});
-                riga.ean = e.next() ? Testo(e.value(0)) : QString();
+                riga.ean = db::Avanti(e) ? Testo(e.value(0)) : QString();
             }
             percorso =
                 FileOrdineLettore(o.pathSmtp, email, t.numDoc, righe.isEmpty() ? 0 : righe.first().magazzino);
@@ -147,7 +148,7 @@ QString EsportaTestoEsterno(db::Database &main, const QString &soggetto, int ser
             soggetto == QLatin1String("Fornitori") ? QStringLiteral("fornitori") : QStringLiteral("clienti");
         QSqlQuery c =
             main.Run(QStringLiteral("select estremi from %1 where cod_cli = ?").arg(tabella), {t.partner});
-        if (c.next()) classe = Testo(c.value(0)).left(3);
+        if (db::Avanti(c)) classe = Testo(c.value(0)).left(3);
     }
     const bool documentoTesto = classe == QLatin1String("MF");
     const bool vendite =
@@ -163,7 +164,7 @@ QString EsportaTestoEsterno(db::Database &main, const QString &soggetto, int ser
                     main.Run(QStringLiteral("select first 1 id_for from listfor where tipocodice = 'EAN' "
                                             "and cod_art = ? order by cod_alt desc"),
                              {riga.codiceArticolo});
-                riga.ean = e.next() ? Testo(e.value(0)) : QString();
+                riga.ean = db::Avanti(e) ? Testo(e.value(0)) : QString();
             }
             percorso = FileDocumentoTesto(t.numDoc);
             contenuto = TracciatoDocumentoTesto(righe);

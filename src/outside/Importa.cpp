@@ -9,6 +9,7 @@
 #include "masterdata/RClienti.h"
 #include "platform/core/Italian.h"
 #include "platform/core/Mask.h"
+#include "platform/db/Avanti.h"
 #include "platform/db/Database.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Layout.h"
@@ -165,13 +166,13 @@ void TFImporta::FormCreate()
     if (!ok) ListinoTecnico = 2;
     QSqlQuery divise =
         Dati->Database2->Run(QStringLiteral("SELECT DIV, DESCRIZIONE FROM DIVISE ORDER BY DESCRIZIONE"));
-    while (divise.next())
+    while (db::Avanti(divise))
         DBLookupComboBox1->addItem(divise.value(1).toString(), divise.value(0).toString());
     DBLookupComboBox1->setCurrentIndex(DBLookupComboBox1->findData(app::Setting(QStringLiteral("DIVISA"))));
     DBLookupComboBox2->addItem(QString(), 0);
     QSqlQuery promozioni =
         Dati->Database2->Run(QStringLiteral("SELECT COD_PER, PROMOZIONE FROM CALENDARI ORDER BY PROMOZIONE"));
-    while (promozioni.next())
+    while (db::Avanti(promozioni))
         DBLookupComboBox2->addItem(promozioni.value(1).toString(), promozioni.value(0).toInt());
     DBLookupComboBox2->setCurrentIndex(0);
     Label5->clear();

@@ -3,6 +3,7 @@
 #include "app/Dati.h"
 #include "app/Settings.h"
 #include "platform/core/Money.h"
+#include "platform/db/Avanti.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 
@@ -79,7 +80,7 @@ std::optional<QVariantList> Istruzioni::Riga(const QString &sql, const QVariantL
 {
     QSqlQuery &query = Esegui(sql, valori);
     std::optional<QVariantList> riga;
-    if (query.next()) {
+    if (db::Avanti(query)) {
         QVariantList r;
         for (int i = 0; i < query.record().count(); ++i)
             r << query.value(i);
@@ -169,7 +170,7 @@ app::Divisa Lavoro::DivisaDa(const QString &codice)
     if (it != m_divise.constEnd()) return it.value();
     QSqlQuery riga =
         Dati->Database2->Run(QStringLiteral("SELECT CAMBIO, DECIMALI FROM DIVISE WHERE DIV = ?"), {codice});
-    if (!riga.next())
+    if (!db::Avanti(riga))
         throw db::Error(
             QStringLiteral("La divisa \"%1\" non esiste nella tabella delle divise.").arg(codice));
     if (riga.value(0).isNull())

@@ -5,6 +5,7 @@
 #include "platform/core/Italian.h"
 #include "platform/core/LimiteImporti.h"
 #include "platform/core/NumeroEsterno.h"
+#include "platform/db/Avanti.h"
 #include "platform/db/Database.h"
 #include "platform/db/Error.h"
 #include "platform/db/Transaction.h"
@@ -75,7 +76,7 @@ int Cliente(Istruzioni &sql, db::Database &local, int prog, const OpzioniWeb &o)
         local.Cached(QStringLiteral("select Cognome, Nome, Societa, Indirizzo, Cap, Citta, Prov, Piva, Tel, "
                                     "Fax, EMail from EComCli where Prog = ?"));
     db::Exec(c, {prog});
-    if (!c.next()) throw db::Error(QStringLiteral("la tabella EComCli non ha il cliente dell'ordine"));
+    if (!db::Avanti(c)) throw db::Error(QStringLiteral("la tabella EComCli non ha il cliente dell'ordine"));
     QStringList v;
     for (int i = 0; i < 11; ++i)
         v << Testo(c.value(i));
@@ -137,7 +138,7 @@ EsitoOrdine CreaDocumento(Istruzioni &sql, db::Database &local, int prog, const 
 {
     QSqlQuery &ordine = local.Cached(QStringLiteral("select IdOrd, Data from EComOrd where Prog = ?"));
     db::Exec(ordine, {prog});
-    if (!ordine.next()) return EsitoOrdine::Gia;
+    if (!db::Avanti(ordine)) return EsitoOrdine::Gia;
     const QString idOrdTesto = Testo(ordine.value(0)), dataTesto = Testo(ordine.value(1));
     ordine.finish();
 
@@ -202,7 +203,7 @@ EsitoOrdine CreaDocumento(Istruzioni &sql, db::Database &local, int prog, const 
             "select Id, Codart, \"Desc\", Qtaord, Prezzo, Msg from EComDet where Prog = ? order by rowid"));
         db::Exec(articoli, {prog});
         QList<QStringList> righe;
-        while (articoli.next()) {
+        while (db::Avanti(articoli)) {
             QStringList r;
             for (int i = 0; i < 6; ++i)
                 r << Testo(articoli.value(i));
@@ -308,7 +309,7 @@ EsitoWeb ElaboraOrdini(db::Database &main, db::Database &local, const OpzioniWeb
     QList<int> anomali;
     {
         QSqlQuery q = local.Run(QStringLiteral("select Prog, Lav from EComOrd order by Prog"));
-        while (q.next()) {
+        while (db::Avanti(q)) {
             const QString lav = q.value(1).toString().trimmed();
             ordini.append({q.value(0).toInt(), lav == QLatin1String("0") || lav == QLatin1String("1")});
         }

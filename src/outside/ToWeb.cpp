@@ -6,6 +6,7 @@
 #include "outside/Commercio.h"
 #include "platform/core/Italian.h"
 #include "platform/core/Money.h"
+#include "platform/db/Avanti.h"
 #include "platform/db/Database.h"
 #include "platform/db/Transaction.h"
 #include "platform/io/FixedWidth.h"
@@ -100,7 +101,7 @@ QByteArray FileGiacenzeWeb(db::Database &main, const std::function<double(int)> 
     QByteArray file = "\"Codice_articolo\",\"qta\"\r\n";
     QSqlQuery q = main.Run(
         QStringLiteral("select cod_art, id_art, id_web from articoli where internet = 'S' order by cod_art"));
-    while (q.next()) {
+    while (db::Avanti(q)) {
         QString codice = q.value(2).toString().trimmed();
         if (codice.isEmpty()) codice = q.value(1).toString().trimmed();
         codice.replace(u'"', QStringLiteral("\"\""));
@@ -175,7 +176,7 @@ int FileOrdiniEvasi(db::Database &main, db::Database &local, const QDate &inizio
 
     QMap<qint64, OrdineEvaso> ordini;
     int trovati = 0;
-    while (documenti.next()) {
+    while (db::Avanti(documenti)) {
         const QString divisa = documenti.value(9).toString().trimmed();
         const auto cambia = [&](double importo) { return Quattro(o.cambia(divisa, o.hostDivisa, importo)); };
         const double imponibile =
@@ -190,7 +191,7 @@ int FileOrdiniEvasi(db::Database &main, db::Database &local, const QDate &inizio
                                 .left(20);
         QMap<qint64, bool> toccati;
         db::Exec(righe, {documenti.value(0)});
-        while (righe.next()) {
+        while (db::Avanti(righe)) {
             const double quantita = righe.value(0).toDouble();
             const qint64 idWeb = righe.value(1).toLongLong();
             const qint64 prezzo = cambia(double(Quattro(righe.value(o.hostIva ? 4 : 3).toDouble())) / 10000);
@@ -227,7 +228,7 @@ int FileOrdiniEvasi(db::Database &main, db::Database &local, const QDate &inizio
     QSqlQuery &dettagli = local.Cached(QStringLiteral(
         "select Id, QtaEva, TotEva, Prezzo, Fat, Status from EComDet where Prog = ? order by rowid"));
     int scritti = 0;
-    while (staged.next()) {
+    while (db::Avanti(staged)) {
         const auto campo = [&staged](int i) { return staged.value(i).toString(); };
         QString riga = campo(1) + Separatori(2) + campo(2) + Separatori(4) + campo(3) + Separatori(1) +
                        campo(4) + Separatori(3) + campo(5) + Separatori(1) + campo(6) + Separatori(1) +
@@ -235,7 +236,7 @@ int FileOrdiniEvasi(db::Database &main, db::Database &local, const QDate &inizio
                        QStringLiteral("[#]");
         db::Exec(dettagli, {staged.value(0)});
         int inviati = 0;
-        while (dettagli.next()) {
+        while (db::Avanti(dettagli)) {
             const auto voce = [&dettagli](int i) { return dettagli.value(i).toString(); };
             if (inviati > 0) riga += QStringLiteral("<#>");
             riga += voce(0) + Separatori(4) + voce(1) + Separatori(1) + voce(2) + Separatori(2) + voce(3) +

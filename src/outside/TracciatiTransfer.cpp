@@ -2,6 +2,7 @@
 
 #include "outside/FileEsterni.h"
 #include "platform/core/Money.h"
+#include "platform/db/Avanti.h"
 #include "platform/db/Database.h"
 
 #include <QSqlQuery>
@@ -499,7 +500,7 @@ RicercaTransfer CercaTransfer(db::Database &main, int codFor, const QString &tip
             "f.datadoc,f.numdoc,f.serieprima,f.puntovendita,c.cod_cli,c.id_cli,c.nominativo,f.protocollo,"
             "f.documento,f.inoltrato order by f.datadoc,f.numdoc"),
         parametri);
-    while (documenti.next()) {
+    while (db::Avanti(documenti)) {
         DocumentoTrovato d;
         d.dataDoc = documenti.value(0).toDate();
         d.numDoc = documenti.value(1).toInt();
@@ -521,7 +522,7 @@ RicercaTransfer CercaTransfer(db::Database &main, int codFor, const QString &tip
             "f.datadoc<=? and m.codicearticolo=l.cod_art and m.codiceprodotto=l.cod_alt and l.cod_for=? and "
             "f.documento=? and m.divisa=d.div and m.calcola='S' and i.riepilogo='S'"),
         parametri);
-    if (totali.next()) {
+    if (db::Avanti(totali)) {
         ricerca.valore = totali.value(0).toDouble();
         ricerca.vendite = totali.value(1).toInt();
     }
@@ -537,7 +538,7 @@ QList<RigaRiepilogo> RigheRiepilogo(db::Database &main, int serieprima, int codF
         "m.codicearticolo=a.cod_art and m.cod_iva=i.cod_iva and i.riepilogo='S' and m.serieprima=? order by "
         "m.seriemag"));
     db::Exec(q, {codFor, serieprima});
-    while (q.next())
+    while (db::Avanti(q))
         righe << RigaRiepilogo{q.value(0).toString(), q.value(1).toString(), q.value(2).toDouble()};
     q.finish();
     return righe;
@@ -551,7 +552,7 @@ DocumentoTransfer LeggiDocumentoTransfer(db::Database &main, int serieprima, int
         "select f.numdoc,f.datadoc,f.puntovendita,c.cod_cli,c.id_cli from fatture f,clienti c where "
         "f.codice=c.cod_cli and f.serieprima=?"));
     db::Exec(documento, {serieprima});
-    if (!documento.next()) throw std::runtime_error("documento non trovato");
+    if (!db::Avanti(documento)) throw std::runtime_error("documento non trovato");
     d.numDoc = documento.value(0).toInt();
     d.dataDoc = documento.value(1).toDate();
     d.negozio = documento.value(2).toString().trimmed();
@@ -563,13 +564,13 @@ DocumentoTransfer LeggiDocumentoTransfer(db::Database &main, int serieprima, int
         QSqlQuery &primo = main.CachedRead(
             QStringLiteral("select first 1 id_cli from coditte where cod_cli=? order by id_cli,fornitore"));
         db::Exec(primo, {codCli});
-        if (primo.next()) d.negozio = primo.value(0).toString();
+        if (db::Avanti(primo)) d.negozio = primo.value(0).toString();
         primo.finish();
     }
     QSqlQuery &codici = main.CachedRead(QStringLiteral(
         "select cod_ditta,cod_fatt from coditte where cod_cli=? and id_cli=? and fornitore=?"));
     db::Exec(codici, {codCli, d.negozio, codFor});
-    if (codici.next()) {
+    if (db::Avanti(codici)) {
         d.consegna = codici.value(0).toString();
         d.fatturazione = codici.value(1).toString();
     } else {
@@ -584,7 +585,7 @@ DocumentoTransfer LeggiDocumentoTransfer(db::Database &main, int serieprima, int
         "m.cod_iva=i.cod_iva and a.cod_mis=n.cod_mis and i.riepilogo='S' and m.serieprima=? order by "
         "m.seriemag"));
     db::Exec(righe, {codFor, serieprima});
-    while (righe.next()) {
+    while (db::Avanti(righe)) {
         RigaTransfer r;
         r.descriz = righe.value(0).toString();
         r.qnt = righe.value(1).toDouble();

@@ -10,6 +10,7 @@
 #include "masterdata/Articoli.h"
 #include "masterdata/RArticoli.h"
 #include "masterdata/RecordEditorSession.h"
+#include "platform/db/Avanti.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/Transaction.h"
@@ -294,12 +295,12 @@ void TFBattenti::BuildUi()
     QSqlQuery reparti =
         Dati->Database2->Run(QStringLiteral("SELECT COD_REP, DES_REP FROM REPARTI ORDER BY DES_REP"));
     ComboReparto->addItem(QString(), 0);
-    while (reparti.next())
+    while (db::Avanti(reparti))
         ComboReparto->addItem(reparti.value(1).toString(), reparti.value(0));
     QSqlQuery promozioni = Dati->Database2->Run(
         QStringLiteral("SELECT Cod_Per, Promozione FROM CALENDARI ORDER BY Inizio DESC"));
     ComboPromozione->addItem(QString(), 0);
-    while (promozioni.next())
+    while (db::Avanti(promozioni))
         ComboPromozione->addItem(promozioni.value(1).toString(), promozioni.value(0));
 
     connect(Button11, &QPushButton::clicked, this, &TFBattenti::Button11Click);
@@ -391,7 +392,7 @@ void TFBattenti::CaricaLayout()
     int corrente = -1;
     QSqlQuery formati = Dati->Database2->Run(QStringLiteral(
         "SELECT Tipo, FAMIGLIA, Listino1, LISTINO2, TIPOBARRE, TipoCodice FROM FORMATI ORDER BY Tipo"));
-    while (formati.next()) {
+    while (db::Avanti(formati)) {
         const QString tipo = formati.value(0).toString();
         const QString etichetta = tipo == predefinito ? tipo + QStringLiteral(" (Predefinito)") : tipo;
         ComboTipo->addItem(etichetta, QVariantList{tipo, formati.value(1), formati.value(2), formati.value(3),

@@ -1,6 +1,7 @@
 #include "pos/Chiusura.h"
 
 #include "app/Contesa.h"
+#include "platform/db/Avanti.h"
 #include "platform/db/Claim.h"
 #include "platform/db/Database.h"
 #include "platform/db/Error.h"
@@ -37,7 +38,7 @@ Incassi IncassiGiornata(db::Database &main, const QDate &giorno)
                        "sospeso)<>0"),
         {giorno, giorno});
     Incassi incassi;
-    if (q.next()) {
+    if (db::Avanti(q)) {
         incassi.contanti = Importo(q.value(0));
         incassi.assegni = Importo(q.value(1));
         incassi.bancomat = Importo(q.value(2));
@@ -55,7 +56,7 @@ UltimaChiusura LeggiUltimaChiusura(db::Database &main)
 {
     QSqlQuery q = main.Run(QStringLiteral("select datachiusura,contanti,assegni from puntatori"));
     UltimaChiusura ultima;
-    if (q.next()) {
+    if (db::Avanti(q)) {
         ultima.data = q.value(0).toDate();
         ultima.contanti = Importo(q.value(1));
         ultima.assegni = Importo(q.value(2));
@@ -68,7 +69,7 @@ std::optional<Chiusura> ChiusuraDel(db::Database &main, const QDate &giorno)
     QSqlQuery q = main.Run(QStringLiteral("select prec_contanti,prec_assegni,resta_contanti,resta_assegni,"
                                           "prelevamento from chiusure where data=?"),
                            {QDateTime(giorno, QTime(0, 0))});
-    if (!q.next()) return std::nullopt;
+    if (!db::Avanti(q)) return std::nullopt;
     return Chiusura{giorno,
                     Importo(q.value(0)),
                     Importo(q.value(1)),

@@ -3,6 +3,7 @@
 #include "app/Dati.h"
 #include "documents/Tabelle.h"
 #include "platform/core/Motivo.h"
+#include "platform/db/Avanti.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/Error.h"
@@ -27,7 +28,7 @@ namespace {
 QVariant RepartoIva(db::Database &main, int codIva)
 {
     QSqlQuery q = main.Run(QStringLiteral("SELECT REPARTO FROM IVA WHERE COD_IVA = ?"), {codIva});
-    return q.next() ? q.value(0) : QVariant();
+    return db::Avanti(q) ? q.value(0) : QVariant();
 }
 
 db::Field &F(db::Dataset &ds, const char *nome)

@@ -224,6 +224,7 @@ void RichiamaScontrino(TFDocumenti &documento)
         documents::RigheDaFile righe(*documento.Tabelle(), *documento.RegoleRighe(),
                                      *documento.RegolePrezzi(), *Dati->Database2);
         righe.aliquotaStandard = documento.RegoleRighe()->opzioni.aliquotaStandard;
+        righe.ivaDelReparto = true;
         const QList<VoceScontrino> voci = LeggiPlu(local);
         righe.Blocco([&] {
             auto F = [&mov](const char *nome) -> db::Field & { return mov.FieldByName(QLatin1String(nome)); };

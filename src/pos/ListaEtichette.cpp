@@ -4,6 +4,7 @@
 #include "app/Promozioni.h"
 #include "app/Settings.h"
 #include "platform/core/Mask.h"
+#include "platform/db/Avanti.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/Error.h"
@@ -46,12 +47,12 @@ ListaEtichette::ListaEtichette(TDati &dati, QDate oggi) : m_dati(dati), m_oggi(o
     m_simbolo2 = Simbolo(*m_dati.Database2, app::Setting(QStringLiteral("Divisa2")));
     QSqlQuery d = m_dati.Database2->Run(QStringLiteral("SELECT DECIMALI FROM DIVISE WHERE div = ?"),
                                         {app::Setting(QStringLiteral("Divisa"))});
-    if (d.next() && !d.value(0).isNull()) m_decimali = d.value(0).toInt();
+    if (db::Avanti(d) && !d.value(0).isNull()) m_decimali = d.value(0).toInt();
     const QString divisa2 = app::Setting(QStringLiteral("Divisa2"));
     if (!divisa2.trimmed().isEmpty()) {
         QSqlQuery d2 = m_dati.Database2->Run(
             QStringLiteral("SELECT DECIMALI, cambio FROM DIVISE WHERE div = ?"), {divisa2});
-        if (d2.next()) {
+        if (db::Avanti(d2)) {
             if (!d2.value(0).isNull()) m_decimali2 = d2.value(0).toInt();
             m_cambio2 = d2.value(1).toDouble();
         }
@@ -80,7 +81,7 @@ QList<RigaLista> ListaEtichette::RigheLista(const VistaLista &vista) const
     sql += QStringLiteral(" ORDER BY ") + QString::fromLatin1(ordini[std::clamp(vista.ordine, 0, 3)]);
     QList<RigaLista> righe;
     QSqlQuery q = m_dati.Database3->Run(sql, params);
-    while (q.next()) {
+    while (db::Avanti(q)) {
         RigaLista r;
         r.codice = q.value(0).toInt();
         r.interno = q.value(1).toString();
@@ -114,7 +115,7 @@ int ListaEtichette::InviaAFile(const LayoutEtichetta &layout, bool prezzoCodice,
         const ColonneEtichetta c = Calcola(r, layout, prezzoCodice);
         QSqlQuery a = m_dati.Database2->Run(
             QStringLiteral("SELECT MARCA, Note FROM ARTICOLI WHERE Cod_Art = ?"), {r.codice});
-        const bool trovato = a.next();
+        const bool trovato = db::Avanti(a);
         const QVariantList valori{c.anagrafica,
                                   r.descrizione,
                                   c.barcode,
@@ -153,7 +154,7 @@ QSqlRecord ListaEtichette::Leggi(const QString &sql, const QVariantList &params)
 {
     if (!m_preparate) {
         QSqlQuery q = m_dati.Database2->Run(sql, params);
-        return q.next() ? q.record() : QSqlRecord();
+        return db::Avanti(q) ? q.record() : QSqlRecord();
     }
     auto trovata = m_preparate->find(sql);
     if (trovata == m_preparate->end())
@@ -163,7 +164,7 @@ QSqlRecord ListaEtichette::Leggi(const QString &sql, const QVariantList &params)
     for (int i = 0; i < params.size(); ++i)
         q.bindValue(i, params.at(i));
     if (!q.exec()) throw db::ServerError(q.lastError());
-    QSqlRecord riga = q.next() ? q.record() : QSqlRecord();
+    QSqlRecord riga = db::Avanti(q) ? q.record() : QSqlRecord();
     q.finish();
     return riga;
 }
@@ -251,14 +252,14 @@ ColonneEtichetta ListaEtichette::Calcola(const RigaLista &riga, const LayoutEtic
     QSqlQuery cal = m_dati.Database2->Run(
         QStringLiteral("SELECT FIRST 1 Cod_Per, Inizio, Fine, Motto FROM CALENDARI WHERE Promozione = ?"),
         {p.value(QStringLiteral("PROMO"))});
-    if (!cal.next()) return c;
+    if (!db::Avanti(cal)) return c;
     const QString motto = cal.value(3).toString();
     c.promozione = motto.trimmed().isEmpty() ? QStringLiteral("Offerta Speciale") : motto;
     QSqlQuery l = m_dati.Database2->Run(
         QStringLiteral("SELECT NxM, QntOmaggio, ValoreIC FROM LISTCLI WHERE Cod_Art = ? AND Listino = ? "
                        "AND Id_For = '' AND Cod_Per = ?"),
         {riga.codice, c.listino, cal.value(0)});
-    if (!l.next()) return c;
+    if (!db::Avanti(l)) return c;
     c.periodo = QStringLiteral("Dal ") + data(cal.value(1));
     if (!senzaFine) c.periodo += QStringLiteral(" al ") + data(cal.value(2));
     const double nxm = l.value(0).toDouble();
@@ -303,7 +304,7 @@ bool ListaEtichette::Elabora(int codArt, int etichette, const QString &lotto, co
                        "FROM ARTICOLI a LEFT JOIN IMBALLI i ON i.Cod_Imb = a.Cod_Imb "
                        "LEFT JOIN MISURE m ON m.cod_mis = a.Cod_Mis WHERE a.Cod_Art = ?"),
         {codArt});
-    if (!a.next()) return false;
+    if (!db::Avanti(a)) return false;
     const double subImballo = a.value(3).toDouble();
     const double confezione = subImballo != 0 ? subImballo : a.value(4).toDouble();
     // Rapporto starts at 1 and takes the ratio only when the unit of measure exists.
@@ -383,12 +384,13 @@ QueryRicerca ListaEtichette::QueryCerca(const RicercaPos &r, QDate oggi)
 
 int ListaEtichette::Cerca(const RicercaPos &ricerca, const std::function<void(int, int)> &progresso)
 {
-    Svuota();
     const QueryRicerca q = QueryCerca(ricerca, m_oggi);
     QSqlQuery righe = m_dati.Database2->Run(q.sql, q.params, false);
     QList<int> articoli;
-    while (righe.next())
+    while (db::Avanti(righe))
         articoli << righe.value(0).toInt();
+    // The list stays as it was when the search cannot be read whole.
+    Svuota();
     int aggiunti = 0;
     for (int i = 0; i < articoli.size(); ++i) {
         if (Elabora(articoli[i], 1)) ++aggiunti;

@@ -2,6 +2,7 @@
 
 #include "app/Dati.h"
 #include "app/Settings.h"
+#include "platform/db/Avanti.h"
 #include "platform/db/Database.h"
 #include "platform/db/Error.h"
 #include "platform/db/Transaction.h"
@@ -32,7 +33,7 @@ QList<CodiceDispositivo> Codici(db::Database &main, int articolo, int listino)
 {
     QSqlQuery query = main.Run(QStringLiteral("select * from trasmetti(?, ?)"), {articolo, listino});
     QList<CodiceDispositivo> codici;
-    while (query.next()) {
+    while (db::Avanti(query)) {
         const QSqlRecord r = query.record();
         CodiceDispositivo c;
         c.cod = Testo(r.value(QStringLiteral("COD")));
@@ -71,7 +72,7 @@ public:
         if (!c.iva.isNull()) {
             QSqlQuery iva =
                 m_main.Run(QStringLiteral("SELECT ALI_IVA, REPARTO FROM IVA WHERE COD_IVA = ?"), {c.iva});
-            if (iva.next()) {
+            if (db::Avanti(iva)) {
                 if (!iva.value(0).isNull()) aliquota = iva.value(0);
                 if (!iva.value(1).isNull()) reparto = iva.value(1);
             }
@@ -156,7 +157,7 @@ EsitoManutenzione InviaAManutenzione(TDati &dati, const QList<RigaManutenzione> 
         QSqlQuery query =
             main.Run(QStringLiteral("SELECT cod_art FROM listfor WHERE (tipocodice='EAN' OR "
                                     "tipocodice='PLU') AND (inpos='S' AND periferica='Manuale') "));
-        while (query.next())
+        while (db::Avanti(query))
             candidati << query.value(0).toInt();
     }
     Coda coda(main, opzioni);

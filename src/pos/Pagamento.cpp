@@ -3,6 +3,7 @@
 #include "app/Dati.h"
 #include "app/Settings.h"
 #include "platform/core/Mask.h"
+#include "platform/db/Avanti.h"
 #include "platform/db/Database.h"
 #include "platform/db/Transaction.h"
 
@@ -66,7 +67,7 @@ bool RegistroPagamento::Leggi(RigaPagamento &riga)
             "SOSPESO, OPERATORE, NUM_MAG, PROTOCOLLO, CODICE, TIPODOC, NUMDOC, DATADOC FROM FATTURE "
             "WHERE SERIEPRIMA = ?"),
         {m_serieprima});
-    if (!q.next()) return false;
+    if (!db::Avanti(q)) return false;
     for (int i = 0; i < kTipiPagamento; ++i)
         riga.importi[i] = q.value(i);
     riga.operatore = q.value(7);

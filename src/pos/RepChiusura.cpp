@@ -4,6 +4,7 @@
 #include "app/ReportRegistry.h"
 #include "platform/core/Italian.h"
 #include "platform/core/Mask.h"
+#include "platform/db/Avanti.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/Error.h"
@@ -376,7 +377,7 @@ TRepStatV::TRepStatV(QObject *owner)
         Dati->Database2->Run(QStringLiteral("select sum(totale),count(*) from fatture where ") + kPagamenti +
                                  QStringLiteral("<>0 and datadoc>=? and datadoc<?"),
                              Giorno(chiusura.Data()));
-    totali.next();
+    db::Avanti(totali);
     TotaliStatistiche(QuickRep1, {ColumnLeft(1), ColumnLeft(2), ColumnLeft(3), ColumnLeft(4), ColumnLeft(5)},
                       totali.value(0).toDouble(), totali.value(1).toInt(),
                       chiusura.Query1().Giornata().ToDouble(), chiusura.Query1().scontrini);
@@ -494,7 +495,7 @@ std::pair<double, int> TotaliPeriodo()
         QStringLiteral("select sum(venduto) as venduto,sum(scontrini) as scontrini from statperiodo ") +
             periodo.Dove(),
         periodo.Valori());
-    return q.next() ? std::pair{q.value(0).toDouble(), q.value(1).toInt()} : std::pair{0.0, 0};
+    return db::Avanti(q) ? std::pair{q.value(0).toDouble(), q.value(1).toInt()} : std::pair{0.0, 0};
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "app/ReportRegistry.h"
 #include "app/Settings.h"
 #include "masterdata/SListini.h"
+#include "platform/db/Avanti.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/Error.h"
@@ -177,7 +178,7 @@ std::unique_ptr<rep::TableSource> RigheLabel(db::Database &local)
     QSqlQuery q =
         local.Run(QStringLiteral("SELECT Articolo, Descrizione, Barcode, Stile, Lotto, Interno, Prezzo1 "
                                  "FROM Label ORDER BY Riga"));
-    while (q.next()) {
+    while (db::Avanti(q)) {
         QList<QVariant> valori;
         for (int i = 0; i < colonne.size(); ++i)
             valori << q.value(i);
@@ -436,7 +437,7 @@ TRepInfo::TRepInfo(QObject *owner, const FormatoEtichetta &formato, std::unique_
         QSqlQuery a = Dati->Database2->Run(QStringLiteral("SELECT Marca, Id_Art, Descriz, Note FROM ARTICOLI "
                                                           "WHERE Cod_Art = ?"),
                                            {r.Value(QStringLiteral("CODICE"))});
-        if (a.next()) {
+        if (db::Avanti(a)) {
             const QString marca = a.value(0).toString().trimmed();
             riga.insert(QStringLiteral("TITOLO"),
                         marca.isEmpty() ? a.value(2).toString()
@@ -511,7 +512,7 @@ TRepCata::TRepCata(QObject *owner, db::Database &main, const OrigineCatalogo &or
         if (origine.soloGiacenza && Dati->Giacenza(codice) <= 0) continue;
         QSqlQuery a = main.Run(
             QStringLiteral("SELECT Id_Art, Descriz, Note, Foto FROM ARTICOLI WHERE Cod_Art = ?"), {codice});
-        if (!a.next()) continue;
+        if (!db::Avanti(a)) continue;
         QString foto = a.value(3).toString().trimmed();
         if (foto.isEmpty() || !QFileInfo::exists(foto)) {
             if (!nonDisponibile.isEmpty()) ControllaImmagine(nonDisponibile);

@@ -3,6 +3,7 @@
 #include "app/Dati.h"
 #include "app/Settings.h"
 #include "platform/core/Italian.h"
+#include "platform/db/Avanti.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/Error.h"
@@ -70,7 +71,7 @@ QByteArray RicaricaBerkelCX(db::Database &main, int decimaliImporti, const QDate
     QSqlQuery formato = main.Run(QStringLiteral("SELECT LISTINO1, LISTINO2 FROM FORMATI WHERE TIPO = ?"),
                                  {app::Setting(QStringLiteral("Etichetta"))});
     int listino1 = 0, listino2 = 0;
-    if (formato.next()) {
+    if (db::Avanti(formato)) {
         listino1 = formato.value(0).toInt();
         listino2 = formato.value(1).toInt();
     }
@@ -82,14 +83,14 @@ QByteArray RicaricaBerkelCX(db::Database &main, int decimaliImporti, const QDate
     QSqlQuery prezzo =
         main.Prepare(QStringLiteral("select pre from trovaprezzo(?, ?, ?, ?) where pre is not null"));
     QList<RigaVariazione> righe;
-    while (plu.next()) {
+    while (db::Avanti(plu)) {
         RigaVariazione r;
         r.idArt = Testo(plu.value(1));
         r.descrizione = Testo(plu.value(2));
         r.codice = Testo(plu.value(3));
         r.iva = plu.value(4).toInt();
         db::Exec(prezzo, {plu.value(0), listino1, listino2, oggi});
-        if (prezzo.next()) r.prezzo = prezzo.value(0).toDouble();
+        if (db::Avanti(prezzo)) r.prezzo = prezzo.value(0).toDouble();
         prezzo.finish();
         righe << r;
     }

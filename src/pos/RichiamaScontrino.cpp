@@ -3,6 +3,7 @@
 #include "app/Calcoli.h"
 #include "platform/core/LimiteImporti.h"
 #include "platform/core/NumeroEsterno.h"
+#include "platform/db/Avanti.h"
 #include "platform/db/Database.h"
 #include "platform/db/Error.h"
 #include "platform/db/Transaction.h"
@@ -172,7 +173,7 @@ QList<VoceScontrino> LeggiPlu(db::Database &local)
     QList<VoceScontrino> voci;
     QSqlQuery q = local.Run(
         QStringLiteral("SELECT Codice, Descrizione, Quantita, Venduto, Costo FROM plu ORDER BY Riga"));
-    while (q.next())
+    while (db::Avanti(q))
         voci << VoceScontrino{q.value(0).toString(), q.value(1).toString(), q.value(2).toDouble(),
                               q.value(3).toDouble(), q.value(4).toDouble()};
     return voci;

@@ -5,6 +5,7 @@
 #include "app/ProcedureEsterne.h"
 #include "app/Settings.h"
 #include "platform/core/Italian.h"
+#include "platform/db/Avanti.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/Error.h"
@@ -65,7 +66,7 @@ QList<RigaVariazione> RigheDaTrasmettere(db::Database &main, const QString &tipo
     sql += QStringLiteral("ORDER BY v.CODICE, v.ID");
     QSqlQuery query = main.Run(sql, parametri);
     QList<RigaVariazione> righe;
-    while (query.next()) {
+    while (db::Avanti(query)) {
         RigaVariazione r;
         r.codice = Testo(query.value(0));
         r.descrizione = Testo(query.value(1));

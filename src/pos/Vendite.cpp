@@ -5,6 +5,7 @@
 #include "app/Dati.h"
 #include "app/Settings.h"
 #include "platform/core/NumeroEsterno.h"
+#include "platform/db/Avanti.h"
 #include "platform/db/Claim.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
@@ -215,7 +216,7 @@ public:
         if (it != m_codici.end()) return it.value();
         Codice c;
         db::Exec(m_listfor, {codice, tipo});
-        if (m_listfor.next()) {
+        if (db::Avanti(m_listfor)) {
             c.trovato = true;
             c.codArt = m_listfor.value(0).toInt();
             c.codAlt = m_listfor.value(1);
@@ -231,7 +232,7 @@ public:
         if (it != m_articoli.end()) return it.value();
         Articolo a;
         db::Exec(m_articolo, {codArt});
-        if (m_articolo.next()) {
+        if (db::Avanti(m_articolo)) {
             a.trovato = true;
             a.idArt = Testo(m_articolo.value(0));
             a.descrizione = Testo(m_articolo.value(1));
@@ -250,7 +251,7 @@ public:
         if (it != m_reparti.end()) return it.value();
         Reparto r;
         db::Exec(m_reparto, {codRep});
-        if (m_reparto.next()) {
+        if (db::Avanti(m_reparto)) {
             r.descrizione = Testo(m_reparto.value(0));
             r.famiglia = Testo(m_reparto.value(1));
             r.subFamiglia = Testo(m_reparto.value(2));
@@ -267,7 +268,7 @@ public:
         if (it != m_componenti.end()) return it.value();
         std::optional<Componente> c;
         db::Exec(m_distinta, {codArt});
-        if (m_distinta.next())
+        if (db::Avanti(m_distinta))
             c = Componente{m_distinta.value(0).toInt(), m_distinta.value(1), m_distinta.value(2).toDouble()};
         m_distinta.finish();
         m_componenti.insert(codArt, c);
@@ -285,7 +286,7 @@ public:
             double giacenza = m_dati.Giacenza(codArt);
             if (giacenza == 0) giacenza = 1;
             db::Exec(m_acquisti, {codArt, giacenza, m_oggi});
-            if (m_acquisti.next()) {
+            if (db::Avanti(m_acquisti)) {
                 const double lifo = m_acquisti.value(0).toDouble();
                 const double qua = m_acquisti.value(5).toDouble();
                 costo = qua == 0 ? 0 : Quattro(std::abs(lifo / qua));
@@ -294,7 +295,7 @@ public:
         }
         if (costo == 0) {
             db::Exec(m_listino, {codArt});
-            if (m_listino.next()) costo = Quattro(m_listino.value(0).toDouble());
+            if (db::Avanti(m_listino)) costo = Quattro(m_listino.value(0).toDouble());
             m_listino.finish();
         }
         m_costi.insert(codArt, costo);
@@ -548,7 +549,7 @@ std::optional<VenditaRegistrata> CercaRegistrata(db::Database &main, Periferica 
                        "AND EXISTS (SELECT 1 FROM FATTURE F WHERE F.SERIEPRIMA = V.SERIEPRIMA) "
                        "ORDER BY V.REGISTRATO"),
         {NomePeriferica(tipo), impronta.dimensione, impronta.impronta});
-    if (!q.next()) return std::nullopt;
+    if (!db::Avanti(q)) return std::nullopt;
     VenditaRegistrata r;
     r.serieprima = q.value(0).toInt();
     r.data = q.value(1).toDate();
@@ -736,7 +737,7 @@ PostaVendite(TDati &dati, const ImpostazioniVendite &impostazioni,
             QStringLiteral("SELECT CODICE, PUNTATORE, SERIE, CAUSALE, TIPO, REGISTRAMAGAZZINO FROM MODELLI "
                            "WHERE CODICE = ?"),
             {impostazioni.modello});
-        if (!modello.next()) throw warehouse::ErroreInventario(true, warehouse::ProgressivoNonTrovato);
+        if (!db::Avanti(modello)) throw warehouse::ErroreInventario(true, warehouse::ProgressivoNonTrovato);
         documento.modello = {Testo(modello.value(0)), Testo(modello.value(1)), Testo(modello.value(2)),
                              Testo(modello.value(3)), Testo(modello.value(4)), Testo(modello.value(5))};
         if (documento.modello.serie.isEmpty()) documento.modello.serie = QStringLiteral("A");
@@ -759,7 +760,7 @@ PostaVendite(TDati &dati, const ImpostazioniVendite &impostazioni,
             t.data = data;
             t.utente = app::Setting(QStringLiteral("User_Name"));
             t.affiliato = app::Setting(QStringLiteral("CodiceAffiliato"));
-            if (sede.next()) {
+            if (db::Avanti(sede)) {
                 t.ubicazione = Testo(sede.value(0));
                 t.citta = Testo(sede.value(1));
                 t.cap = Testo(sede.value(2));

@@ -2,6 +2,7 @@
 
 #include "app/Dati.h"
 #include "app/Settings.h"
+#include "platform/db/Avanti.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/ui/Modal.h"
@@ -137,7 +138,7 @@ int RiempiConsegna(TDati &dati, std::optional<int> documento)
     QSqlQuery inserisci = locale.Prepare(kInserisci);
     QHash<int, double> giacenze;
     int scritte = 0;
-    while (righe.next()) {
+    while (db::Avanti(righe)) {
         const int articolo = righe.value(CodArt).toInt();
         auto giacenza = giacenze.constFind(articolo);
         if (giacenza == giacenze.constEnd()) giacenza = giacenze.insert(articolo, dati.Giacenza(articolo));
@@ -163,7 +164,6 @@ int RiempiConsegna(TDati &dati, std::optional<int> documento)
         if (!inserisci.exec()) throw db::ServerError(inserisci.lastError());
         ++scritte;
     }
-    if (righe.lastError().isValid()) throw db::ServerError(righe.lastError());
     righe.finish();
     transazione.Commit();
     letturaPrincipale.Commit();

@@ -4,6 +4,7 @@
 #include "app/Dati.h"
 #include "app/Settings.h"
 #include "platform/core/Money.h"
+#include "platform/db/Avanti.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 
@@ -358,7 +359,7 @@ QPair<QString, QString> BufferDocumento::Estesa(int articolo)
     QSqlQuery query =
         m_main->Run(QStringLiteral("SELECT ESTESA, SCIENTIFICA FROM ARTICOLI WHERE COD_ART = ?"), {articolo});
     QPair<QString, QString> valori;
-    if (query.next()) valori = {query.value(0).toString().trimmed(), query.value(1).toString()};
+    if (db::Avanti(query)) valori = {query.value(0).toString().trimmed(), query.value(1).toString()};
     m_estese.insert(articolo, valori);
     return valori;
 }
@@ -369,7 +370,7 @@ QString BufferDocumento::Ean(int articolo)
     if (found != m_ean.end()) return *found;
     QSqlQuery query =
         m_main->Run(QStringLiteral("EXECUTE PROCEDURE CODICEBARRE(?, ?)"), {articolo, QStringLiteral("EAN")});
-    const QString ean = query.next() ? query.value(0).toString() : QString();
+    const QString ean = db::Avanti(query) ? query.value(0).toString() : QString();
     m_ean.insert(articolo, ean);
     return ean;
 }
@@ -392,7 +393,7 @@ QString BufferDocumento::CodiceFornitore(int articolo, int fornitore, const QStr
             QSqlQuery query = m_main->Run(
                 QStringLiteral("SELECT FIRST 1 ID_FOR FROM LISTFOR WHERE COD_ART = ? ORDER BY COD_ALT"),
                 {articolo});
-            found = m_primoCodice.insert(articolo, query.next() ? query.value(0).toString() : QString());
+            found = m_primoCodice.insert(articolo, db::Avanti(query) ? query.value(0).toString() : QString());
         }
         return *found;
     }
@@ -404,7 +405,7 @@ QString BufferDocumento::CodiceFornitore(int articolo, int fornitore, const QStr
             QStringLiteral(
                 "SELECT ID_FOR FROM LISTFOR WHERE COD_ART = ? AND COD_FOR = ? ORDER BY ULTVAR DESC"),
             {articolo, fornitore});
-        while (query.next())
+        while (db::Avanti(query))
             codici << query.value(0).toString();
         found = m_codiciFornitore.insert(chiave, codici);
     }

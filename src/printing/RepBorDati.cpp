@@ -3,6 +3,7 @@
 #include "app/Dati.h"
 #include "app/Settings.h"
 #include "platform/core/Italian.h"
+#include "platform/db/Avanti.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "printing/CodeBox.h"
@@ -69,7 +70,7 @@ CampiConsegne::CampiConsegne(TDati &dati, db::Database &main)
 {
     TDati::OpenShared(m_dati.Divise);
     QSqlQuery agenti = main.Run(QStringLiteral("SELECT COD_CLI, NOMINATIVO FROM AGENTI"));
-    while (agenti.next())
+    while (db::Avanti(agenti))
         m_agenti.insert(agenti.value(0).toInt(), agenti.value(1).toString());
 }
 

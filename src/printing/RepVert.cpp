@@ -3,6 +3,7 @@
 #include "app/Calcoli.h"
 #include "app/Dati.h"
 #include "app/Settings.h"
+#include "platform/db/Avanti.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/report/DatasetSource.h"
@@ -568,7 +569,7 @@ void TRepVert::PageFooterBand1BeforePrint(rep::PrintContext &context)
                 "SELECT f.cod_cli, f.nominativo, f.aggiuntiva, f.indirizzo, f.cap, f.citta, f.prov "
                 "FROM listfor l, fornitori f WHERE l.cod_art = ? AND l.cod_for = f.cod_cli"),
             {UltimoArticolo});
-        if (query.next() && query.value(0).toInt() > 0) {
+        if (db::Avanti(query) && query.value(0).toInt() > 0) {
             QStringList fornitore{query.value(1).toString()};
             if (!query.value(2).toString().isEmpty()) fornitore << query.value(2).toString();
             fornitore << query.value(3).toString()

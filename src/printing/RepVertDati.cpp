@@ -7,6 +7,7 @@
 #include "platform/core/Mask.h"
 #include "platform/core/Money.h"
 #include "platform/core/ValueText.h"
+#include "platform/db/Avanti.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/report/Band.h"
@@ -53,7 +54,7 @@ db::Database &Principale()
 QVariantMap RigaDi(QSqlQuery &query)
 {
     QVariantMap riga;
-    if (!query.next()) return riga;
+    if (!db::Avanti(query)) return riga;
     const QSqlRecord record = query.record();
     for (int i = 0; i < record.count(); ++i)
         riga.insert(record.fieldName(i).toUpper(), query.value(i));

@@ -3,6 +3,7 @@
 #include "app/Dati.h"
 #include "app/Session.h"
 #include "app/Settings.h"
+#include "platform/db/Avanti.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/io/RawPrinter.h"
@@ -52,7 +53,7 @@ DocumentoTesto LeggiDocumento(TQRDialog &dialogo)
             .toString()
             .trimmed() == QLatin1String("Codice EAN");
     QSqlQuery imballi = main.Run(QStringLiteral("SELECT COD_IMB, ID_IMB FROM IMBALLI"));
-    while (imballi.next())
+    while (db::Avanti(imballi))
         d.imballi.insert(imballi.value(0).toInt(), imballi.value(1).toString());
     return d;
 }

@@ -3,6 +3,7 @@
 #include "app/Dati.h"
 #include "app/Settings.h"
 #include "platform/core/Italian.h"
+#include "platform/db/Avanti.h"
 #include "platform/db/Database.h"
 #include "platform/db/Transaction.h"
 #include "service/PresenzeDati.h"
@@ -28,7 +29,7 @@ Modello LeggiModello(db::Database &main)
                                           "REGISTRAMAGAZZINO FROM MODELLI WHERE CODICE = ?"),
                            {m.codice});
     // The clerk is told what to set: a new company has no job-site model yet.
-    if (!q.next())
+    if (!db::Avanti(q))
         throw db::Error(
             kErroreRegistrazione + QLatin1Char('\n') +
             (m.codice.isEmpty()
@@ -106,7 +107,7 @@ int ScriviPresenza(db::Database &main, const RigaCantiere &r, bool nonConformita
                                 "IMPORTO, NOTE, RIF_OP, COD_REP, MEMO, SERIEPRIMA) VALUES (?, ?, ?, ?, ?, "
                                 "?, ?, ?, ?, ?, ?, ?) RETURNING SERIE"),
                  valori);
-    return q.next() ? q.value(0).toInt() : 0;
+    return db::Avanti(q) ? q.value(0).toInt() : 0;
 }
 
 } // namespace
@@ -313,7 +314,7 @@ DocumentoCantiere RecuperaCantiere(TDati &dati, int serieprima, const QString &d
                                 "f.AFFIDAMENTO, f.NUMEROSERVIZIO, f.MEMO FROM FATTURE f JOIN REGISTRO r ON "
                                 "f.PROTOCOLLO = r.PROTOCOLLO WHERE f.SERIEPRIMA = ?"),
                  {serieprima});
-    if (f.next()) {
+    if (db::Avanti(f)) {
         d.protocollo = f.value(0).toInt();
         TestataCantiere &t = d.testata;
         t.data = f.value(1).toDateTime().date();
@@ -341,7 +342,7 @@ DocumentoCantiere RecuperaCantiere(TDati &dati, int serieprima, const QString &d
                                 "m.UNITARIOIC FROM MAGAZZINO m JOIN ARTICOLI a ON a.COD_ART = "
                                 "m.CODICEARTICOLO WHERE m.SERIEPRIMA = ? ORDER BY m.SERIEMAG"),
                  {serieprima});
-    while (m.next()) {
+    while (db::Avanti(m)) {
         RigaMateriale r;
         r.serieMag = m.value(0).toInt();
         r.codiceArticolo = m.value(1).toInt();
@@ -359,7 +360,7 @@ DocumentoCantiere RecuperaCantiere(TDati &dati, int serieprima, const QString &d
         main.Run(QStringLiteral("SELECT SERIE, COD_CLI, COD_TAR, INIZIO, FINE, RIF_OP, COD_REP, NOTE, MEMO, "
                                 "DIVISA, IMPORTO FROM PRESENZE WHERE SERIEPRIMA = ? ORDER BY SERIE"),
                  {serieprima});
-    while (p.next()) {
+    while (db::Avanti(p)) {
         RigaCantiere r;
         r.serie = p.value(0).toInt();
         r.codCli = p.value(1).toInt();

@@ -10,6 +10,7 @@
 #include "platform/core/Italian.h"
 #include "platform/core/Mask.h"
 #include "platform/core/OraDelGiorno.h"
+#include "platform/db/Avanti.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/Error.h"
@@ -525,7 +526,7 @@ void TFCommesse::InitModello(const QString &modello)
         QSqlQuery q = Dati->Database2->Run(
             QStringLiteral("SELECT PUNTATORE, SERIE, FISSO1, IVASPESE1 FROM MODELLI WHERE CODICE = ?"),
             {modello});
-        if (!q.next()) return;
+        if (!db::Avanti(q)) return;
         const QString serie = q.value(1).toString().trimmed();
         m_testata->numero =
             Dati->Progressivo(q.value(0).toString(),
@@ -558,7 +559,7 @@ void TFCommesse::ClienteScelto(int codice)
     ui::Guarded([&] {
         QSqlQuery q = Dati->Database2->Run(
             QStringLiteral("SELECT INDIRIZZO, CITTA FROM CLIENTI WHERE COD_CLI = ?"), {codice});
-        const bool c = q.next();
+        const bool c = db::Avanti(q);
         EditIndirizzo->setText(c ? q.value(0).toString() : QString());
         EditCitta->setText(c ? q.value(1).toString() : QString());
         Query1->Close();

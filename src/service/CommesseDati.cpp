@@ -1,6 +1,7 @@
 #include "service/CommesseDati.h"
 
 #include "app/Dati.h"
+#include "platform/db/Avanti.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/Transaction.h"
@@ -49,7 +50,7 @@ bool ElaboraArticolo(TDati &dati, int codArt, const QDate &data, db::Dataset &ri
     QSqlQuery a = main.Run(
         QStringLiteral("SELECT ID_ART, DESCRIZ, COD_REP, COD_MIS, COD_IMB FROM ARTICOLI WHERE COD_ART = ?"),
         {codArt});
-    if (!a.next()) return false;
+    if (!db::Avanti(a)) return false;
     const int codRep = a.value(2).toInt();
     const int codIva = IvaReparto(dati, codRep);
     const int aliquota = Aliquota(dati, codIva == 0 ? QVariant() : QVariant(codIva));
@@ -58,7 +59,7 @@ bool ElaboraArticolo(TDati &dati, int codArt, const QDate &data, db::Dataset &ri
             .toInt();
     double ultimo = 0;
     QSqlQuery acquisti = main.Run(QStringLiteral("execute procedure ACQUISTI(?, 1, ?)"), {codArt, data});
-    if (acquisti.next()) ultimo = std::abs(acquisti.value(1).toDouble()); // ULT
+    if (db::Avanti(acquisti)) ultimo = std::abs(acquisti.value(1).toDouble()); // ULT
     riga[QStringLiteral("CodiceArticolo")].SetAsInteger(codArt);
     riga[QStringLiteral("Interno")].SetAsString(a.value(0).toString());
     riga[QStringLiteral("Descrizione")].SetAsString(a.value(1).toString());
@@ -94,7 +95,7 @@ int ImportaAcquisto(TDati &dati, int fornitore, const QString &tipo, int numero,
             "ORDER BY m.SERIEMAG"),
         {serieprima});
     int aggiunte = 0;
-    while (m.next()) {
+    while (db::Avanti(m)) {
         const QString da = m.value(12).toString().trimmed();
         auto converti = [&](double importo) {
             return da.isEmpty() || da == divisa ? importo : dati.Cambia(da, divisa, importo);
@@ -133,7 +134,7 @@ TotaliCantiere CalcTotali(db::Database &local, const CopieCantiere &copie)
     QSqlQuery q = local.Run(
         QStringLiteral("SELECT SUM(Importo), SUM(Minuti), COUNT(DISTINCT Cod_Cli) FROM %1 WHERE Visualizza")
             .arg(Quoted(copie.risorse)));
-    if (q.next()) {
+    if (db::Avanti(q)) {
         t.personale = q.value(0).toDouble();
         t.minuti = int(std::lround(q.value(1).toDouble()));
         t.risorse = q.value(2).toInt();
@@ -149,7 +150,7 @@ QList<RigaCantiere> LeggiSpan(db::Database &local, const QString &copia)
     QSqlQuery q = local.Run(QStringLiteral("SELECT Serie, Visualizza, Cod_Cli, Cod_Tar, Inizio, Fine, Note, "
                                            "Rif_Op, Memo, Cod_Rep, Importo FROM %1 ORDER BY Riga")
                                 .arg(Quoted(copia)));
-    while (q.next()) {
+    while (db::Avanti(q)) {
         RigaCantiere r;
         r.serie = q.value(0).toInt();
         r.visibile = q.value(1).toBool();
@@ -171,7 +172,7 @@ void ScriviSpan(db::Database &local, const QString &copia, const QList<RigaCanti
 {
     QSqlQuery q = local.Run(QStringLiteral("SELECT Riga FROM %1 ORDER BY Riga").arg(Quoted(copia)));
     QList<int> chiavi;
-    while (q.next())
+    while (db::Avanti(q))
         chiavi << q.value(0).toInt();
     for (int i = 0; i < chiavi.size() && i < righe.size(); ++i)
         local.ExecSQL(QStringLiteral("UPDATE %1 SET Serie = ? WHERE Riga = ?").arg(Quoted(copia)),
@@ -209,7 +210,7 @@ void LeggiCopie(db::Database &local, const CopieCantiere &copie, DocumentoCantie
                                  "Descrizione, Magazzino, Cod_Rep, Cod_Iva, Confezione, UnitarioIE, "
                                  "UnitarioIC FROM %1 ORDER BY IdRiga")
                       .arg(Quoted(copie.materiale)));
-    while (q.next()) {
+    while (db::Avanti(q)) {
         RigaMateriale r;
         r.serieMag = q.value(0).toInt();
         r.visibile = q.value(1).toBool();
@@ -234,7 +235,7 @@ void ScriviChiavi(db::Database &local, const CopieCantiere &copie, const Documen
     QSqlQuery q =
         local.Run(QStringLiteral("SELECT IdRiga FROM %1 ORDER BY IdRiga").arg(Quoted(copie.materiale)));
     QList<int> chiavi;
-    while (q.next())
+    while (db::Avanti(q))
         chiavi << q.value(0).toInt();
     for (int i = 0; i < chiavi.size() && i < documento.materiale.size(); ++i)
         local.ExecSQL(

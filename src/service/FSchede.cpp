@@ -7,6 +7,7 @@
 #include "masterdata/RArticoli.h"
 #include "masterdata/RClienti.h"
 #include "platform/core/Italian.h"
+#include "platform/db/Avanti.h"
 #include "platform/db/Database.h"
 #include "platform/db/Error.h"
 #include "platform/ui/Dialogs.h"
@@ -198,7 +199,7 @@ void TFSchede::BuildUi()
     ui::Guarded([this] {
         QSqlQuery q =
             Dati->Database2->Run(QStringLiteral("SELECT CODICE, NOME FROM ASSISTENZE ORDER BY NOME"));
-        while (q.next())
+        while (db::Avanti(q))
             DBLookupComboBox1->addItem(q.value(1).toString(), q.value(0).toString());
     });
     m_codici.insert(QStringLiteral("COD_ASS"), DBLookupComboBox1);
@@ -214,7 +215,7 @@ void TFSchede::BuildUi()
     DBLookupComboBox2 = new QComboBox(testata);
     ui::Guarded([this] {
         QSqlQuery q = Dati->Database2->Run(QStringLiteral("SELECT DIV FROM DIVISE ORDER BY DIV"));
-        while (q.next())
+        while (db::Avanti(q))
             DBLookupComboBox2->addItem(q.value(0).toString(), q.value(0).toString());
     });
     m_codici.insert(QStringLiteral("DIVISA"), DBLookupComboBox2);

@@ -3,6 +3,7 @@
 #include "app/CopieInUso.h"
 #include "app/Dati.h"
 #include "platform/core/OraDelGiorno.h"
+#include "platform/db/Avanti.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/Error.h"
@@ -95,7 +96,7 @@ CacheTariffe::CacheTariffe(db::Database &main)
     QSqlQuery q = main.Run(QStringLiteral(
         "SELECT Cod_Tar, Desc_Tar, Tipo_Tar, Val_Tar, Div_Tar, F_Paga, F_Costo, F_Attivita FROM Tariffe"));
     auto si = [](const QVariant &v) { return v.toString().trimmed().toUpper() == QLatin1String("S"); };
-    while (q.next()) {
+    while (db::Avanti(q)) {
         DatiTariffa t;
         t.codice = q.value(0).toString();
         t.descrizione = q.value(1).toString();
@@ -135,7 +136,7 @@ int LeggiGiornata(TDati &dati, const QString &foglio, const QDate &data, const Q
             " (Cod_Cli, Cod_Tar, Inizio, Fine, Rif_Op, Cod_Rep, Note, Serie, Memo, Divisa, Importo, "
             "Attivita, Nominativo, Visualizza) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 1)");
     int righe = 0;
-    while (q.next()) {
+    while (db::Avanti(q)) {
         const QString daDivisa = q.value(9).toString().trimmed();
         const double importo = q.value(10).toDouble();
         // A row without currency is taken as written in the sheet's own.
@@ -166,7 +167,7 @@ int RegistraGiornata(TDati &dati, const QString &foglio, const QDate &data)
         QVariantList valori;
     };
     QList<Riga> daScrivere;
-    while (righe.next()) {
+    while (db::Avanti(righe)) {
         QVariantList valori;
         for (int i = 1; i <= 10; ++i)
             valori << righe.value(i);

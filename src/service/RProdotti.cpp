@@ -1,6 +1,7 @@
 #include "service/RProdotti.h"
 
 #include "app/Dati.h"
+#include "platform/db/Avanti.h"
 #include "platform/db/Database.h"
 #include "platform/ui/Guarded.h"
 #include "platform/ui/Layout.h"
@@ -90,7 +91,7 @@ void TRicProd::TrovaClick()
                 filtro + QStringLiteral(" ORDER BY p.MODELLO"),
             valori);
         DBGrid1->setRowCount(0);
-        while (q.next()) {
+        while (db::Avanti(q)) {
             const int r = DBGrid1->rowCount();
             DBGrid1->insertRow(r);
             for (int c = 0; c < 4; ++c)

@@ -5,6 +5,7 @@
 #include "app/Settings.h"
 #include "masterdata/RClienti.h"
 #include "platform/core/Italian.h"
+#include "platform/db/Avanti.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/io/FixedWidth.h"
@@ -98,7 +99,7 @@ void TRicSche::BuildUi()
     ui::Guarded([this] {
         QSqlQuery q =
             Dati->Database2->Run(QStringLiteral("SELECT CODICE, NOME FROM ASSISTENZE ORDER BY NOME"));
-        while (q.next())
+        while (db::Avanti(q))
             DBLookupComboBox1->addItem(q.value(1).toString(), q.value(0).toString());
     });
     DBLookupComboBox2 = Codici(codici("TIPOINT"), pannello);
@@ -402,7 +403,7 @@ void TRicSche::CreaFile1Click()
         QSqlQuery q = Dati->Database2->Run(
             QStringLiteral("SELECT TIPOREFERTO, PATHREFERTO, CODICELAB FROM ASSISTENZE WHERE CODICE = ?"),
             {DBLookupComboBox1->currentData().toString()});
-        if (!q.next()) return;
+        if (!db::Avanti(q)) return;
         tipo = q.value(0).toString().trimmed();
         path = q.value(1).toString().trimmed();
         lab = q.value(2).toString();

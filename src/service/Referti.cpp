@@ -2,6 +2,7 @@
 
 #include "app/Dati.h"
 #include "platform/core/Money.h"
+#include "platform/db/Avanti.h"
 #include "platform/db/Database.h"
 #include "platform/db/Error.h"
 #include "platform/io/DbfHeader.h"
@@ -105,7 +106,7 @@ SchedaReferto LeggiReferto(TDati &dati, const QVariantMap &riga)
         QStringLiteral(
             "SELECT NOMINATIVO, INDIRIZZO, CITTA, CAP, PROV, TELEFONO FROM CLIENTI WHERE COD_CLI = ?"),
         {riga.value(QStringLiteral("COD_CLI"))});
-    if (c.next()) r.cliente = Riga(c);
+    if (db::Avanti(c)) r.cliente = Riga(c);
     QSqlQuery p = dati.Database2->Run(
         QStringLiteral(
             "select f.id_for,m.confezione,d.posizione,d.pc_board,m.unitarioie,m.divisa,d.codguasto,"
@@ -113,7 +114,7 @@ SchedaReferto LeggiReferto(TDati &dati, const QVariantMap &riga)
             "where d.seriemag=m.seriemag and m.codicearticolo=f.cod_art and m.codiceprodotto=f.cod_alt "
             "and d.serieprima=? order by d.seriemag"),
         {riga.value(QStringLiteral("SERIEPRIMA"))});
-    while (p.next())
+    while (db::Avanti(p))
         r.parti << Riga(p);
     return r;
 }

@@ -7,6 +7,7 @@
 #include "orders/RicDocFat.h"
 #include "platform/core/Italian.h"
 #include "platform/core/Mask.h"
+#include "platform/db/Avanti.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/report/Band.h"
@@ -73,7 +74,7 @@ TRepCom::TRepCom(QObject *owner, TDati &dati, const DatiEstratto &e)
         QStringLiteral("SELECT NOMINATIVO, AGGIUNTIVA, INDIRIZZO, CAP, CITTA FROM CLIENTI WHERE COD_CLI = ?"),
         {e.cliente});
     QVariantMap rigaCliente;
-    if (cliente.next())
+    if (db::Avanti(cliente))
         for (int i = 0; i < 5; ++i)
             rigaCliente.insert(cliente.record().fieldName(i).toUpper(), cliente.value(i));
     m_cliente->SetRows({rigaCliente});
@@ -83,7 +84,7 @@ TRepCom::TRepCom(QObject *owner, TDati &dati, const DatiEstratto &e)
     QSqlQuery m =
         local.Run(QStringLiteral("SELECT Confezione, Id_Mag, Descrizione, UnitarioIE, Cauzione FROM ") +
                   Quoted(e.materiale) + QStringLiteral(" ORDER BY rowid"));
-    while (m.next()) {
+    while (db::Avanti(m)) {
         const double valore = m.value(0).toDouble() * m.value(3).toDouble();
         materiale += valore;
         cauzioni += m.value(4).toDouble();
@@ -103,7 +104,7 @@ TRepCom::TRepCom(QObject *owner, TDati &dati, const DatiEstratto &e)
         QStringLiteral("SELECT Data, Inizio, Fine, Note, COUNT(*), SUM(Minuti), SUM(Importo) FROM ") +
         Quoted(e.manodopera) +
         QStringLiteral(" GROUP BY Note, Data, Inizio, Fine ORDER BY Note, Data, Inizio"));
-    while (l.next()) {
+    while (db::Avanti(l)) {
         const int minuti = int(std::lround(l.value(5).toDouble()));
         minutiTotali += minuti;
         manodopera += l.value(6).toDouble();

@@ -5,6 +5,7 @@
 #include "app/Settings.h"
 #include "platform/core/Italian.h"
 #include "platform/core/Money.h"
+#include "platform/db/Avanti.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/Error.h"
@@ -71,7 +72,7 @@ void Dettagli(rep::Report &report, rep::TableSource *righe, const QString &sql, 
     dettagli.OnMasterRecord = [righe, sql, chiave](rep::DataSource &master) {
         QList<QVariantMap> elenco;
         QSqlQuery q = Dati->Database2->Run(sql, {master.Value(chiave)});
-        while (q.next()) {
+        while (db::Avanti(q)) {
             QVariantMap riga;
             for (int i = 0; i < q.record().count(); ++i)
                 riga.insert(q.record().fieldName(i).toUpper(), q.value(i));
@@ -322,7 +323,7 @@ TRepRef::TRepRef(QObject *owner, const QVariantMap &riga)
                                   "LEFT JOIN REPARTI r ON r.COD_REP = p.CATEGORIA "
                                   "WHERE s.ANNO = ? AND s.NUMERO = ?"),
                    {anno, numero});
-        if (q.next())
+        if (db::Avanti(q))
             for (int i = 0; i < q.record().count(); ++i) {
                 QVariant v = q.value(i);
                 if (v.typeId() == QMetaType::QDateTime || v.typeId() == QMetaType::QDate)
@@ -348,7 +349,7 @@ TRepRef::TRepRef(QObject *owner, const QVariantMap &riga)
                               "listfor l where serieprima=? and m.codicearticolo=l.cod_art and "
                               "m.codiceprodotto=l.cod_alt order by m.seriemag"),
                {riga.value(QStringLiteral("SERIESCARICO"))});
-    while (p.next()) {
+    while (db::Avanti(p)) {
         const double quantita = p.value(0).toDouble(), prezzo = p.value(1).toDouble();
         // To the cent's fractions like the other totals: the material total is the sum of the
         // lines printed above it, not of their whole units.
@@ -553,7 +554,7 @@ TRepInt::TRepInt(QObject *owner, TRicSche &ricerca)
         totaleManodopera += Query1->FieldByName(QStringLiteral("COMPENSO")).AsFloat();
         QSqlQuery q =
             Dati->Database2->Run(sqlParti, {Query1->FieldByName(QStringLiteral("SERIESCARICO")).AsInteger()});
-        while (q.next())
+        while (db::Avanti(q))
             totaleParti += q.value(3).toDouble();
     }
     Query1->First();
@@ -584,7 +585,7 @@ TRepInt::TRepInt(QObject *owner, TRicSche &ricerca)
     parti.OnMasterRecord = [righe, sqlParti](rep::DataSource &scheda) {
         QList<QVariantMap> elenco;
         QSqlQuery q = Dati->Database2->Run(sqlParti, {scheda.Value(QStringLiteral("SERIESCARICO"))});
-        while (q.next())
+        while (db::Avanti(q))
             elenco << QVariantMap{{QStringLiteral("RIGOLIBERO"), q.value(0)},
                                   {QStringLiteral("QUANTITA"), q.value(1)},
                                   {QStringLiteral("UNITARIOIE"), q.value(2)},

@@ -1,6 +1,7 @@
 #include "service/RicercaSchede.h"
 
 #include "app/Dati.h"
+#include "platform/db/Avanti.h"
 #include "platform/db/Database.h"
 
 #include <QSqlQuery>
@@ -98,7 +99,7 @@ QList<QVariantMap> CercaSchede(TDati &dati, const FiltriSchede &filtri)
     const ComandoSchede c = ComponiSchede(filtri);
     QList<QVariantMap> righe;
     QSqlQuery q = dati.Database2->Run(c.sql, c.valori);
-    while (q.next()) {
+    while (db::Avanti(q)) {
         QVariantMap riga;
         const QSqlRecord record = q.record();
         for (int i = 0; i < record.count(); ++i) {

@@ -1,6 +1,7 @@
 #include "service/Riepilogo.h"
 
 #include "app/Dati.h"
+#include "platform/db/Avanti.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/Transaction.h"
@@ -131,14 +132,14 @@ void RiempiMensile(TDati &dati, const QString &tabella, const QString &modalita,
     std::map<int, Riga> griglia;
     if (tutte) {
         QSqlQuery q = dati.Database2->Run(QStringLiteral("SELECT Cod_Cli FROM Personale"));
-        while (q.next())
+        while (db::Avanti(q))
             griglia[q.value(0).toInt()];
     }
     QSqlQuery q =
         dati.Database2->Run(QStringLiteral("SELECT Cod_Cli, Data, Cod_Tar, Memo FROM Presenze WHERE "
                                            "Data >= ? AND Data < ? ORDER BY Data, Serie"),
                             {Mezzanotte(primo), Mezzanotte(primo.addMonths(1))});
-    while (q.next()) {
+    while (db::Avanti(q)) {
         const auto tariffa = tariffe.Trova(q.value(2).toString());
         if (!ContaNelMensile(modalita, tariffa ? std::optional<int>(tariffa->tipo) : std::nullopt)) continue;
         Riga &riga = griglia[q.value(0).toInt()];
@@ -185,7 +186,7 @@ QDate RiempiSettimana(TDati &dati, const QString &tabella, const QDate &data, in
             "SELECT Cod_Cli, Data, Cod_Tar, Inizio, Cod_Rep, Rif_Op, Note FROM Presenze WHERE Data >= ? "
             "AND Data < ? ORDER BY Data, Serie"),
         {Mezzanotte(lunedi), Mezzanotte(lunedi.addDays(6))});
-    while (q.next()) {
+    while (db::Avanti(q)) {
         const int rep = q.value(4).toInt();
         if (reparto != 0 && rep != reparto) continue;
         const auto tariffa = tariffe.Trova(q.value(2).toString());

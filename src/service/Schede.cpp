@@ -5,6 +5,7 @@
 #include "documents/BolleFatturate.h"
 #include "documents/Contatori.h"
 #include "platform/core/Money.h"
+#include "platform/db/Avanti.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/Error.h"
@@ -125,7 +126,7 @@ bool Schede::NumeroUsato(int anno, int numero, int serieprima)
 {
     QSqlQuery q = m_dati.Database2->Run(
         QStringLiteral("SELECT SERIEPRIMA FROM SCHEDE WHERE NUMERO = ? AND ANNO = ?"), {numero, anno});
-    while (q.next()) {
+    while (db::Avanti(q)) {
         const int trovata = q.value(0).toInt();
         if (trovata > 0 && trovata != serieprima) return true;
     }
@@ -191,7 +192,7 @@ double Schede::DeterminaCompenso(const Scheda &scheda)
     QSqlQuery q = m_dati.Database2->Run(
         QStringLiteral("SELECT COMPENSO, DIVISA FROM DETTPROD WHERE MODELLO = ? AND TIPO = ?"),
         {scheda.Testo(QStringLiteral("COD_ART")), scheda.Testo(QStringLiteral("TIPO_INT"))});
-    if (!q.next()) return attuale;
+    if (!db::Avanti(q)) return attuale;
     return Round4(
         m_dati.Cambia(q.value(1).toString(), scheda.Testo(QStringLiteral("DIVISA")), q.value(0).toDouble()));
 }
@@ -210,7 +211,7 @@ bool Schede::RegolaDi(const QString &codAss, const QString &tipoInt, RegolaRicam
     QSqlQuery q = m_dati.Database2->Run(
         QStringLiteral("SELECT PREZZO, VARPERC, MAGAZZINO FROM DETTASS WHERE CODICE = ? AND TIPO = ?"),
         {codAss, tipoInt});
-    if (!q.next()) return false;
+    if (!db::Avanti(q)) return false;
     regola.prezzo = q.value(0).toString().trimmed();
     regola.variazione = q.value(1).toDouble();
     bool ok = false;
@@ -224,7 +225,7 @@ bool Schede::Prezzo(Ricambio &riga, const Scheda &scheda, const RegolaRicambi &r
     QSqlQuery f = m_dati.Database2->Run(
         QStringLiteral("SELECT ID_FOR, PREZZOIE, DIVISA FROM LISTFOR WHERE COD_ALT = ?"),
         {riga.codiceProdotto});
-    if (!f.next()) return false;
+    if (!db::Avanti(f)) return false;
     riga.codice = f.value(0).toString();
     const QString divisa = scheda.Testo(QStringLiteral("DIVISA"));
     const double fattore = (regola.variazione + 100) / 100;
@@ -244,7 +245,7 @@ bool Schede::Prezzo(Ricambio &riga, const Scheda &scheda, const RegolaRicambi &r
             QStringLiteral(
                 "SELECT PREZZOIE, DIVISA FROM LISTCLI WHERE COD_ART = ? AND COD_ALT = ? AND LISTINO = ?"),
             {riga.codiceArticolo, riga.codiceProdotto, listino});
-        if (c.next())
+        if (db::Avanti(c))
             riga.costo = m_dati.Cambia(c.value(1).toString(), divisa, c.value(0).toDouble()) * fattore;
     }
     return true;
@@ -264,7 +265,7 @@ bool Schede::ScegliArticolo(Ricambio &riga, int articolo, int codAlt, const Sche
     QSqlQuery b = m_dati.Database2->Run(
         QStringLiteral("SELECT POSIZIONE, PCBOARD FROM BOARD WHERE COD_ART = ? AND MODELLO = ?"),
         {articolo, scheda.Testo(QStringLiteral("COD_ART"))});
-    if (b.next()) {
+    if (db::Avanti(b)) {
         riga.posizione = b.value(0).toString();
         riga.pcBoard = b.value(1).toString();
         return true;
@@ -448,7 +449,7 @@ QHash<int, DatiArticolo> ArticoliDi(db::Database &db, const QList<Ricambio> &rig
                                             "LEFT JOIN IVA i ON i.COD_IVA = r.COD_IVA WHERE a.COD_ART IN (") +
                                  segnaposti.join(QStringLiteral(", ")) + QStringLiteral(")"),
                              valori);
-        while (a.next())
+        while (db::Avanti(a))
             articoli.insert(a.value(0).toInt(), {a.value(1).toString(), a.value(2).toInt(),
                                                  a.value(3).toInt(), a.value(4).toDouble()});
     }
@@ -480,7 +481,7 @@ void Schede::RegistraDettagli(const Scheda &scheda, QList<Ricambio> &righe)
         if (riga.seriemag > 0) {
             QSqlQuery &q = preparati.Esegui(
                 QStringLiteral("SELECT SERIEPRIMA FROM MAGAZZINO WHERE SERIEMAG = ?"), {riga.seriemag});
-            trovata = q.next();
+            trovata = db::Avanti(q);
             if (trovata) documentoPrecedente = q.value(0).toInt();
             q.finish();
         }
@@ -591,7 +592,7 @@ void Schede::CreaDocumento(const Scheda &scheda, bool impegnativo)
     {
         QSqlQuery m =
             db.Run(QStringLiteral("SELECT SERIE, CAUSALE, TIPO FROM MODELLI WHERE CODICE = ?"), {modello});
-        if (m.next()) {
+        if (db::Avanti(m)) {
             if (!m.value(0).isNull()) serie = m.value(0).toString();
             causale = m.value(1).toString();
             tipo = m.value(2).toString();
@@ -655,7 +656,7 @@ bool Schede::Riprendi(int serieprima, Scheda &scheda)
         m_dati.Database2->Run(QStringLiteral("SELECT ") + ColonneScheda().join(QStringLiteral(", ")) +
                                   QStringLiteral(" FROM SCHEDE WHERE SERIEPRIMA = ?"),
                               {serieprima});
-    if (!q.next()) return false;
+    if (!db::Avanti(q)) return false;
     scheda = Scheda();
     for (int i = 0; i < ColonneScheda().size(); ++i) {
         const QString &colonna = ColonneScheda().at(i);
@@ -687,7 +688,7 @@ bool Schede::DatiModello(Scheda &scheda)
                                              "FROM PRODFINITI p LEFT JOIN REPARTI r ON r.COD_REP = "
                                              "p.CATEGORIA WHERE p.MODELLO = ?"),
                               {modello});
-    if (!q.next()) return false;
+    if (!db::Avanti(q)) return false;
     for (int i = 0; i < campi.size(); ++i)
         scheda.Imposta(campi.at(i), q.value(i).toString());
     return true;
@@ -706,7 +707,7 @@ void Schede::DatiCliente(Scheda &scheda)
     QSqlQuery q = m_dati.Database2->Run(QStringLiteral("SELECT ") + campi.join(QStringLiteral(", ")) +
                                             QStringLiteral(" FROM CLIENTI WHERE COD_CLI = ?"),
                                         {cliente});
-    if (!q.next()) return;
+    if (!db::Avanti(q)) return;
     for (int i = 0; i < campi.size(); ++i)
         scheda.Imposta(campi.at(i), q.value(i).toString());
 }
@@ -726,7 +727,7 @@ QList<Ricambio> Schede::RiprendiDettagli(int serieprima)
             "LEFT JOIN ARTICOLI a ON a.COD_ART = m.CODICEARTICOLO "
             "WHERE d.SERIEPRIMA = ? ORDER BY d.SERIEMAG"),
         {serieprima});
-    while (q.next()) {
+    while (db::Avanti(q)) {
         Ricambio r;
         r.seriemag = q.value(0).toInt();
         r.posizione = q.value(1).toString();

@@ -3,6 +3,7 @@
 #include "app/Dati.h"
 #include "app/Settings.h"
 #include "masterdata/RecordEditor.h"
+#include "platform/db/Avanti.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/ui/DBControls.h"
@@ -203,7 +204,7 @@ TRicTar::TRicTar(QWidget *owner) : QDialog(owner)
     ui::Guarded([this] {
         QSqlQuery q =
             Dati->Database2->Run(QStringLiteral("select cod_tar, desc_tar from tariffe order by desc_tar"));
-        while (q.next())
+        while (db::Avanti(q))
             DBLookupComboBox1->addItem(q.value(1).toString(), q.value(0).toString());
     });
     DBLookupComboBox1->setCurrentIndex(-1);

@@ -1,6 +1,7 @@
 #include "shell/ConfigurazioneRegole.h"
 
 #include "app/Dati.h"
+#include "platform/db/Avanti.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "shell/Login.h"
@@ -298,7 +299,7 @@ void CompattaSupporto(TDati &dati, const std::function<void(const QString &, int
     {
         QSqlQuery rows = dati.Database2->Run(
             QStringLiteral("select id_cli,nominativo,ult_list from fornitori order by nominativo"));
-        while (rows.next())
+        while (db::Avanti(rows))
             suppliers.append({rows.value(0).toString(), rows.value(1).toString(), rows.value(2)});
     }
     int done = 0;

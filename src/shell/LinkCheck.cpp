@@ -1,6 +1,7 @@
 #include "shell/LinkCheck.h"
 
 #include "app/Dati.h"
+#include "platform/db/Avanti.h"
 #include "platform/db/Database.h"
 
 #include <QDebug>
@@ -50,13 +51,13 @@ Pair Repaired(db::Database &main, Pair pair)
         QSqlQuery first =
             main.Run(QStringLiteral("select first 1 cod_alt from listfor where cod_art=? order by cod_alt"),
                      {pair.articolo});
-        if (first.next()) {
+        if (db::Avanti(first)) {
             pair.prodotto = first.value(0).toInt();
         } else if (!idArt.isNull()) {
             QSqlQuery byId = main.Run(
                 QStringLiteral("select first 1 cod_art,cod_alt from listfor where id_for=? order by cod_alt"),
                 {idArt.toString()});
-            if (byId.next()) {
+            if (db::Avanti(byId)) {
                 pair.articolo = byId.value(0).toInt();
                 pair.prodotto = byId.value(1).toInt();
             }
@@ -148,7 +149,7 @@ LinkCheckReport VerificaCollegamenti(TDati &dati, bool correggi)
     QList<Pair> broken;
     {
         QSqlQuery pairs = main.Run(BrokenPairsSql());
-        while (pairs.next())
+        while (db::Avanti(pairs))
             broken.append({pairs.value(0).toInt(), pairs.value(1).toInt()});
     }
     report.brokenPairs = int(broken.size());

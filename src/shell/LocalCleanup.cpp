@@ -1,5 +1,6 @@
 #include "shell/LocalCleanup.h"
 
+#include "platform/db/Avanti.h"
 #include "platform/db/Database.h"
 
 #include <QDebug>
@@ -20,7 +21,7 @@ QStringList LocalTables(db::Database &local)
     QStringList names;
     QSqlQuery rows =
         local.Run(QStringLiteral("select name from sqlite_master where type='table' order by name"));
-    while (rows.next())
+    while (db::Avanti(rows))
         names << rows.value(0).toString();
     return names;
 }

@@ -3,6 +3,7 @@
 #include "app/Dati.h"
 #include "masterdata/RecordEditorSession.h"
 #include "platform/core/Mask.h"
+#include "platform/db/Avanti.h"
 #include "platform/db/Database.h"
 
 #include <QElapsedTimer>
@@ -72,7 +73,7 @@ StockCheckResult VerificaGiacenze(TDati &dati, bool rigenera,
     QHash<QString, double> stored;
     if (!rigenera) {
         QSqlQuery rows = main.Run(QStringLiteral("select codicearticolo,deposito,giacenza from giacenze"));
-        while (rows.next())
+        while (db::Avanti(rows))
             stored.insert(Key(rows.value(0).toInt(), rows.value(1).toInt()), rows.value(2).toDouble());
     }
 
@@ -89,7 +90,7 @@ StockCheckResult VerificaGiacenze(TDati &dati, bool rigenera,
     QList<Article> articles;
     {
         QSqlQuery rows = main.Run(QStringLiteral("select cod_art,id_art from articoli order by cod_art"));
-        while (rows.next())
+        while (db::Avanti(rows))
             articles.append({rows.value(0).toInt(), rows.value(1).toString()});
     }
 
@@ -119,7 +120,7 @@ StockCheckResult VerificaGiacenze(TDati &dati, bool rigenera,
         }
         calculated.bindValue(0, article.codArt);
         if (!calculated.exec()) throw db::ServerError(calculated.lastError());
-        while (calculated.next()) {
+        while (db::Avanti(calculated)) {
             const int deposito = calculated.value(0).toInt();
             const double gia = calculated.value(1).toDouble();
             const auto found = stored.constFind(Key(article.codArt, deposito));

@@ -3,6 +3,7 @@
 #include "app/Calcoli.h"
 #include "app/Dati.h"
 #include "platform/core/Italian.h"
+#include "platform/db/Avanti.h"
 #include "platform/db/Database.h"
 #include "platform/db/Error.h"
 
@@ -24,7 +25,7 @@ Anni PerAnno(QSqlQuery &query, const QVariantList &params, int annoCorrente)
 {
     db::Exec(query, params);
     Anni anni;
-    while (query.next()) {
+    while (db::Avanti(query)) {
         const int anno = query.value(0).toInt();
         const std::pair<double, double> riga{query.value(1).toDouble(), query.value(2).toDouble()};
         if (anno == annoCorrente)
@@ -88,7 +89,7 @@ int StatisticaAcquistiFornitore(TDati &dati, const SceltaAcquistiFornitore &scel
     QList<Articolo> articoli;
     {
         QSqlQuery query = main.Run(sql, params);
-        while (query.next())
+        while (db::Avanti(query))
             articoli.append({query.value(0).toInt(), query.value(1).toString(), query.value(2).toString()});
     }
 
@@ -125,7 +126,7 @@ int StatisticaAcquistiFornitore(TDati &dati, const SceltaAcquistiFornitore &scel
             db::Exec(numero, {articolo.codice});
             int conta = 0;
             QDate prima;
-            while (numero.next()) {
+            while (db::Avanti(numero)) {
                 if (conta++ == 0) prima = numero.value(0).toDate();
             }
             numero.finish();
@@ -133,7 +134,7 @@ int StatisticaAcquistiFornitore(TDati &dati, const SceltaAcquistiFornitore &scel
         }
 
         db::Exec(codiceFornitore, {articolo.codice, scelta.fornitore});
-        QString idArt = codiceFornitore.next() ? codiceFornitore.value(0).toString() : QString();
+        QString idArt = db::Avanti(codiceFornitore) ? codiceFornitore.value(0).toString() : QString();
         codiceFornitore.finish();
         if (idArt.isEmpty()) idArt = articolo.idArt;
 
@@ -166,7 +167,7 @@ int StatisticaAcquistiFornitore(TDati &dati, const SceltaAcquistiFornitore &scel
         const double giacenza = dati.Giacenza(articolo.codice);
         db::Exec(costi, {articolo.codice, giacenza, scelta.oggi});
         QVariant scorteQnt, scorteVal, ultData, ultCod, ultVal, ultQnt;
-        if (costi.next()) {
+        if (db::Avanti(costi)) {
             if (giacenza != 0) {
                 scorteQnt = giacenza;
                 scorteVal = app::RoundHalfAwayFromZero(std::abs(costi.value(0).toDouble()), 4);
@@ -177,7 +178,7 @@ int StatisticaAcquistiFornitore(TDati &dati, const SceltaAcquistiFornitore &scel
                 ultVal = costi.value(1).toDouble();
                 ultQnt = costi.value(4).toDouble();
                 db::Exec(nominativo, {forn});
-                ultCod = nominativo.next() ? nominativo.value(0).toString() : QString();
+                ultCod = db::Avanti(nominativo) ? nominativo.value(0).toString() : QString();
                 nominativo.finish();
             }
         }

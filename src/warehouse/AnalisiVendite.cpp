@@ -2,6 +2,7 @@
 
 #include "app/Calcoli.h"
 #include "app/Dati.h"
+#include "platform/db/Avanti.h"
 #include "platform/db/Database.h"
 #include "platform/db/Transaction.h"
 
@@ -16,7 +17,7 @@ namespace {
 QList<VenditaArticolo> Leggi(QSqlQuery query)
 {
     QList<VenditaArticolo> vendite;
-    while (query.next())
+    while (db::Avanti(query))
         vendite.append({query.value(0).toInt(), query.value(1).toDouble(), query.value(2).toDouble()});
     return vendite;
 }
@@ -70,7 +71,7 @@ TotaliVendite AnalizzaVendite(TDati &dati, const QList<VenditaArticolo> &vendite
     const auto costoListino = [&](int codice) {
         if (costo.soloAcquisti) return 0.0;
         db::Exec(listino, {codice});
-        const double c = listino.next() ? listino.value(0).toDouble() : 0;
+        const double c = db::Avanti(listino) ? listino.value(0).toDouble() : 0;
         listino.finish();
         return app::RoundHalfAwayFromZero(c, 4);
     };
@@ -79,7 +80,7 @@ TotaliVendite AnalizzaVendite(TDati &dati, const QList<VenditaArticolo> &vendite
         const double giacenza = quantita == 0 ? 1 : std::abs(quantita);
         db::Exec(acquisti, {codice, giacenza, costo.dataCosto});
         double c = 0;
-        if (acquisti.next()) {
+        if (db::Avanti(acquisti)) {
             const double qua = acquisti.value(5).toDouble(); // LIFO, ULT, GIO, FORN, PEZ, QUA
             if (qua != 0) c = app::RoundHalfAwayFromZero(std::abs(acquisti.value(0).toDouble() / qua), 4);
         }
@@ -107,7 +108,7 @@ TotaliVendite AnalizzaVendite(TDati &dati, const QList<VenditaArticolo> &vendite
         ++totali.lette;
         totali.imponibile += v;
         db::Exec(articolo, {vendita.codice});
-        const bool trovato = articolo.next();
+        const bool trovato = db::Avanti(articolo);
         const QString idArt = trovato ? articolo.value(0).toString() : QString();
         const QString descriz = trovato ? articolo.value(1).toString() : QString();
         const int codRep = trovato ? articolo.value(2).toInt() : 0;

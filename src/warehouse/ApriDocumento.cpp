@@ -7,6 +7,7 @@
 #include "bookkeeping/Incassi.h"
 #include "documents/Documenti.h"
 #include "masterdata/RecordEditorSession.h"
+#include "platform/db/Avanti.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/ui/Dialogs.h"
@@ -62,7 +63,7 @@ EsitoApertura ApriDocumento(QWidget *owner, TDati &dati, int serieprima, int pro
         QStringLiteral("SELECT DOCUMENTO, DATADOC, INOLTRATO, SCHEDA, RIFERIMENTOFATTURA FROM FATTURE "
                        "WHERE SERIEPRIMA = ?"),
         {serieprima});
-    if (serieprima != 0 && testata.next()) {
+    if (serieprima != 0 && db::Avanti(testata)) {
         documento.presente = true;
         documento.serieprima = serieprima;
         documento.protocollo = protocollo;

@@ -5,6 +5,7 @@
 #include "app/ReportRegistry.h"
 #include "app/Settings.h"
 #include "platform/core/Money.h"
+#include "platform/db/Avanti.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/io/DbfReader.h"
@@ -81,12 +82,12 @@ int ConfrontoMensile(db::Database &main, const QList<ArticoloConfronto> &articol
         if (presente) {
             giacenza.bindValue(0, articolo.codArt);
             if (!giacenza.exec()) throw db::ServerError(giacenza.lastError());
-            const double t = giacenza.next() ? RoundHalfEven(giacenza.value(0).toDouble(), 4) : 0;
+            const double t = db::Avanti(giacenza) ? RoundHalfEven(giacenza.value(0).toDouble(), 4) : 0;
             giacenza.finish();
             mesi.bindValue(0, articolo.codArt);
             if (!mesi.exec()) throw db::ServerError(mesi.lastError());
             QMap<int, qsizetype> perAnno; // year -> row
-            while (mesi.next()) {
+            while (db::Avanti(mesi)) {
                 const int a = mesi.value(0).toInt();
                 const int m = a * 100 + mesi.value(1).toInt();
                 if (m < inferiore) break;

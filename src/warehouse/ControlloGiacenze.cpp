@@ -2,6 +2,7 @@
 
 #include "app/Dati.h"
 #include "platform/core/Money.h"
+#include "platform/db/Avanti.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 
@@ -18,7 +19,7 @@ double GiacenzaAl(db::Database &main, int codArt, int deposito, const QDate &dat
     QSqlQuery &q = deposito != 0 ? main.CachedRead(QStringLiteral("execute procedure GIADEPSTO(?, ?, ?)"))
                                  : main.CachedRead(QStringLiteral("execute procedure GIACENZASTORICA(?, ?)"));
     db::Exec(q, deposito != 0 ? QVariantList{codArt, deposito, limite} : QVariantList{codArt, limite});
-    const double giacenza = q.next() ? q.value(0).toDouble() : 0;
+    const double giacenza = db::Avanti(q) ? q.value(0).toDouble() : 0;
     q.finish();
     return RoundHalfEven(giacenza, 4);
 }

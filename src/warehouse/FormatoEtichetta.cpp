@@ -1,5 +1,6 @@
 #include "warehouse/FormatoEtichetta.h"
 
+#include "platform/db/Avanti.h"
 #include "platform/db/Database.h"
 #include "platform/db/Error.h"
 
@@ -47,7 +48,7 @@ FormatoEtichetta Formato(const QSqlQuery &q)
 FormatoEtichetta LeggiFormatoEtichetta(db::Database &main, const QString &tipo)
 {
     QSqlQuery q = main.Run(QStringLiteral("SELECT * FROM FORMATI WHERE Tipo = ?"), {tipo});
-    if (!q.next()) throw db::Error(QStringLiteral("Il formato \"%1\" non esiste.").arg(tipo));
+    if (!db::Avanti(q)) throw db::Error(QStringLiteral("Il formato \"%1\" non esiste.").arg(tipo));
     return Formato(q);
 }
 
@@ -55,7 +56,7 @@ bool PrimoFormatoFamiglia(db::Database &main, const QString &famiglia, FormatoEt
 {
     QSqlQuery q = main.Run(QStringLiteral("SELECT FIRST 1 * FROM FORMATI WHERE FAMIGLIA = ? ORDER BY Tipo"),
                            {famiglia});
-    if (!q.next()) return false;
+    if (!db::Avanti(q)) return false;
     formato = Formato(q);
     return true;
 }

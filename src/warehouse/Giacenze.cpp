@@ -4,6 +4,7 @@
 #include "platform/core/DecimalText.h"
 #include "platform/core/Mask.h"
 #include "platform/core/Money.h"
+#include "platform/db/Avanti.h"
 #include "platform/db/Database.h"
 #include "platform/db/Error.h"
 #include "platform/db/Transaction.h"
@@ -134,7 +135,7 @@ Costi CalcolaCosti(double lifo, double qua, double ult, const QDate &gio)
 Costi LeggiCosti(db::Database &main, int codArt, double giacenza, const QDate &data)
 {
     QSqlQuery q = main.Run(QStringLiteral("EXECUTE PROCEDURE ACQUISTI(?, ?, ?)"), {codArt, giacenza, data});
-    if (!q.next()) return {};
+    if (!db::Avanti(q)) return {};
     // LIFO, ULT, GIO, FORN, PEZ, QUA
     return CalcolaCosti(q.value(0).toDouble(), q.value(5).toDouble(), q.value(1).toDouble(),
                         q.value(2).toDate());

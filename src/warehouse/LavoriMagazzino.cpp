@@ -5,6 +5,7 @@
 #include "app/Settings.h"
 #include "platform/core/Italian.h"
 #include "platform/core/Money.h"
+#include "platform/db/Avanti.h"
 #include "platform/db/Database.h"
 #include "platform/db/Transaction.h"
 
@@ -24,7 +25,7 @@ int Settimana(db::Database &main, const QDate &data)
         main.Run(QStringLiteral("SELECT CAST(DATETOSTR(CAST(? AS DATE), '%Y') AS INTEGER), "
                                 "CAST(DATETOSTR(CAST(? AS DATE), '%W') AS INTEGER) FROM RDB$DATABASE"),
                  {data, data});
-    if (!q.next()) return 0;
+    if (!db::Avanti(q)) return 0;
     return q.value(0).toInt() * 100 + q.value(1).toInt();
 }
 
@@ -96,7 +97,7 @@ int ImpostaScorte(db::Database &main, const QList<int> &articoli, const Parametr
         venduto.bindValue(1, finestra.inferiore);
         venduto.bindValue(2, finestra.superiore);
         if (!venduto.exec()) throw db::ServerError(venduto.lastError());
-        const double somma = venduto.next() ? RoundHalfEven(venduto.value(0).toDouble(), 4) : 0;
+        const double somma = db::Avanti(venduto) ? RoundHalfEven(venduto.value(0).toDouble(), 4) : 0;
         venduto.finish();
         if (somma != 0 || parametri.tutti) {
             ImpostaScorta(main, articolo, somma, oggi);
@@ -126,7 +127,7 @@ EsitoInventario AzzeraGiacenze(TDati &dati, const QList<int> &articoli, int depo
             giacenza.bindValue(1, deposito);
             giacenza.bindValue(2, QDateTime(data, QTime(0, 0)));
             if (!giacenza.exec()) throw db::ServerError(giacenza.lastError());
-            const double q = giacenza.next() ? giacenza.value(0).toDouble() : 0;
+            const double q = db::Avanti(giacenza) ? giacenza.value(0).toDouble() : 0;
             giacenza.finish();
             // The posting reads the stock again with the deposit's row held: another workstation
             // may be zeroing the same deposit, and what this read gave may be gone by then.

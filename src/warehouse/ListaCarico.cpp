@@ -4,6 +4,7 @@
 #include "app/Dati.h"
 #include "app/Settings.h"
 #include "platform/core/Mask.h"
+#include "platform/db/Avanti.h"
 #include "platform/db/Database.h"
 #include "platform/io/FixedWidth.h"
 
@@ -67,7 +68,7 @@ QList<RigaCarico> LeggiBordero(TDati &dati, const QString &ordine)
             "select Cod_Art, Id_Art, Descriz, Descriz2, Id_Mis, Id_Imb, Posizione, Formato, Ordinato, "
             "Confezione, UnitarioIE from Bordero ") +
         ordine);
-    while (bordero.next()) {
+    while (db::Avanti(bordero)) {
         RigaCarico r;
         r.codArt = bordero.value(0).toInt();
         r.idArt = bordero.value(1).toString();
@@ -82,10 +83,10 @@ QList<RigaCarico> LeggiBordero(TDati &dati, const QString &ordine)
         r.unitario = bordero.value(10).toDouble();
         r.giacenza = perUnita ? dati.GiacMagaz(r.codArt, magRif) : dati.Giacenza(r.codArt);
         db::Exec(impegnato, {r.codArt});
-        r.impegnato = impegnato.next() ? impegnato.value(0).toDouble() : 0;
+        r.impegnato = db::Avanti(impegnato) ? impegnato.value(0).toDouble() : 0;
         impegnato.finish();
         db::Exec(ean, {r.codArt});
-        while (ean.next())
+        while (db::Avanti(ean))
             r.ean << ean.value(0).toString();
         ean.finish();
         righe << r;

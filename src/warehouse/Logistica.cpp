@@ -2,6 +2,7 @@
 
 #include "app/Dati.h"
 #include "app/Settings.h"
+#include "platform/db/Avanti.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/ui/DBGrid.h"
@@ -52,7 +53,7 @@ void TFLogistica::BuildUi()
         QSqlQuery q = Dati->Database2->Run(
             QStringLiteral("SELECT NOMINATIVO, INDIRIZZO, CITTA FROM %1 WHERE COD_CLI = ?").arg(tabella),
             {d.FieldByName(QStringLiteral("CODICE")).AsInteger()});
-        const bool trovato = q.next();
+        const bool trovato = db::Avanti(q);
         int i = 0;
         for (const char *campo : {"Nominativo", "Indirizzo", "Citta"})
             d.FieldByName(QLatin1String(campo)).SetValue(trovato ? q.value(i++) : QVariant());

@@ -1,5 +1,6 @@
 #include "warehouse/Lotti.h"
 
+#include "platform/db/Avanti.h"
 #include "platform/db/Database.h"
 #include "platform/db/Error.h"
 
@@ -62,7 +63,7 @@ ZonaScadenza Cerca(db::Database &main, const QString &numeroLotto, int codiceArt
     QSqlQuery q = main.Run(QStringLiteral("SELECT ZONA, SCADENZA FROM LOTTI WHERE NUMEROLOTTO = ? AND "
                                           "CODICEARTICOLO = ?"),
                            {numeroLotto, codiceArticolo});
-    if (q.next()) {
+    if (db::Avanti(q)) {
         z.trovato = true;
         z.zona = q.value(0).toString();
         const QDate scadenza = q.value(1).toDate();

@@ -6,6 +6,7 @@
 #include "masterdata/Fornitori.h"
 #include "masterdata/RArticoli.h"
 #include "masterdata/RecordEditorSession.h"
+#include "platform/db/Avanti.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/ui/DBCodeField.h"
@@ -240,7 +241,7 @@ void TFLotti::ApriTabelle()
     TDati::OpenShared(Dati->Fornitori);
     QStringList zone;
     QSqlQuery q = Dati->Database3->Run(QStringLiteral("SELECT Zona FROM ZonaCatt ORDER BY Zona"));
-    while (q.next())
+    while (db::Avanti(q))
         zone << q.value(0).toString();
     q.finish();
     m_zone = zone;
@@ -264,7 +265,7 @@ void TFLotti::CalcolaRiga()
     QSqlQuery q = Dati->Database2->Run(
         QStringLiteral("SELECT DESCRIZ, SCIENTIFICA, DETTAGLI FROM ARTICOLI WHERE COD_ART = ?"),
         {t.FieldByName(QStringLiteral("CODICEARTICOLO")).AsInteger()});
-    const bool trovato = q.next();
+    const bool trovato = db::Avanti(q);
     t.FieldByName(QStringLiteral("DESCRIZIONE")).SetValue(trovato ? q.value(0) : QVariant());
     t.FieldByName(QStringLiteral("SCIENTIFICA")).SetValue(trovato ? q.value(1) : QVariant());
     t.FieldByName(QStringLiteral("DETTAGLI")).SetValue(trovato ? q.value(2) : QVariant());
@@ -416,7 +417,7 @@ void TFLotti::TrovaArticoloClick()
             Dati->Database2->Run(QStringLiteral("SELECT COD_ALT, ID_FOR FROM LISTFOR WHERE COD_ART = ? AND "
                                                 "TIPOCODICE = 'EAN' ORDER BY COD_ALT"),
                                  {scelto});
-        const bool trovato = ean.next();
+        const bool trovato = db::Avanti(ean);
         Table2->FieldByName(QStringLiteral("CODICEPRODOTTO")).SetValue(trovato ? ean.value(0).toInt() : 0);
         Table2->FieldByName(QStringLiteral("EAN")).SetValue(trovato ? ean.value(1).toString() : QString());
         ean.finish();

@@ -4,6 +4,7 @@
 #include "app/ReportRegistry.h"
 #include "app/Settings.h"
 #include "platform/core/Italian.h"
+#include "platform/db/Avanti.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/Error.h"
@@ -29,7 +30,7 @@ db::Query *Carrello()
         QSqlQuery &q =
             Dati->Database2->CachedRead(QStringLiteral("select des_iva from iva where cod_iva = ?"));
         db::Exec(q, {ds.FieldByName(QStringLiteral("COD_IVA")).AsInteger()});
-        ds.FieldByName(QStringLiteral("IVA")).SetValue(q.next() ? q.value(0).toString() : QString());
+        ds.FieldByName(QStringLiteral("IVA")).SetValue(db::Avanti(q) ? q.value(0).toString() : QString());
         q.finish();
     };
     return query;
@@ -113,7 +114,7 @@ TRepInv::TRepInv(QObject *owner, const app::ReportContext &context)
                      : somma.arg(QStringLiteral("a.id_art"), QStringLiteral("id_art")));
         db::Exec(giacenza, {articolo});
         double quantita = 0;
-        while (giacenza.next())
+        while (db::Avanti(giacenza))
             if (giacenza.value(1).toString() == (avanzata ? idFor : idArt)) {
                 quantita = giacenza.value(0).toDouble();
                 break;
@@ -127,7 +128,7 @@ TRepInv::TRepInv(QObject *owner, const app::ReportContext &context)
                            "m.codicearticolo=? and f.serieprima=m.serieprima order by datadoc desc"));
         db::Exec(data, {causale, articolo});
         QVariant ultima;
-        while (data.next())
+        while (db::Avanti(data))
             if (!avanzata || data.value(1).toInt() == prodotto) {
                 ultima = data.value(2).toDate();
                 break;
@@ -153,7 +154,7 @@ TRepInv::TRepInv(QObject *owner, const app::ReportContext &context)
         QSqlQuery f = Dati->Database2->Run(
             QStringLiteral("select tipodoc, numdoc, serie, datadoc from fatture where serieprima = ?"),
             {seriePrima});
-        if (f.next()) {
+        if (db::Avanti(f)) {
             const auto *dialogo = dynamic_cast<const TQRDialog *>(context.owner);
             riferimento = f.value(0).toString().trimmed() + QStringLiteral(" n.") + f.value(1).toString() +
                           f.value(2).toString().trimmed() + QStringLiteral(" del ") +

@@ -2,6 +2,7 @@
 
 #include "platform/core/Mask.h"
 #include "platform/core/Money.h"
+#include "platform/db/Avanti.h"
 #include "platform/db/Database.h"
 #include "platform/db/Transaction.h"
 
@@ -54,7 +55,7 @@ public:
             m_main.Run(QStringLiteral("select iva,sum(qnt) as quantita,sum(val) as valore from movacq(?) "
                                       "where ann=? and (rif=0 or rif is null) group by iva"),
                        {m_codArt, anno});
-        while (q.next()) {
+        while (db::Avanti(q)) {
             m.quantita = R4(m.quantita + R4(q.value(1).toDouble()));
             if (!Omaggio(q.value(0))) m.valore = R4(m.valore + R4(q.value(2).toDouble()));
         }
@@ -68,7 +69,7 @@ public:
             m_main.Run(QStringLiteral("select cau,iva,sum(qnt) as quantita,sum(val) as valore from movven(?) "
                                       "where ann=? and (rif=0 or rif is null or sch='S') group by cau,iva"),
                        {m_codArt, anno});
-        while (q.next()) {
+        while (db::Avanti(q)) {
             const double quantita = R4(q.value(2).toDouble());
             const double valore = R4(q.value(3).toDouble());
             m.quantita = R4(m.quantita + quantita);
@@ -97,7 +98,7 @@ public:
     {
         QSqlQuery q = m_main.Run(QStringLiteral("EXECUTE PROCEDURE GIACENZASTORICA(?, ?)"),
                                  {m_codArt, QDateTime(limite, QTime(0, 0))});
-        return q.next() ? R4(q.value(0).toDouble()) : 0;
+        return db::Avanti(q) ? R4(q.value(0).toDouble()) : 0;
     }
 
     // The unit value of a quantity at the cost of the last purchases up to the date.
@@ -105,7 +106,7 @@ public:
     {
         QSqlQuery q =
             m_main.Run(QStringLiteral("EXECUTE PROCEDURE ACQUISTI(?, ?, ?)"), {m_codArt, quantita, fine});
-        if (!q.next()) return 0;
+        if (!db::Avanti(q)) return 0;
         const double qua = q.value(5).toDouble();
         return qua != 0 ? R4(std::fabs(q.value(0).toDouble() / qua))
                         : 0; // outputs LIFO, ULT, GIO, FORN, PEZ, QUA

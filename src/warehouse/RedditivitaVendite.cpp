@@ -2,6 +2,7 @@
 
 #include "app/Calcoli.h"
 #include "app/Dati.h"
+#include "platform/db/Avanti.h"
 #include "platform/db/Database.h"
 #include "platform/db/Transaction.h"
 
@@ -81,7 +82,7 @@ double CostoUnitario(db::Database &main, int codArt, const QDate &data, double q
     QSqlQuery &acquisti = main.CachedRead(QStringLiteral("execute procedure ACQUISTI(?, ?, ?)"));
     db::Exec(acquisti, {codArt, quantita, data});
     double lifo = 0, ultimo = 0;
-    if (acquisti.next()) {
+    if (db::Avanti(acquisti)) {
         const double qua = acquisti.value(5).toDouble();
         if (qua != 0) lifo = Quattro(std::abs(acquisti.value(0).toDouble() / qua));
         ultimo = Quattro(std::abs(acquisti.value(1).toDouble()));
@@ -91,7 +92,7 @@ double CostoUnitario(db::Database &main, int codArt, const QDate &data, double q
     if (ultimo != 0) return ultimo;
     QSqlQuery &listino = main.CachedRead(QStringLiteral("execute procedure PREZZOLISTINO(?)"));
     db::Exec(listino, {codArt});
-    const double costo = listino.next() ? Quattro(listino.value(0).toDouble()) : 0;
+    const double costo = db::Avanti(listino) ? Quattro(listino.value(0).toDouble()) : 0;
     listino.finish();
     return costo;
 }
@@ -105,20 +106,20 @@ int CalcolaRedditivita(TDati &dati, const SceltaRedditivita &scelta,
     QHash<int, Reparto> reparti;
     {
         QSqlQuery q = main.Run(QStringLiteral("select cod_rep,escludi,des_rep,id_rep from reparti"));
-        while (q.next())
+        while (db::Avanti(q))
             reparti.insert(q.value(0).toInt(), {q.value(1).toString() == QLatin1String("S"),
                                                 q.value(2).toString(), q.value(3).toString()});
     }
     QHash<QString, double> moltiplicatori;
     {
         QSqlQuery q = main.Run(QStringLiteral("select id_mag,moltiplicatore from codmag"));
-        while (q.next())
+        while (db::Avanti(q))
             moltiplicatori.insert(q.value(0).toString(), q.value(1).toDouble());
     }
     QHash<QString, QString> subfamiglie; // "cod_rep;id_sub"
     {
         QSqlQuery q = main.Run(QStringLiteral("select cod_rep,id_sub,subfamiglia from subfamiglie"));
-        while (q.next())
+        while (db::Avanti(q))
             subfamiglie.insert(q.value(0).toString() + QLatin1Char(';') + q.value(1).toString(),
                                q.value(2).toString());
     }
@@ -131,7 +132,7 @@ int CalcolaRedditivita(TDati &dati, const SceltaRedditivita &scelta,
                 "where m.serieprima=f.serieprima and exists(select id_mag from codmag c where "
                 "c.id_mag=m.id_mag and c.causale='Acquisto') and f.soggetto='Fornitori' and f.codice=?"),
             {scelta.fornitore});
-        while (q.next()) {
+        while (db::Avanti(q)) {
             articoliFornitore << q.value(0).toInt();
             delFornitore.insert(q.value(0).toInt());
         }
@@ -174,7 +175,7 @@ int CalcolaRedditivita(TDati &dati, const SceltaRedditivita &scelta,
             if (scelta.transferSoloFornitore) {
                 db::Exec(transfer, {codArt});
                 bool inTransfer = false, suo = false;
-                while (transfer.next()) {
+                while (db::Avanti(transfer)) {
                     inTransfer = true;
                     suo = suo || transfer.value(0).toInt() == scelta.fornitore;
                 }
@@ -182,12 +183,12 @@ int CalcolaRedditivita(TDati &dati, const SceltaRedditivita &scelta,
                 if (inTransfer && !suo) continue;
             }
             QSqlQuery righe = Vendite(main, scelta, codArt, false);
-            while (righe.next())
+            while (db::Avanti(righe))
                 accumula(righe);
         }
     } else {
         QSqlQuery righe = Vendite(main, scelta, 0, true);
-        while (righe.next())
+        while (db::Avanti(righe))
             accumula(righe);
     }
 
@@ -200,7 +201,7 @@ int CalcolaRedditivita(TDati &dati, const SceltaRedditivita &scelta,
     QList<Riga> righe;
     {
         QSqlQuery q = local.Run(QStringLiteral("SELECT COD_ART, ID_ART, QUANTITA FROM Reddito"));
-        while (q.next())
+        while (db::Avanti(q))
             righe.append({q.value(0).toInt(), q.value(1).toString(), q.value(2).toDouble()});
     }
     QSqlQuery costo = local.Prepare(QStringLiteral("UPDATE Reddito SET COSTO = ? WHERE COD_ART = ?"));
@@ -224,7 +225,7 @@ int CalcolaRedditivita(TDati &dati, const SceltaRedditivita &scelta,
                 double quantita;
             };
             QList<Vendita> vendite;
-            while (venduto.next())
+            while (db::Avanti(venduto))
                 vendite.append({venduto.value(0).toDate(), venduto.value(1).toDouble()});
             venduto.finish();
             for (const Vendita &v : vendite) {

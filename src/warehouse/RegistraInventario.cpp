@@ -4,6 +4,7 @@
 #include "app/Dati.h"
 #include "app/Settings.h"
 #include "documents/Contatori.h"
+#include "platform/db/Avanti.h"
 #include "platform/db/Claim.h"
 #include "platform/db/Database.h"
 #include "platform/db/Transaction.h"
@@ -39,14 +40,14 @@ bool LeggiArticolo(db::Database &main, int articolo, DatiArticolo &dati)
 {
     QSqlQuery codice = main.Run(
         QStringLiteral("SELECT FIRST 1 COD_ALT FROM LISTFOR WHERE COD_ART = ? ORDER BY COD_ALT"), {articolo});
-    if (!codice.next()) return false;
+    if (!db::Avanti(codice)) return false;
     dati.codAlt = codice.value(0);
     codice.finish();
     QSqlQuery anagrafica = main.Run(QStringLiteral("SELECT A.COD_REP, A.DESCRIZ, R.COD_IVA FROM ARTICOLI A "
                                                    "LEFT JOIN REPARTI R ON R.COD_REP = A.COD_REP "
                                                    "WHERE A.COD_ART = ?"),
                                     {articolo});
-    if (anagrafica.next()) {
+    if (db::Avanti(anagrafica)) {
         dati.codRep = anagrafica.value(0).isNull() ? QVariant(0) : anagrafica.value(0);
         dati.descrizione = Testo(anagrafica.value(1)).left(40);
         dati.codIva = anagrafica.value(2).isNull() ? QVariant(0) : anagrafica.value(2);
@@ -115,7 +116,7 @@ ModelloInventario TrovaModelloInventario(db::Database &main)
     // Say what is missing: without it the user has no way to tell which model to add.
     if (causale.isEmpty())
         throw ErroreInventario(true, ProgressivoNonAggiornato + QLatin1Char('\n') + NessunaCausaleInventario);
-    if (!query.next())
+    if (!db::Avanti(query))
         throw ErroreInventario(true, ProgressivoNonAggiornato + QLatin1Char('\n') +
                                          ModelloInventarioMancante.arg(causale));
     ModelloInventario modello;
@@ -242,7 +243,7 @@ EsitoInventario RegistraDocumento(TDati &dati, const DocumentoMagazzino &documen
             main.Run(QStringLiteral("INSERT INTO REGISTRO (PROTOCOLLO, DATAREG, DATARIF, DIVISA, "
                                     "TIPOREG) VALUES (?,?,?,?,'Documento') RETURNING GENERALE"),
                      {esito.protocollo, giorno, giorno, divisa});
-        if (registro.next()) esito.generale = registro.value(0).toInt();
+        if (db::Avanti(registro)) esito.generale = registro.value(0).toInt();
         registro.finish();
         main.ExecSQL(
             QStringLiteral(

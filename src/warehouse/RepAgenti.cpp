@@ -5,6 +5,7 @@
 #include "app/Session.h"
 #include "app/Settings.h"
 #include "bookkeeping/RProvvigioni.h"
+#include "platform/db/Avanti.h"
 #include "platform/db/Database.h"
 #include "platform/db/Error.h"
 #include "platform/report/Band.h"
@@ -74,7 +75,7 @@ TRepSos::TRepSos(QObject *owner) : printing::ReportForm(owner)
             "from meseprovv(:Age) p,segni m,divise d\nwhere p.segno=m.segno and d.div=p.divisa\n"
             "group by anno,mese\norder by anno,mese"),
         {agente});
-    while (p.next())
+    while (db::Avanti(p))
         provvigioni.insert(p.value(0).toInt() * 100 + p.value(1).toInt(),
                            {p.value(2).toDouble(), p.value(3).toDouble()});
     m_mesi = std::make_unique<rep::TableSource>();
@@ -87,7 +88,7 @@ TRepSos::TRepSos(QObject *owner) : printing::ReportForm(owner)
             "from sospesi(:Age) s,segni m,divise d\nwhere s.segno=m.segno and d.div=s.divisa\n"
             "group by anno,mese\norder by anno,mese"),
         {agente});
-    while (s.next()) {
+    while (db::Avanti(s)) {
         const auto mese = provvigioni.value(s.value(0).toInt() * 100 + s.value(1).toInt(), {0.0, 0.0});
         const double provvig = converti(mese.first);
         m_mesi->AddValues({s.value(0).toInt(), warehouse::NomeMese(s.value(1).toInt()),

@@ -4,6 +4,7 @@
 #include "app/Dati.h"
 #include "app/Settings.h"
 #include "platform/core/ValueText.h"
+#include "platform/db/Avanti.h"
 #include "platform/db/Database.h"
 #include "platform/db/Error.h"
 #include "platform/report/Band.h"
@@ -27,7 +28,7 @@ TRepAno::TRepAno(QObject *owner, int seriePrima) : printing::ReportForm(owner)
             "from fatture f left join clienti c on f.soggetto='Clienti' and c.cod_cli=f.codice "
             "left join fornitori o on f.soggetto='Fornitori' and o.cod_cli=f.codice where f.serieprima=?"),
         {seriePrima});
-    if (!q.next()) throw db::Error(QStringLiteral("Nessun documento da stampare."));
+    if (!db::Avanti(q)) throw db::Error(QStringLiteral("Nessun documento da stampare."));
     QuickRep1.SetTitle(QStringLiteral("Anomalie Documento"));
     QuickRep1.Description() =
         QStringList{QStringLiteral("Segnalazioni anomalie"), QStringLiteral("riferimento ordini")};

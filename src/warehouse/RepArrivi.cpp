@@ -4,6 +4,7 @@
 #include "app/Dati.h"
 #include "app/Promozioni.h"
 #include "app/Settings.h"
+#include "platform/db/Avanti.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/Error.h"
@@ -95,7 +96,7 @@ TRepArm::TRepArm(QObject *owner, const QDate &inizio, const QDate &fine)
         const QVariant articolo = campo("COD_ART").Value();
         const auto primo = [](QSqlQuery &q, const QVariantList &valori) {
             db::Exec(q, valori);
-            const QString valore = q.next() ? q.value(0).toString() : QString();
+            const QString valore = db::Avanti(q) ? q.value(0).toString() : QString();
             q.finish();
             return valore;
         };
@@ -105,11 +106,11 @@ TRepArm::TRepArm(QObject *owner, const QDate &inizio, const QDate &fine)
             .SetAsString(campo("ID_IMB").AsString() + QLatin1Char(' ') + campo("ID_MIS").AsString() +
                          QLatin1Char(' ') + campo("FORMATO").AsString());
         db::Exec(*vendita, {listino, articolo});
-        if (vendita->next())
+        if (db::Avanti(*vendita))
             campo("VENDITA").SetAsFloat(app::RoundHalfAwayFromZero(vendita->value(0).toDouble(), 4));
         vendita->finish();
         db::Exec(*offerte, QVariantList{listino, articolo} + inCorso.parametri);
-        if (offerte->next() && offerte->value(3).toInt() > 0) {
+        if (db::Avanti(*offerte) && offerte->value(3).toInt() > 0) {
             campo("OFFERTA").SetAsFloat(app::RoundHalfAwayFromZero(offerte->value(0).toDouble(), 4));
             campo("INIZIOOFF").SetAsDateTime(offerte->value(1).toDateTime());
             campo("FINEOFF").SetAsDateTime(offerte->value(2).toDateTime());

@@ -2,6 +2,7 @@
 
 #include "app/Dati.h"
 #include "app/Settings.h"
+#include "platform/db/Avanti.h"
 #include "platform/db/Database.h"
 #include "platform/report/Band.h"
 #include "platform/report/DataSource.h"
@@ -62,7 +63,7 @@ TRepCol::TRepCol(QObject *owner, const app::ReportContext &context) : printing::
             testo += QStringLiteral(" (") + prov.toString().trimmed() + u')';
         return testo;
     };
-    while (q.next()) {
+    while (db::Avanti(q)) {
         QList<QVariant> valori;
         for (int i = 0; i < q.record().count(); ++i)
             valori << q.value(i);

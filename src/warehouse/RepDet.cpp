@@ -4,6 +4,7 @@
 #include "app/Dati.h"
 #include "app/Settings.h"
 #include "platform/core/Mask.h"
+#include "platform/db/Avanti.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/report/Band.h"
@@ -52,7 +53,7 @@ QList<RigaPallet> DettagliPallet(int serieprima, int seriemag, int pallet, int c
         QStringLiteral("select dettaglio,(collin*quantita+collio*omaggio) as quantita from dettagli "
                        "where serieprima=? and seriemag=? and sscc=? order by seriedet"),
         {serieprima, seriemag, pallet});
-    while (q.next()) {
+    while (db::Avanti(q)) {
         RigaPallet r;
         r.dettaglio = q.value(0).toString();
         r.quantita = q.value(1).toDouble();

@@ -5,6 +5,7 @@
 #include "app/ReportRegistry.h"
 #include "app/Settings.h"
 #include "masterdata/SListini.h"
+#include "platform/db/Avanti.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/report/Band.h"
@@ -73,7 +74,7 @@ int ListinoAcquisti(db::Database &main, const QString &digitato)
     QSqlQuery battente = main.Run(QStringLiteral("select listino1 from formati where famiglia='Battente'"));
     int listino = 0;
     bool ok = false;
-    if (battente.next()) {
+    if (db::Avanti(battente)) {
         listino = battente.value(0).toString().trimmed().toInt(&ok);
         if (!ok) listino = 1;
     } else {
@@ -88,7 +89,7 @@ QList<std::pair<int, QString>> DepositiRete(db::Database &main)
     QList<std::pair<int, QString>> depositi;
     QSqlQuery q =
         main.Run(QStringLiteral("select num_mag, magazzino, amministrativo from depositi order by num_mag"));
-    while (q.next() && depositi.size() < 5)
+    while (db::Avanti(q) && depositi.size() < 5)
         if (q.value(2).toString() != QLatin1String("S"))
             depositi.append({q.value(0).toInt(), q.value(1).toString()});
     return depositi;
@@ -135,7 +136,7 @@ TRepALis::TRepALis(QObject *owner)
         campo("ANAGRAFICO")
             .SetAsString(CodiceStampato(*main, codArt, campo("ID_ART").AsString(), tipoCodice));
         db::Exec(*acquisti, {codArt, QDate::currentDate()});
-        double costo = acquisti->next() ? Quattro(std::abs(acquisti->value(1).toDouble())) : 0; // ULT
+        double costo = db::Avanti(*acquisti) ? Quattro(std::abs(acquisti->value(1).toDouble())) : 0; // ULT
         acquisti->finish();
         if (acqConIva) costo = Quattro(costo * (campo("ALI_IVA").AsFloat() + 100) / 100);
         campo("PREZZI").SetAsFloat(costo);

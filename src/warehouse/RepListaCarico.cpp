@@ -3,6 +3,7 @@
 #include "app/Dati.h"
 #include "app/ReportRegistry.h"
 #include "app/Settings.h"
+#include "platform/db/Avanti.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/report/Band.h"
@@ -69,7 +70,7 @@ void CodiciEan(rep::Report &report, rep::TableSource &ean, double sinistra, cons
         QSqlQuery q =
             main->Run(QStringLiteral("select id_for from listfor where tipocodice='EAN' and cod_art=?"),
                       {riga.Value(QStringLiteral("COD_ART"))});
-        while (q.next())
+        while (db::Avanti(q))
             righe << QVariantMap{{QStringLiteral("ID_FOR"), q.value(0)},
                                  {QStringLiteral("PREZZO"), riga.Value(QStringLiteral("UNITARIOIE"))}};
         ean.SetRows(righe);
@@ -113,7 +114,7 @@ TRepLCar::TRepLCar(QObject *owner, const QString &riferimento)
         campo("PEZZI").SetAsString(warehouse::PezziCarico(ordinato, confezione));
         campo("GIACENZA").SetAsFloat(perUnita ? Dati->GiacMagaz(codArt, magRif) : Dati->Giacenza(codArt));
         db::Exec(*impegnato, {codArt});
-        campo("IMPEGNATO").SetAsFloat(impegnato->next() ? impegnato->value(0).toDouble() : 0);
+        campo("IMPEGNATO").SetAsFloat(db::Avanti(*impegnato) ? impegnato->value(0).toDouble() : 0);
         impegnato->finish();
         campo("VALORE").SetAsFloat(campo("UNITARIOIE").AsFloat() * ordinato);
     };
@@ -177,7 +178,7 @@ TRepOLib::TRepOLib(QObject *owner, const QString &riferimento)
     Query1->OnCalcFields = [editore](db::Dataset &ds) {
         db::Exec(*editore, {ds.FieldByName(QStringLiteral("POSIZIONE")).AsString()});
         ds.FieldByName(QStringLiteral("EDITORE"))
-            .SetAsString(editore->next() ? editore->value(0).toString() : QString());
+            .SetAsString(db::Avanti(*editore) ? editore->value(0).toString() : QString());
         editore->finish();
     };
     Query1->Open();

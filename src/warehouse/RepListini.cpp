@@ -4,6 +4,7 @@
 #include "app/ReportRegistry.h"
 #include "app/Settings.h"
 #include "masterdata/SListini.h"
+#include "platform/db/Avanti.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/Error.h"
@@ -72,7 +73,7 @@ QString CodiceStampato(db::Database &main, int codArt, const QString &idArt, con
     if (tipo.isEmpty()) return idArt;
     QSqlQuery &q = main.CachedRead(QStringLiteral("execute procedure CODICEBARRE(?, ?)"));
     db::Exec(q, {codArt, tipo});
-    const QString codice = q.next() ? q.value(0).toString().trimmed() : QString();
+    const QString codice = db::Avanti(q) ? q.value(0).toString().trimmed() : QString();
     q.finish();
     return codice.isEmpty() ? idArt : codice;
 }
@@ -92,7 +93,8 @@ double PrezzoListino(db::Database &main, int codArt, int listino, const QDate &d
     QSqlQuery &q = main.CachedRead(
         QStringLiteral("select first 1 pre1, pre2 from trovalistino(?, ?, ?) where pre1 is not null"));
     db::Exec(q, {codArt, listino, data});
-    const double prezzo = q.next() ? q.value(Preferito(QStringLiteral("VendConIva")) ? 0 : 1).toDouble() : 0;
+    const double prezzo =
+        db::Avanti(q) ? q.value(Preferito(QStringLiteral("VendConIva")) ? 0 : 1).toDouble() : 0;
     q.finish();
     return std::round(prezzo * 10000.0) / 10000.0;
 }
@@ -265,7 +267,7 @@ TRepLis::TRepLis(QObject *owner)
             const QVariant codArt = articolo.Value(QStringLiteral("COD_ART"));
             QSqlQuery abilitato =
                 main->Run(QStringLiteral("select dettagli from articoli where cod_art=?"), {codArt});
-            if (*articoloStampato && abilitato.next() &&
+            if (*articoloStampato && db::Avanti(abilitato) &&
                 abilitato.value(0).toString() == QLatin1String("S")) {
                 QSqlQuery q = main->Run(
                     QStringLiteral("select d.dettaglio,sum(((d.quantita*d.collin)+(d.omaggio*d.collio))*"
@@ -276,7 +278,7 @@ TRepLis::TRepLis(QObject *owner)
                                    "where m.codicearticolo=? and m.calcola='S' "
                                    "group by d.dettaglio order by d.dettaglio"),
                     {codArt, codArt});
-                while (q.next())
+                while (db::Avanti(q))
                     if (q.value(1).toDouble() != 0)
                         righe << QVariantMap{{QStringLiteral("DETTAGLIO"), q.value(0)},
                                              {QStringLiteral("GIACENZA"), q.value(1)},
@@ -436,11 +438,11 @@ TRepList::TRepList(QObject *owner)
             QSqlQuery acquisti = main->Run(
                 QStringLiteral("execute procedure ACQUISTI(?, ?, ?)"),
                 {codArt, articolo.Value(QStringLiteral("GIACENZA")).toDouble(), QDate::currentDate()});
-            if (acquisti.next()) costo = std::abs(acquisti.value(1).toDouble()); // ULT
+            if (db::Avanti(acquisti)) costo = std::abs(acquisti.value(1).toDouble()); // ULT
         }
         const double iva = 1 + articolo.Value(QStringLiteral("ALI_IVA")).toDouble() / 100;
         QSqlQuery q = main->Run(sql + QStringLiteral(" order by l.listino"), valori);
-        while (q.next()) {
+        while (db::Avanti(q)) {
             const QVariant div = q.value(QStringLiteral("DIVISA"));
             RigaVendita r{InDivisa(div, q.value(QStringLiteral("PREZZOIE")).toDouble()),
                           q.value(QStringLiteral("SCONTO1")).toDouble(),
@@ -507,7 +509,7 @@ TRepList::TRepList(QObject *owner)
                 }
                 const double iva = 1 + articolo.Value(QStringLiteral("ALI_IVA")).toDouble() / 100;
                 QSqlQuery q = main->Run(sql + QStringLiteral(" order by f.cod_alt"), valori);
-                while (q.next()) {
+                while (db::Avanti(q)) {
                     const QVariant div = q.value(QStringLiteral("DIVISA"));
                     RigaAcquisto r{InDivisa(div, q.value(QStringLiteral("PREZZOIE")).toDouble()),
                                    q.value(QStringLiteral("SCONTO1")).toDouble(),

@@ -2,6 +2,7 @@
 
 #include "app/Dati.h"
 #include "app/Settings.h"
+#include "platform/db/Avanti.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/report/Band.h"
@@ -63,7 +64,7 @@ TRepVOpe::TRepVOpe(QObject *owner)
     QSqlQuery d = Dati->Database2->Run(
         QStringLiteral("SELECT num_mag, Magazzino, AMMINISTRATIVO FROM DEPOSITI ORDER BY num_mag"));
     int colonna = 0;
-    while (d.next()) {
+    while (db::Avanti(d)) {
         depositi.insert(d.value(0).toInt(), d.value(1).toString());
         if (colonna < 3 && d.value(2).toString() != QLatin1String("S")) {
             DepositiGiacenza[colonna] = d.value(0).toInt();

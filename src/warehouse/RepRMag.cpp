@@ -2,6 +2,7 @@
 
 #include "app/ReportRegistry.h"
 #include "app/Session.h"
+#include "platform/db/Avanti.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/report/Band.h"
@@ -134,7 +135,7 @@ TRepRMag::TRepRMag(QObject *owner, TRMagazzino &finestra)
                 main->Run(QStringLiteral("select dettaglio,riferimenti,(quantita*collin)+(omaggio*collio) "
                                          "from dettagli where seriemag=? order by seriedet"),
                           {movimento.Value(QStringLiteral("SERIEMAG"))});
-            while (q.next())
+            while (db::Avanti(q))
                 righe << QVariantMap{{QStringLiteral("DETTAGLIO"), q.value(0)},
                                      {QStringLiteral("RIFERIMENTI"), q.value(1)},
                                      {QStringLiteral("QUANTITA"), q.value(2)}};

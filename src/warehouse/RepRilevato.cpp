@@ -5,6 +5,7 @@
 #include "app/Promozioni.h"
 #include "app/Settings.h"
 #include "platform/core/Mask.h"
+#include "platform/db/Avanti.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/Error.h"
@@ -65,7 +66,7 @@ QString CodiceFornitore(int codArt, int fornitore, const QString &idArt)
         Dati->Database2->CachedRead(QStringLiteral("select first 1 id_for from listfor where cod_art=? "
                                                    "and cod_for=? and id_for is not null and id_for<>''"));
     db::Exec(q, {codArt, fornitore});
-    const QString codice = q.next() ? q.value(0).toString() : idArt;
+    const QString codice = db::Avanti(q) ? q.value(0).toString() : idArt;
     q.finish();
     return codice;
 }
@@ -76,7 +77,7 @@ QString NomeFornitore(int codice)
     QSqlQuery &q =
         Dati->Database2->CachedRead(QStringLiteral("select nominativo from fornitori where cod_cli=?"));
     db::Exec(q, {codice});
-    const QString nome = q.next() ? q.value(0).toString().left(7) : QString();
+    const QString nome = db::Avanti(q) ? q.value(0).toString().left(7) : QString();
     q.finish();
     return nome;
 }
@@ -95,7 +96,7 @@ void Listino131(db::Dataset &ds, int codArt, int listino)
                        "r.cod_rep=a.cod_rep left join iva i on i.cod_iva=r.cod_iva where a.cod_art=?"));
     db::Exec(articolo, {codArt});
     double confezione = 0, sub = 0, iva = 0;
-    if (articolo.next()) {
+    if (db::Avanti(articolo)) {
         confezione = articolo.value(0).toDouble();
         sub = articolo.value(1).toDouble();
         iva = articolo.value(2).toDouble();
@@ -108,7 +109,7 @@ void Listino131(db::Dataset &ds, int codArt, int listino)
         QStringLiteral("select (l.prezzoic*d.cambio) as prezzo from listcli l,divise d where l.listino=? and "
                        "l.cod_art=? and l.cod_per=0 and l.divisa=d.div"));
     db::Exec(prezzo, {listino, codArt});
-    const double vendita = prezzo.next() ? prezzo.value(0).toDouble() : 0;
+    const double vendita = db::Avanti(prezzo) ? prezzo.value(0).toDouble() : 0;
     prezzo.finish();
     imposta("VEND", vendita);
     const app::CondizioneSql inCorso = app::PromozioneInCorso(QStringLiteral("c"), QDate::currentDate());
@@ -119,7 +120,7 @@ void Listino131(db::Dataset &ds, int codArt, int listino)
             "l.cod_per=c.cod_per and ") +
         inCorso.testo + QStringLiteral(" order by c.inizio"));
     db::Exec(offerta, QVariantList{listino, codArt} + inCorso.parametri);
-    if (offerta.next() && offerta.value(3).toInt() > 0) {
+    if (db::Avanti(offerta) && offerta.value(3).toInt() > 0) {
         imposta("OFFER", offerta.value(0));
         ds.FieldByName(QStringLiteral("INIZ")).SetValue(offerta.value(1).toDate());
         ds.FieldByName(QStringLiteral("FINE")).SetValue(offerta.value(2).toDate());
@@ -173,7 +174,7 @@ TRepRil::TRepRil(QObject *owner)
                                     QStringLiteral("execute procedure CODICEBARRE(?, ?)"));
                                 db::Exec(ean, {codArt, QStringLiteral("EAN")});
                                 ds.FieldByName(QStringLiteral("EAN"))
-                                    .SetAsString(ean.next() ? ean.value(0).toString() : QString());
+                                    .SetAsString(db::Avanti(ean) ? ean.value(0).toString() : QString());
                                 ean.finish();
                             };
                         }),
@@ -425,7 +426,7 @@ TRepOrdC::TRepOrdC(QObject *owner)
                     "group by s.magazzino,d.magazzino"),
                 {codArt, finestra.inferiore, finestra.superiore});
             QList<QVariantMap> righe;
-            while (q.next()) {
+            while (db::Avanti(q)) {
                 const double qnt = q.value(2).toDouble();
                 righe << QVariantMap{
                     {QStringLiteral("DEPOSITO"), q.value(1)},
@@ -445,7 +446,7 @@ TRepOrdC::TRepOrdC(QObject *owner)
         .bold = true;
     QSqlQuery totali =
         Dati->Database3->Run(QStringLiteral("select sum(acqacv),sum(acqapv),sum(venacv) from ordifor"));
-    totali.next();
+    db::Avanti(totali);
     // Values, where the columns above hold quantities and prices: each total has its own words.
     const QString titoli[] = {QStringLiteral("Acquisti ") + corrente,
                               QStringLiteral("Acquisti ") + precedente, QStringLiteral("Vendite Periodo")};

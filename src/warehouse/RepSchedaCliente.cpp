@@ -4,6 +4,7 @@
 #include "app/Settings.h"
 #include "documents/Documenti.h"
 #include "platform/core/Mask.h"
+#include "platform/db/Avanti.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/Error.h"
@@ -62,7 +63,7 @@ SchedaCliente LeggiSchedaCliente(int cliente, const QDate &inizio)
         s.righe->SetDisplayFormat(QString::fromLatin1(campo), kImporto);
     s.righe->SetDisplayFormat(QStringLiteral("QNT"), QStringLiteral("#####0.00"));
     double saldo = s.riporto;
-    while (q.next()) {
+    while (db::Avanti(q)) {
         const bool contabile = q.value(0).toString() == QLatin1String("S");
         const double v = q.value(5).toDouble();
         // Lines not accounted count only as commitments still to deliver.

@@ -5,6 +5,7 @@
 #include "app/Promozioni.h"
 #include "app/ReportRegistry.h"
 #include "app/Settings.h"
+#include "platform/db/Avanti.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/Error.h"
@@ -174,13 +175,13 @@ TRepVPre::TRepVPre(QObject *owner)
 
         db::Exec(*vendita, {listino, articolo});
         const double prezzo =
-            vendita->next() ? app::RoundHalfAwayFromZero(vendita->value(0).toDouble(), 4) : 0;
+            db::Avanti(*vendita) ? app::RoundHalfAwayFromZero(vendita->value(0).toDouble(), 4) : 0;
         vendita->finish();
         campo("VENDITA").SetAsFloat(prezzo);
         if (acquisto != 0) campo("RIC1").SetAsFloat(ricarico(prezzo));
 
         db::Exec(*offerte, QVariantList{listino, articolo} + inCorso.parametri);
-        if (offerte->next() && offerte->value(QStringLiteral("COD_PER")).toInt() > 0) {
+        if (db::Avanti(*offerte) && offerte->value(QStringLiteral("COD_PER")).toInt() > 0) {
             const double offerta = app::RoundHalfAwayFromZero(offerte->value(0).toDouble(), 4);
             campo("OFFERTA").SetAsFloat(offerta);
             campo("INIZIOOFF").SetAsDateTime(offerte->value(QStringLiteral("INIZIO")).toDateTime());

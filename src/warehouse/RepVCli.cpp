@@ -3,6 +3,7 @@
 #include "app/Dati.h"
 #include "platform/core/Italian.h"
 #include "platform/core/Mask.h"
+#include "platform/db/Avanti.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/Error.h"
@@ -117,7 +118,7 @@ TRepVCli::TRepVCli(QObject *owner)
     dove = dove.mid(dove.indexOf(QStringLiteral("from reddito")));
     dove = dove.left(dove.indexOf(QStringLiteral(" order by")));
     QSqlQuery totali = Dati->Database3->Run(QStringLiteral("select sum(valore),sum(costo) ") + dove);
-    totali.next();
+    db::Avanti(totali);
     const double valore = totali.value(0).toDouble(), costo = totali.value(1).toDouble();
     totali.finish();
     const warehouse::SceltaRedditivita scelta = form.Scelta();
@@ -203,7 +204,7 @@ TRepSCli::TRepSCli(QObject *owner)
     for (const char *campo : {"VALORE", "MARGINE", "RICARICA", "INCIDENZA"})
         QuickRep1.Detail()->SetFieldMask(QLatin1String(campo), kImporti);
     QSqlQuery totali = Dati->Database3->Run(QStringLiteral("select sum(valore),sum(costo) from reddito"));
-    totali.next();
+    db::Avanti(totali);
     const double valore = totali.value(0).toDouble(), costo = totali.value(1).toDouble();
     totali.finish();
     rep::Band &sommario = QuickRep1.AddBand(rep::BandKind::Summary, 8);

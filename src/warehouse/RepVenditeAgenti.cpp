@@ -4,6 +4,7 @@
 #include "app/Dati.h"
 #include "app/Settings.h"
 #include "platform/core/Mask.h"
+#include "platform/db/Avanti.h"
 #include "platform/db/Database.h"
 #include "platform/db/Error.h"
 #include "platform/report/Band.h"
@@ -65,7 +66,7 @@ VenditeAgenti LeggiVenditeAgenti(const SceltaVenditeAgenti &s)
             QStringLiteral(
                 " group by c.nominativo,c.aggiuntiva,c.citta,c.prov,c.cod_cli order by c.nominativo"),
         base + date);
-    while (maestri.next()) {
+    while (db::Avanti(maestri)) {
         const int codice = maestri.value(4).toInt();
         const QString citta = maestri.value(2).toString().trimmed();
         const QString prov = maestri.value(3).toString().trimmed();
@@ -85,7 +86,7 @@ VenditeAgenti LeggiVenditeAgenti(const SceltaVenditeAgenti &s)
                     periodo + QStringLiteral(" group by f.tipodoc order by f.tipodoc"),
                 params);
             double totale = 0;
-            while (doc.next()) {
+            while (db::Avanti(doc)) {
                 const double valore = doc.value(1).toDouble();
                 const int numero = doc.value(2).toInt();
                 totale += valore;
@@ -111,7 +112,7 @@ VenditeAgenti LeggiVenditeAgenti(const SceltaVenditeAgenti &s)
                       QStringLiteral(" group by a.cod_art,a.id_art,a.descriz order by a.id_art"),
             conReparto);
         double totale = 0;
-        while (venduto.next()) {
+        while (db::Avanti(venduto)) {
             if (s.sintetico) {
                 totale += venduto.value(1).toDouble();
                 riga(QStringLiteral("R"), venduto.value(0), QVariant(), venduto.value(1));

@@ -1,6 +1,7 @@
 #include "warehouse/RicercaMagazzino.h"
 
 #include "app/Dati.h"
+#include "platform/db/Avanti.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 
@@ -242,15 +243,15 @@ void ElencoMovimenti::Carica()
                                   std::pair{QStringLiteral("FORNITORI"), &m_fornitori}}) {
         QSqlQuery q = m_dati.Database2->Run(
             QStringLiteral("SELECT COD_CLI, NOMINATIVO, AGGIUNTIVA FROM %1").arg(tabella));
-        while (q.next())
+        while (db::Avanti(q))
             mappa->insert(q.value(0).toInt(), Soggetto{Testo(q.value(1)), Testo(q.value(2))});
     }
     QSqlQuery a = m_dati.Database2->Run(QStringLiteral("SELECT COD_ART, ID_ART, DESCRIZ FROM ARTICOLI"));
-    while (a.next())
+    while (db::Avanti(a))
         m_articoli.insert(a.value(0).toInt(), qMakePair(Testo(a.value(1)), Testo(a.value(2))));
     a.finish();
     QSqlQuery l = m_dati.Database2->Run(QStringLiteral("SELECT COD_ALT, ID_FOR FROM LISTFOR"));
-    while (l.next())
+    while (db::Avanti(l))
         m_codici.insert(l.value(0).toInt(), Testo(l.value(1)));
 }
 

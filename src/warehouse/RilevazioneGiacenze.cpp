@@ -4,6 +4,7 @@
 #include "app/Settings.h"
 #include "documents/Documenti.h"
 #include "platform/core/Money.h"
+#include "platform/db/Avanti.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 
@@ -28,7 +29,7 @@ QList<Articolo> Articoli(db::Database &main)
     QList<Articolo> articoli;
     QSqlQuery q = main.Run(QStringLiteral(
         "select cod_art,id_art,descriz,confezione,cod_mis,cod_rep from articoli order by id_art"));
-    while (q.next())
+    while (db::Avanti(q))
         articoli << Articolo{q.value(0).toInt(),
                              q.value(1).toString(),
                              q.value(2).toString(),
@@ -64,12 +65,12 @@ int Rileva(TDati &dati, int massimo, const std::function<double(const Articolo &
         const double s = RoundHalfEven(giacenza(a), 4);
         if (elenca(s)) {
             db::Exec(codice, {a.codArt});
-            const bool haCodice = codice.next();
+            const bool haCodice = db::Avanti(codice);
             const int codAlt = haCodice ? codice.value(0).toInt() : 0;
             const QString idFor = haCodice ? codice.value(1).toString() : QString();
             codice.finish();
             db::Exec(iva, {a.codRep});
-            const QVariant codIva = iva.next() ? iva.value(0) : QVariant();
+            const QVariant codIva = db::Avanti(iva) ? iva.value(0) : QVariant();
             iva.finish();
             db::Exec(inserisci, {a.codArt, codAlt, a.codArt, codAlt, a.idArt, a.descriz, a.confezione,
                                  a.codMis, a.codRep, idFor, codIva, s,
@@ -145,7 +146,7 @@ void ConsegnaArticolo(TFDocumenti &documento, const QVariantHash &riga, const QS
             double ultimo = 0;
             QSqlQuery &q = Dati->Database2->CachedRead(QStringLiteral("execute procedure ACQUISTI(?, 1, ?)"));
             db::Exec(q, {V(riga, "CodiceArticolo").toInt(), QDate::currentDate()});
-            if (q.next()) ultimo = RoundHalfEven(std::abs(q.value(QStringLiteral("ULT")).toDouble()), 4);
+            if (db::Avanti(q)) ultimo = RoundHalfEven(std::abs(q.value(QStringLiteral("ULT")).toDouble()), 4);
             q.finish();
             const QString divisa = app::Setting(QStringLiteral("Divisa"));
             F(mov, "UnitarioIE")

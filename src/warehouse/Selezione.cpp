@@ -7,6 +7,7 @@
 #include "app/Session.h"
 #include "platform/core/Italian.h"
 #include "platform/core/Mask.h"
+#include "platform/db/Avanti.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/Error.h"
@@ -310,7 +311,7 @@ void TFSelezione::EsportaLista1Click()
         QList<app::RigaListaArticoli> righe;
         QSqlQuery plu = Dati->Database3->Run(
             QStringLiteral("SELECT Codice, Descrizione, Quantita FROM plu ORDER BY Riga"));
-        while (plu.next())
+        while (db::Avanti(plu))
             righe.append({plu.value(0).toString(), plu.value(1).toString(), plu.value(2).toDouble()});
         plu.finish();
         app::Esportazioni::EsportaListaArticoli(this, righe);

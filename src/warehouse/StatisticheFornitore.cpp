@@ -3,6 +3,7 @@
 #include "app/Calcoli.h"
 #include "app/Dati.h"
 #include "app/Settings.h"
+#include "platform/db/Avanti.h"
 #include "platform/db/Database.h"
 #include "platform/db/Error.h"
 #include "platform/db/Transaction.h"
@@ -38,7 +39,7 @@ QString Reparto(QSqlQuery &q, int codArt, QString *idArt = nullptr, QString *des
 {
     db::Exec(q, {codArt});
     QString reparto;
-    if (q.next()) {
+    if (db::Avanti(q)) {
         if (idArt) *idArt = q.value(2).toString();
         if (descriz) *descriz = q.value(3).toString();
         if (!q.value(0).isNull()) reparto = q.value(0).toString() + q.value(1).toString();
@@ -85,7 +86,7 @@ std::pair<double, double> VenditeFinestra(QSqlQuery &q, int codArt, const Finest
 {
     db::Exec(q, {codArt});
     double quantita = 0, valore = 0;
-    while (q.next()) {
+    while (db::Avanti(q)) {
         const int chiave = q.value(0).toInt() * 100 + q.value(1).toInt();
         if (chiave < finestra.inferiore) break;
         if (chiave > finestra.superiore) continue;
@@ -113,7 +114,7 @@ int Rilevato(TDati &dati, const SceltaStatistiche &scelta, FinestraSettimane &fi
     {
         QVariantList params;
         QSqlQuery q = main.Run(Candidati(scelta, scelta.opzione, params), params);
-        while (q.next())
+        while (db::Avanti(q))
             candidati.append({q.value(0).toInt(), q.value(1).toString(), q.value(2).toString(),
                               q.value(3).toString(), q.value(5), q.value(6)});
     }
@@ -134,7 +135,7 @@ int Rilevato(TDati &dati, const SceltaStatistiche &scelta, FinestraSettimane &fi
         if (quantita == 0) continue;
         db::Exec(promozione, {c.codArt});
         QVariantList promo(5);
-        if (promozione.next())
+        if (db::Avanti(promozione))
             for (int i = 0; i < 5; ++i)
                 promo[i] = i == 0 ? promozione.value(i) : QVariant(promozione.value(i).toDate());
         promozione.finish();
@@ -169,14 +170,14 @@ int Classe(TDati &dati, const SceltaStatistiche &scelta, FinestraSettimane &fine
             "m.serieprima=f.serieprima and f.codice=n.cod_cli");
         sql += scelta.fornitore > 0 ? QStringLiteral(" and f.codice=?") : QStringLiteral(" and n.cod_pos=?");
         QSqlQuery q = main.Run(sql, {scelta.fornitore > 0 ? scelta.fornitore : scelta.classe});
-        while (q.next())
+        while (db::Avanti(q))
             if (q.value(0).toInt() > 0) candidati.append({q.value(0).toInt(), true});
     }
     if (!scelta.opzione) {
         if (avanza) avanza(QStringLiteral("Rilevazione articoli da anagrafica in corso......."), 0, 0);
         QVariantList params;
         QSqlQuery q = main.Run(Candidati(scelta, false, params), params);
-        while (q.next())
+        while (db::Avanti(q))
             candidati.append({q.value(0).toInt(), false});
     }
     if (avanza) avanza(QStringLiteral("Preparazione lista in corso......."), 0, 0);
@@ -189,7 +190,7 @@ int Classe(TDati &dati, const SceltaStatistiche &scelta, FinestraSettimane &fine
         if (presi.contains(codArt)) continue;
         db::Exec(standard, {codArt});
         bool eliminato = false, inTransfer = false, transferBuono = false, primo = true;
-        while (standard.next()) {
+        while (db::Avanti(standard)) {
             eliminato = eliminato || standard.value(0).toString() == QLatin1String("S");
             if (standard.value(1).toString() != QLatin1String("S")) continue;
             const bool buono = scelta.fornitore > 0 ? standard.value(2).toInt() == scelta.fornitore
@@ -251,7 +252,7 @@ int Classe(TDati &dati, const SceltaStatistiche &scelta, FinestraSettimane &fine
         else
             db::Exec(acquisti, {codArt});
         QVariant acqACQ, acqACV, acqAPQ, acqAPV;
-        while (acquisti.next()) {
+        while (db::Avanti(acquisti)) {
             if (acquisti.value(0).toInt() == scelta.annoCorrente) {
                 acqACQ = acquisti.value(1).toDouble();
                 acqACV = acquisti.value(2).toDouble();
@@ -266,7 +267,7 @@ int Classe(TDati &dati, const SceltaStatistiche &scelta, FinestraSettimane &fine
         if (avanza) avanza(QStringLiteral("Ricerca ultimo acquisto ") + idArt, fatti, totale);
         const auto leggi = [](QSqlQuery &q, QVariantList &campi) {
             campi = QVariantList(4);
-            if (q.next()) {
+            if (db::Avanti(q)) {
                 const double qnt = q.value(1).toDouble();
                 campi[0] = q.value(0).toDate();
                 campi[1] = qnt;
@@ -322,7 +323,7 @@ QString ScriviListaOrdine(db::Database &local, const QString &nome, const QStrin
         throw db::Error(
             QStringLiteral("Impossibile creare il file %1: %2").arg(percorso, file.errorString()));
     QSqlQuery righe = local.Run(QStringLiteral("select id_art from ordifor ") + ordine);
-    while (righe.next())
+    while (db::Avanti(righe))
         file.write(RigaListaOrdine(righe.value(0).toString()));
     righe.finish();
     if (!file.commit())

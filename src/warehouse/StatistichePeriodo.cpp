@@ -3,6 +3,7 @@
 #include "app/Calcoli.h"
 #include "app/Dati.h"
 #include "app/Settings.h"
+#include "platform/db/Avanti.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/Error.h"
@@ -66,7 +67,7 @@ TestataMovimenti Testata(db::Database &main, const PeriodoStatistica &periodo)
     QSqlQuery deposito =
         main.Run(QStringLiteral("select ubicazione, cap, citta, prov from depositi where num_mag=?"),
                  {app::SettingValue(QStringLiteral("MAGRIF")).toInt()});
-    if (deposito.next()) {
+    if (db::Avanti(deposito)) {
         testata.ubicazione = deposito.value(0).toString();
         testata.cap = deposito.value(1).toString();
         testata.citta = deposito.value(2).toString();
@@ -105,7 +106,7 @@ db::Query *StatisticaPeriodo(db::Database &main, const PeriodoStatistica &period
     int listino1 = 1, listino2 = 1;
     QSqlQuery formato = main.Run(QStringLiteral("select listino1,listino2 from formati where tipo=?"),
                                  {app::Setting(QStringLiteral("ETICHETTA"))});
-    if (formato.next()) listino1 = Intero(formato.value(0)), listino2 = Intero(formato.value(1));
+    if (db::Avanti(formato)) listino1 = Intero(formato.value(0)), listino2 = Intero(formato.value(1));
 
     auto prezzo = std::make_shared<QSqlQuery>(
         main.Prepare(QStringLiteral("select pre from trovaprezzo(?, ?, ?, ?) where pre is not null")));
@@ -118,17 +119,17 @@ db::Query *StatisticaPeriodo(db::Database &main, const PeriodoStatistica &period
         const QDate oggi = QDate::currentDate();
         double listino = 0;
         db::Exec(*prezzo, {codArt, listino1, listino2, oggi});
-        if (prezzo->next())
+        if (db::Avanti(*prezzo))
             listino = prezzo->value(0).toDouble() /
                       ((100 + ds.FieldByName(QStringLiteral("ALI_IVA")).AsFloat()) / 100);
         prezzo->finish();
         ds.FieldByName(QStringLiteral("LISTINO")).SetAsFloat(listino);
         db::Exec(*acquisti, {codArt, oggi});
-        const QVariant forn = acquisti->next() ? acquisti->value(3) : QVariant(); // FORN
+        const QVariant forn = db::Avanti(*acquisti) ? acquisti->value(3) : QVariant(); // FORN
         acquisti->finish();
         db::Exec(*fornitore, {forn});
         ds.FieldByName(QStringLiteral("FORNITORE"))
-            .SetAsString(fornitore->next() ? fornitore->value(0).toString() : QString());
+            .SetAsString(db::Avanti(*fornitore) ? fornitore->value(0).toString() : QString());
         fornitore->finish();
     };
     return query;
@@ -174,7 +175,7 @@ void ScriviStatisticaPeriodo(TDati &dati, const PeriodoStatistica &periodo, cons
 
         const int codArt = campo("COD_ART").AsInteger();
         db::Exec(ean, {codArt});
-        const QString codiceEan = ean.next() ? ean.value(0).toString() : QString();
+        const QString codiceEan = db::Avanti(ean) ? ean.value(0).toString() : QString();
         ean.finish();
         tabella << QVariantHash{{QStringLiteral("PDV"), pdv},
                                 {QStringLiteral("CODICE"), a.codice},
@@ -212,7 +213,7 @@ Variazioni CercaVariazioni(db::Database &main, const QDate &inizio, const QDate 
                 "m.cod_iva=i.cod_iva and codicearticolo<>0 and m.unitarioie<>0 and c.causale='Acquisto' and "
                 "f.datacons>=? and f.datacons<=? and a.cod_art=m.codicearticolo"),
             {inizio, fine});
-        while (acquistati.next())
+        while (db::Avanti(acquistati))
             articoli.append({acquistati.value(0).toInt(), acquistati.value(1).toDouble(),
                              acquistati.value(2).toString()});
 
@@ -229,11 +230,11 @@ Variazioni CercaVariazioni(db::Database &main, const QDate &inizio, const QDate 
             double ultimo = 0;
             int elencati = 0, contati = 0;
             db::Exec(storia, {codice, fine});
-            while (storia.next()) {
+            while (db::Avanti(storia)) {
                 const double prezzo = app::RoundHalfAwayFromZero(storia.value(1).toDouble(), 4);
                 if (prezzo != ultimo) {
                     db::Exec(documento, {storia.value(2)});
-                    if (documento.next()) {
+                    if (db::Avanti(documento)) {
                         AcquistoVariato riga;
                         riga.codiceArticolo = codice;
                         riga.aliquota = aliquota;

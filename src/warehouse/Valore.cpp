@@ -6,6 +6,7 @@
 #include "masterdata/SListini.h"
 #include "platform/core/Italian.h"
 #include "platform/core/Mask.h"
+#include "platform/db/Avanti.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/Error.h"
@@ -317,7 +318,7 @@ warehouse::ParametriValore TFValore::Parametri() const
     QSqlQuery formato =
         Dati->Database2->Run(QStringLiteral("select listino1, listino2 from formati where tipo = ?"),
                              {app::Setting(QStringLiteral("Etichetta"))});
-    if (formato.next()) {
+    if (db::Avanti(formato)) {
         p.listino1 = formato.value(0).toInt();
         p.listino2 = formato.value(1).toInt();
     }

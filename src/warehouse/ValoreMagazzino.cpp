@@ -4,6 +4,7 @@
 #include "app/Settings.h"
 #include "platform/core/Mask.h"
 #include "platform/core/Money.h"
+#include "platform/db/Avanti.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 
@@ -35,7 +36,7 @@ QVariant Primo(db::Database &database, const QString &sql, const QVariantList &v
 {
     QSqlQuery &q = database.CachedRead(sql);
     db::Exec(q, valori);
-    const QVariant valore = q.next() ? q.value(0) : vuoto;
+    const QVariant valore = db::Avanti(q) ? q.value(0) : vuoto;
     q.finish();
     return valore;
 }
@@ -68,7 +69,7 @@ double CostoAcquisti(db::Database &main, int codArt, double quantita, const Para
     const bool lifo = p.metodo == MetodoCosto::Lifo;
     db::Exec(q, {codArt, lifo ? quantita : 1.0, p.data});
     double costo = 0;
-    if (q.next()) {
+    if (db::Avanti(q)) {
         if (lifo) {
             const double qua = q.value(QStringLiteral("QUA")).toDouble();
             if (qua != 0) costo = std::abs(q.value(QStringLiteral("LIFO")).toDouble() / qua);
@@ -129,7 +130,7 @@ double CostoListino(TDati &dati, int codArt, int codRep, const QDate &data, bool
         QStringLiteral("select first 1 prezzoie, divisa, sconto1, sconto2, cod_for from listfor "
                        "where cod_art = ? and tipocodice = '<Standard>' order by cod_alt"));
     db::Exec(riga, {codArt});
-    if (!riga.next()) {
+    if (!db::Avanti(riga)) {
         riga.finish();
         return 0;
     }
@@ -154,7 +155,7 @@ double CostoListino(TDati &dati, int codArt, int codRep, const QDate &data, bool
             QStringLiteral("select cod_rep, validita, sc1, sc2, sc3, sc4 from eccezioni "
                            "where soggetto = ? and cod_cli = ? and cod_rif = ? order by cod_rep"));
         db::Exec(q, {QStringLiteral("Fornitori"), fornitore, fornitore});
-        while (q.next())
+        while (db::Avanti(q))
             righe << Eccezione{
                 q.value(0).toInt(),
                 q.value(1),
@@ -251,7 +252,7 @@ double UltimoCalcolo(db::Database &local, const ParametriValore &p, bool memoriz
     {
         QSqlQuery q = local.Run(
             QStringLiteral("select Riga, TipoDoc, Quantita, UnitarioIE from Carrello order by Riga"));
-        while (q.next())
+        while (db::Avanti(q))
             righe << Riga{q.value(0).toLongLong(), q.value(1).toString(), q.value(2).toDouble(),
                           q.value(3).toDouble()};
     }

@@ -57,7 +57,8 @@ TEST(TracciatoPenna, ReadsQuantitiesWithEitherSeparatorAndMarksTheUnreadable)
     const QList<std::pair<QString, double>> cases = {
         {QStringLiteral("    3"), 3},   {QStringLiteral("2.5"), 2.5}, {QStringLiteral("2,5"), 2.5},
         {QStringLiteral("0"), 1},       {QStringLiteral("abc"), 999}, {QString(), 999},
-        {QStringLiteral("1.2.3"), 999},
+        {QStringLiteral("1.2.3"), 999}, {QStringLiteral("3e9"), 999}, {QStringLiteral("1e14"), 999},
+        {QStringLiteral("inf"), 999},
     };
     for (const auto &[testo, attesa] : cases) {
         bool leggibile = false;
@@ -243,6 +244,31 @@ TEST_F(PennaTest, ACutFileKeepsTheRuleOf999AndNamesTheLinesReadSo)
                   documents::kQuantitaIlleggibile + QStringLiteral(" penna.txt: ") + rigo + QLatin1Char('.'));
         EXPECT_FALSE(avvisi.first().contains(QStringLiteral("rigo 1")));
     }
+}
+
+TEST_F(PennaTest, AQuantityNoLineCanHoldIsRefusedBeforeTheLineIsTouched)
+{
+    const TracciatoPenna t = Tracciato(1, 13, 14, 5);
+    const auto riga = [](const char *codice, const char *quantita) -> QByteArray {
+        return QByteArray(codice).leftJustified(13, ' ') + QByteArray(quantita).rightJustified(5, ' ') +
+               "\r\n";
+    };
+    Leggi(riga("12345678", "4"), t);
+    const QList<QVariantHash> prima = Righe();
+    ASSERT_EQ(prima.size(), 1);
+    ASSERT_EQ(prima[0].value("Colli").toInt(), 4);
+    try {
+        Leggi(riga("8001234567890", "3") + riga("12345678", "40000") + riga("8000000000004", "1"), t);
+        FAIL() << "a line of 40004 packages was taken";
+    } catch (const db::Error &e) {
+        EXPECT_TRUE(e.Message().contains(QStringLiteral("40004"))) << e.what();
+        EXPECT_TRUE(e.Message().contains(QStringLiteral("Colli"))) << e.what();
+    }
+    const QList<QVariantHash> righe = Righe();
+    ASSERT_EQ(righe.size(), 2) << "the line read before the refusal stays, none after it";
+    EXPECT_EQ(righe[0], prima[0]) << "the line that was there before the read is as it was";
+    EXPECT_EQ(righe[1].value("CodiceArticolo").toInt(), 1);
+    EXPECT_DOUBLE_EQ(righe[1].value("Confezione").toDouble() * righe[1].value("Colli").toInt(), 3);
 }
 
 TEST_F(PennaTest, AMissingFileIsNamedAndTheLinesStay)

@@ -302,6 +302,22 @@ TEST_F(TabelleGruppoTest, TheStockSendWritesEveryDepositOfEveryArticleWithACode)
         << "the workstation's DocGia keeps the table";
 }
 
+TEST_F(TabelleGruppoTest, AStockSendThatCannotReadEveryStockWritesNoFile)
+{
+    Main().ExecSQL(QStringLiteral("CREATE EXCEPTION GIACENZA_ROTTA 'giacenza illeggibile'"));
+    Main().ExecSQL(
+        QStringLiteral("CREATE OR ALTER PROCEDURE GIALIS (COD INTEGER) RETURNS (RIF INTEGER, GIA DOUBLE "
+                       "PRECISION) AS BEGIN RIF = 1; GIA = 3; SUSPEND; EXCEPTION GIACENZA_ROTTA; END"));
+    const app::FormCommand *comando = app::CommandRegistry::Instance().Find(app::Command::InvioGiacenze);
+    ASSERT_TRUE(comando && comando->run);
+    ui::DialogScript script;
+    QWidget principale;
+    principale.show();
+    comando->run(&principale);
+    EXPECT_EQ(script.Texts(), QStringList{QStringLiteral("Errore durante la creazione dei files.")});
+    EXPECT_FALSE(QFile::exists(File(QStringLiteral("Gia19000")))) << "a file without the stock of article A1";
+}
+
 // "Invio Aggiornamenti" as a user runs it for one shop: the date typed, the recipient entered on
 // the advanced page, "&Continua" clicked. Numbers: 8999 becomes 9000 on opening, then 1.
 TEST_F(TabelleGruppoTest, TheUpdateFormSendsTheChangedArticlesToOneShop)

@@ -641,6 +641,45 @@ TEST_F(PriceFormTest, MaintenanceRunsOnTheArticlesItsSelectionChose)
     delete form;
 }
 
+TEST_F(PriceFormTest, MaintenanceTakesOnlyTheListsThereAreNamingTheFieldRefused)
+{
+    Exec(QStringLiteral("INSERT INTO LISTCLI (COD_ART, LISTINO, ID_FOR, COD_PER, COD_ALT, DIVISA, PREZZOIE) "
+                        "VALUES (1, 1, '', 0, 7, 'EUR', 100)"));
+    ui::ModalDriver driver;
+    driver.Expect<TSListini>([](TSListini &selezione) { selezione.Button1Click(); });
+    auto *form = new TMListini(nullptr);
+    form->show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return driver.Pending() == 0 && form->Query1->Active(); }));
+    ASSERT_TRUE(test::Activated(form));
+    struct Caso {
+        QLineEdit *TMListini::*campo;
+        const char *testo;
+        const char *didascalia;
+    };
+    for (const Caso &c :
+         {Caso{&TMListini::Edit3, "-2", "Scrivi su Listino"},
+          Caso{&TMListini::Edit3, "40000", "Scrivi su Listino"}, Caso{&TMListini::Edit1, "-1", "Listino"}}) {
+        QLineEdit *campo = form->*c.campo;
+        ui::DialogScript script;
+        QTest::mouseClick(campo, Qt::LeftButton);
+        campo->selectAll();
+        QTest::keyClicks(campo, QLatin1String(c.testo));
+        QTest::mouseClick(form->Button1, Qt::LeftButton);
+        ASSERT_FALSE(script.Texts().isEmpty()) << c.testo;
+        for (const QString &testo : script.Texts())
+            EXPECT_TRUE(testo.contains(QStringLiteral("'%1'").arg(QLatin1String(c.didascalia))))
+                << testo.toStdString();
+        EXPECT_TRUE(form->Button1->isEnabled()) << c.testo << ": nothing ran";
+        campo->setText(QStringLiteral("1"));
+    }
+    EXPECT_EQ(Committed(QStringLiteral("SELECT COUNT(*) FROM LISTCLI WHERE LISTINO <> 1")).toInt(), 0);
+    form->Edit3->setText(QStringLiteral("2"));
+    QTest::mouseClick(form->Button1, Qt::LeftButton);
+    EXPECT_EQ(form->LabelStato->text(), QStringLiteral("Operazione completata correttamente."));
+    EXPECT_EQ(Committed(QStringLiteral("SELECT COUNT(*) FROM LISTCLI WHERE LISTINO = 2")).toInt(), 1);
+    delete form;
+}
+
 TEST_F(PriceFormTest, PriceListViewWithAdvancedListsShowsTheListsOfTheSupplierCode)
 {
     Setting(QStringLiteral("GestioneAvanzataListini"), QStringLiteral("S"));

@@ -472,6 +472,72 @@ TEST_F(ListaEtichetteTest, TheMaintenanceSearchTakesTheFirstPriceOfAnArticleWith
     }
 }
 
+TEST_F(ListaEtichetteTest, PriceDifferencesCompareTheFirstPriceOfTheDayAsTheLabelDoes)
+{
+    // 100: list 1 at 5 under a running promotion at 4, list 2 at 6. 101: two rows of list 1, the
+    // one without a supplier code first (7), and list 2 at 9. Both on the till.
+    Codice(1, 100, QStringLiteral("8001234567890"), QStringLiteral("EAN"), QStringLiteral("POS"));
+    Codice(2, 101, QStringLiteral("8001234567891"), QStringLiteral("EAN"), QStringLiteral("POS"));
+    Exec(QStringLiteral("INSERT INTO CALENDARI (Cod_Per, Inizio, Fine, Promozione) VALUES "
+                        "(1, '2026-12-10', '2026-12-20', 'Natale')"));
+    for (const char *sql :
+         {"INSERT INTO LISTCLI (Cod_Art, Listino, Cod_Per, Id_For, PrezzoIC) VALUES (100, 1, 0, '', 5)",
+          "INSERT INTO LISTCLI (Cod_Art, Listino, Cod_Per, Id_For, PrezzoIC) VALUES (100, 1, 1, '', 4)",
+          "INSERT INTO LISTCLI (Cod_Art, Listino, Cod_Per, Id_For, PrezzoIC) VALUES (100, 2, 0, '', 6)",
+          "INSERT INTO LISTCLI (Cod_Art, Listino, Cod_Per, Id_For, PrezzoIC) VALUES (101, 1, 0, 'X1', 8)",
+          "INSERT INTO LISTCLI (Cod_Art, Listino, Cod_Per, Id_For, PrezzoIC) VALUES (101, 1, 0, '', 7)",
+          "INSERT INTO LISTCLI (Cod_Art, Listino, Cod_Per, Id_For, PrezzoIC) VALUES (101, 2, 0, '', 9)"})
+        Exec(QLatin1String(sql));
+    const auto cerca = [&](bool soloEanPlu) {
+        pos::RicercaPos r;
+        r.tipo = pos::RicercaPos::Tipo::Manutenzione;
+        r.soloEanPlu = soloEanPlu;
+        r.listino1 = 1;
+        r.listino2 = 2;
+        pos::ListaEtichette lista(*m_dati, kLunedi);
+        lista.Cerca(r);
+        QList<int> codici = Codici();
+        std::sort(codici.begin(), codici.end());
+        return codici;
+    };
+    struct Caso {
+        double pos100, pos101;
+        QList<int> attesi;
+    };
+    // The till holds the promotion's price and list 1's first row: nothing to label; it holds
+    // the standing price and the other row of list 1: both are.
+    for (const Caso &c : {Caso{4, 7, {}}, Caso{5, 8, {100, 101}}, Caso{6, 7, {100}}}) {
+        // The till's price is kept on the article and on each of its codes.
+        for (const QString &tabella : {QStringLiteral("ARTICOLI"), QStringLiteral("LISTFOR")}) {
+            Exec(QStringLiteral("UPDATE %1 SET PREZZOPOS = 0").arg(tabella));
+            Exec(QStringLiteral("UPDATE %1 SET PREZZOPOS = ? WHERE COD_ART = 100").arg(tabella), {c.pos100});
+            Exec(QStringLiteral("UPDATE %1 SET PREZZOPOS = ? WHERE COD_ART = 101").arg(tabella), {c.pos101});
+        }
+        EXPECT_EQ(cerca(true), c.attesi) << c.pos100 << " " << c.pos101;
+        EXPECT_EQ(cerca(false), c.attesi) << "without the EAN/PLU limit " << c.pos100 << " " << c.pos101;
+    }
+}
+
+TEST_F(ListaEtichetteTest, ASearchThatCannotBeReadWholeLeavesTheListAsItWas)
+{
+    Exec(QStringLiteral("CREATE EXCEPTION RICERCA_ROTTA 'variazioni illeggibili'"));
+    Exec(QStringLiteral("CREATE OR ALTER PROCEDURE MANUTENZIONE (D1 TIMESTAMP) RETURNS (ART INTEGER) AS "
+                        "BEGIN ART = 104; SUSPEND; EXCEPTION RICERCA_ROTTA; END"));
+    pos::ListaEtichette lista(*m_dati, kLunedi);
+    lista.Elabora(105, 1);
+    pos::RicercaPos r;
+    r.tipo = pos::RicercaPos::Tipo::Manutenzione;
+    r.perData = true;
+    r.dallaData = QDate(2026, 12, 1);
+    try {
+        lista.Cerca(r);
+        FAIL() << "a search read in part was taken as complete";
+    } catch (const db::Error &e) {
+        EXPECT_TRUE(e.Message().contains(QStringLiteral("variazioni illeggibili"))) << e.what();
+    }
+    EXPECT_EQ(Codici(), QList<int>{105});
+}
+
 TEST_F(ListaEtichetteTest, ReaderFileAddsTheKnownCodes)
 {
     Codice(1, 100, QStringLiteral("0800123456789"), QStringLiteral("EAN"), QStringLiteral("POS"));

@@ -271,6 +271,33 @@ TEST_F(RichiamoScontrinoTest, LeavingAFutureDateAndAMissingFileChangeNothing)
     EXPECT_EQ(Plu(), 0);
 }
 
+TEST_F(RichiamoScontrinoTest, ADepartmentWithoutVatCodeStopsTheRecallNamingIt)
+{
+    for (const char *sql : {
+             "INSERT INTO REPARTI (COD_REP, ID_REP, DES_REP) VALUES (2, 'BAN', 'Banco')",
+             "INSERT INTO ARTICOLI (COD_ART, ID_ART, DESCRIZ, COD_REP) VALUES (8, 'A8', 'Olio', 2)",
+             "INSERT INTO LISTFOR (COD_ALT, COD_ART, ID_FOR, TIPOCODICE) VALUES (80, 8, '8001234567880', "
+             "'EAN')",
+         })
+        m_observer.varnetica->ExecSQL(QLatin1String(sql));
+    Profile(QStringLiteral("ModelloCassa"), QStringLiteral("SWEDA Pos50"));
+    Driver(" 000   8001234567897    VITE                       1250            3 22.00\r\n"
+           " 000   8001234567880    OLIO                        800            1 10.00\r\n"
+           " 000   999              VARIE                       200            2 10.00\r\n");
+    TFDocumenti *form = Documento();
+    ui::DialogScript script;
+    ui::ModalDriver driver;
+    Continua(driver, QStringLiteral("123"));
+    form->Azione(QStringLiteral("Richiama Scontrino"))->trigger();
+    ASSERT_EQ(script.Texts().size(), 1);
+    EXPECT_TRUE(script.Texts().first().contains(QStringLiteral("Banco")))
+        << script.Texts().first().toStdString();
+    EXPECT_EQ(Righe(*form), QStringList{QStringLiteral("Vite|7|A7|1|3|12.5|8001234567897")})
+        << "the line before stays; the 10 % item is not stored at the standard rate";
+    EXPECT_EQ(Plu(), 0);
+    EXPECT_TRUE(form->CheckCalcolo->isChecked());
+}
+
 TEST_F(RichiamoScontrinoTest, OtherTillsCannotRecall)
 {
     Profile(QStringLiteral("ModelloCassa"), QStringLiteral("IBM Entry 01"));

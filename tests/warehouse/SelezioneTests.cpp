@@ -9,6 +9,7 @@
 #include "app/Esportazioni.h"
 #include "app/Session.h"
 #include "platform/db/Database.h"
+#include "platform/db/Error.h"
 #include "platform/ui/Dialogs.h"
 #include "printing/LookupBox.h"
 #include "warehouse/AnalisiVendite.h"
@@ -136,6 +137,24 @@ TEST_F(SelezioneTest, PeriodCausaleAndDepositSelectTheSalesBoundAsValues)
     };
     for (const auto &caso : casi)
         EXPECT_EQ(codici(caso.scelta), caso.attesi) << caso.nome;
+}
+
+TEST_F(SelezioneTest, SalesThatCannotBeReadWholeAreAnErrorNotFewerSales)
+{
+    Archivio();
+    Exec(QStringLiteral("CREATE EXCEPTION VENDITE_ROTTE 'vendite illeggibili'"));
+    Exec(QStringLiteral(
+        "CREATE OR ALTER PROCEDURE VENDITEPER (INIZIO DATE, FINE DATE) RETURNS (CODICE INTEGER, "
+        "QUANTITA DOUBLE PRECISION, VALORE DOUBLE PRECISION, CAUSALE VARCHAR(3), PDV INTEGER) AS "
+        "BEGIN CODICE = 100; QUANTITA = -1; VALORE = -5; CAUSALE = 'VEN'; PDV = 1; SUSPEND; "
+        "EXCEPTION VENDITE_ROTTE; END"));
+    try {
+        const QList<warehouse::VenditaArticolo> vendite =
+            warehouse::VenditePeriodo(*m_dati->Database2, Marzo());
+        FAIL() << vendite.size() << " sales taken for the whole period";
+    } catch (const db::Error &e) {
+        EXPECT_TRUE(e.Message().contains(QStringLiteral("vendite illeggibili"))) << e.what();
+    }
 }
 
 TEST_F(SelezioneTest, FillsDepartmentsAndArticlesAndLeavesExcludedAndUnknownArticlesToTheCounters)

@@ -1,5 +1,6 @@
 #include "platform/db/Database.h"
 
+#include "platform/db/Avanti.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/Error.h"
 #include "platform/db/SchemaCount.h"
@@ -829,7 +830,7 @@ QStringList Database::PrimaryKey(const QString &table)
                   {key})
             : Run(QStringLiteral("SELECT name FROM pragma_table_info(?) WHERE pk > 0 ORDER BY pk"), {table});
     QStringList fields;
-    while (query.next())
+    while (Avanti(query))
         fields << query.value(0).toString().trimmed();
     // A table without a key may get one later (a working table created again); ask again then.
     if (!fields.isEmpty()) m_primaryKeys.insert(key, fields);
@@ -850,7 +851,7 @@ QStringList Database::IndexFields(const QString &table, const QString &indexName
                                  "AND m.name = ? COLLATE NOCASE ORDER BY ii.seqno"),
                   {table, indexName});
     QStringList fields;
-    while (query.next())
+    while (Avanti(query))
         fields << query.value(0).toString().trimmed();
     if (fields.isEmpty())
         throw Error(QStringLiteral("Indice %1 non trovato nella tabella %2").arg(indexName, table));
@@ -870,7 +871,7 @@ QSet<QString> Database::BinaryColumns(const QString &table)
                                              "WHERE rf.RDB$RELATION_NAME = ? AND f.RDB$FIELD_TYPE = 261 "
                                              "AND COALESCE(f.RDB$FIELD_SUB_TYPE, 0) <> 1"),
                               {key});
-        while (query.next())
+        while (Avanti(query))
             columns.insert(query.value(0).toString().trimmed());
     }
     m_binaryColumns.insert(key, columns);
@@ -911,7 +912,7 @@ QList<QStringList> Database::Indexes(const QString &table)
         if (!fields.isEmpty() && !indexes.contains(fields)) indexes << fields;
         fields.clear();
     };
-    while (query.next()) {
+    while (Avanti(query)) {
         const QString name = query.value(0).toString().trimmed();
         if (name != current) add();
         current = name;

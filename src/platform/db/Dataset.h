@@ -126,6 +126,10 @@ public:
     QVariant OldValue() const; // the value before the current edit
     bool IsNull() const;
     void Clear() { SetValue(QVariant()); }
+    // The value as SetValue would store it; throws the refusal SetValue would give for a value
+    // the column or the field's range cannot hold. Lets a job check every value before it
+    // touches a row.
+    QVariant Checked(const QVariant &value) const;
 
     QString AsString() const;
     void SetAsString(const QString &text); // typed text: numbers and dates in Italian form

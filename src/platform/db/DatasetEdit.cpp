@@ -70,16 +70,7 @@ void Dataset::StoreValue(Field &field, const QVariant &value)
         throw Error(QStringLiteral("L'archivio non è in modifica o inserimento"));
     if (field.m_readOnly)
         throw Error(QStringLiteral("Il campo '%1' non può essere modificato").arg(field.DisplayLabel()));
-    const QVariant converted = field.Converted(value);
-    if (!converted.isNull() && field.IsNumeric() && (field.m_min.isValid() || field.m_max.isValid())) {
-        const double n = converted.toDouble();
-        if ((field.m_min.isValid() && n < field.m_min.toDouble()) ||
-            (field.m_max.isValid() && n > field.m_max.toDouble()))
-            throw Error(QStringLiteral("Il valore %1 non è valido per il campo '%2'. L'intervallo consentito "
-                                       "va da %3 a %4")
-                            .arg(converted.toString(), field.DisplayLabel(), field.m_min.toString(),
-                                 field.m_max.toString()));
-    }
+    const QVariant converted = field.Checked(value);
     if (field.OnValidate) field.OnValidate(field, converted);
     // An amount is read and summed as Money everywhere: a value Money cannot hold would be stored,
     // and then fail every window and report that reads it.

@@ -2,6 +2,7 @@
 
 #include "platform/core/Italian.h"
 #include "platform/core/Mask.h"
+#include "platform/db/Avanti.h"
 #include "platform/db/Database.h"
 #include "platform/db/DatasetInternal.h"
 
@@ -154,7 +155,7 @@ void Dataset::CreateFields(const QSqlRecord &record)
     if (m_database && m_database->GetEngine() == Engine::SQLite) {
         if (!table.isEmpty()) {
             QSqlQuery info = m_database->Run(QStringLiteral("PRAGMA table_info(\"%1\")").arg(table));
-            while (info.next())
+            while (Avanti(info))
                 sqliteTypes.insert(info.value(1).toString().toUpper(), info.value(2).toString());
         }
     }
@@ -400,7 +401,7 @@ void Dataset::ReopenCursor()
             m_heldRows.Insert(IdentityOfRow(row));
         return;
     }
-    for (int skipped = 0; skipped < m_cursorDelivered && m_cursor->next(); ++skipped) {}
+    for (int skipped = 0; skipped < m_cursorDelivered && Avanti(*m_cursor); ++skipped) {}
 }
 
 void Dataset::DropCursor()

@@ -2,6 +2,7 @@
 
 #include "platform/core/Italian.h"
 #include "platform/core/Mask.h"
+#include "platform/db/Avanti.h"
 #include "platform/db/Database.h"
 #include "platform/db/DatasetInternal.h"
 #include "platform/db/StoreStatement.h"
@@ -98,7 +99,7 @@ QVector<bool> Dataset::ChangedOnInsert()
             QStringLiteral("SELECT RDB$TRIGGER_TYPE FROM RDB$TRIGGERS WHERE RDB$RELATION_NAME = ? "
                            "AND COALESCE(RDB$TRIGGER_INACTIVE, 0) = 0"),
             {table});
-        while (triggers.next()) {
+        while (Avanti(triggers)) {
             // Type codes: (type + 1) even for a "before" trigger, actions in 2-bit slots from
             // bit 1 of type + 1, 1 standing for insert.
             const qint64 code = triggers.value(0).toLongLong() + 1;
@@ -113,7 +114,7 @@ QVector<bool> Dataset::ChangedOnInsert()
                            "rf.RDB$FIELD_SOURCE WHERE rf.RDB$RELATION_NAME = ?"),
             {table});
         constexpr int CharType = 14;
-        while (columns.next())
+        while (Avanti(columns))
             altered.insert(columns.value(0).toString().toUpper(),
                            columns.value(1).toInt() == CharType || columns.value(2).toInt() < 0);
         for (int i = 0; i < m_dataFieldCount; ++i)
@@ -203,7 +204,7 @@ void Dataset::WriteInsert()
     for (int i = 0; i < plan.bound.size(); ++i)
         query.bindValue(i, m_editBuffer.at(plan.bound.at(i)));
     if (!query.exec()) throw ServerError(query.lastError());
-    if (!plan.returned.isEmpty() && query.next()) {
+    if (!plan.returned.isEmpty() && Avanti(query)) {
         const bool sqlite = m_database->GetEngine() == Engine::SQLite;
         for (int k = 0; k < plan.returned.size(); ++k) {
             const int i = plan.returned.at(k);
@@ -283,7 +284,7 @@ int Dataset::ExecuteOneRowWrite(const QString &sql, const QVariantList &params, 
         throw ServerError(error);
     }
     const int rows = query.numRowsAffected();
-    if (returned && rows > 0 && query.next()) {
+    if (returned && rows > 0 && Avanti(query)) {
         returned->resize(int(m_fields.size()));
         for (int i = 0; i < m_dataFieldCount; ++i)
             (*returned)[i] = DecodeBlob(query.value(i), m_fields[i]->m_type);
@@ -404,7 +405,7 @@ RowsByKey ReadRowsByKeys(Database &database, const QString &sql, const QList<qin
             params << wanted.at(std::min(k, wanted.size() - 1));
         bool inTransaction = false;
         QSqlQuery query = database.Browse(sql, params, inTransaction);
-        while (query.next()) {
+        while (Avanti(query)) {
             QVector<QVariant> values;
             readColumns(query, values);
             rows.insert(values.at(keyIndex).toLongLong(), values);

@@ -250,6 +250,19 @@ void Field::CheckIntegerRange(qint64 value) const
                         .arg(high));
 }
 
+QVariant Field::Checked(const QVariant &value) const
+{
+    const QVariant converted = Converted(value);
+    if (!converted.isNull() && IsNumeric() && (m_min.isValid() || m_max.isValid())) {
+        const double n = converted.toDouble();
+        if ((m_min.isValid() && n < m_min.toDouble()) || (m_max.isValid() && n > m_max.toDouble()))
+            throw Error(QStringLiteral("Il valore %1 non è valido per il campo '%2'. L'intervallo consentito "
+                                       "va da %3 a %4")
+                            .arg(converted.toString(), DisplayLabel(), m_min.toString(), m_max.toString()));
+    }
+    return converted;
+}
+
 // Brings a value to the field's type, refusing what the column cannot hold: text that is not a
 // number or a date of the field's kind, numbers outside the column's range, text longer than
 // the column. Nothing is cut or rounded silently except a computed float stored in an integer.

@@ -1,5 +1,6 @@
 #include "platform/db/Schema.h"
 
+#include "platform/db/Avanti.h"
 #include "platform/db/Database.h"
 #include "platform/db/Error.h"
 #include "platform/db/FirebirdStatus.h"
@@ -73,7 +74,7 @@ void EnsureSchemaChangeCount(Database &database)
             "SELECT (SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'SCHEMA_CHANGES'), "
             "t.RDB$TRIGGER_SOURCE, COALESCE(t.RDB$TRIGGER_INACTIVE, 0) FROM RDB$DATABASE "
             "LEFT JOIN RDB$TRIGGERS t ON t.RDB$TRIGGER_NAME = 'SCHEMA_CHANGED'"));
-        if (!state.next()) return;
+        if (!Avanti(state)) return;
         hasTable = state.value(0).toInt() > 0;
         triggerInPlace = !state.value(1).isNull() &&
                          QString::fromUtf8(state.value(1).toByteArray()) == SchemaChangeTrigger &&
@@ -249,7 +250,7 @@ int ApplySchema(Database &database, const QList<SchemaScript> &scripts)
     QSet<QString> applied;
     {
         QSqlQuery query = database.Run(QStringLiteral("SELECT SCRIPT FROM SCHEMA_VERSION"));
-        while (query.next())
+        while (Avanti(query))
             applied.insert(query.value(0).toString());
     }
 

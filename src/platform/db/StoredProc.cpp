@@ -2,6 +2,7 @@
 
 #include "platform/core/Italian.h"
 #include "platform/core/Mask.h"
+#include "platform/db/Avanti.h"
 #include "platform/db/Database.h"
 #include "platform/db/DatasetInternal.h"
 
@@ -46,7 +47,7 @@ void StoredProc::Prepare()
                        "WHERE RDB$PROCEDURE_NAME = ? ORDER BY RDB$PARAMETER_TYPE, RDB$PARAMETER_NUMBER"),
         {m_name.toUpper()});
     bool found = false;
-    while (query.next()) {
+    while (Avanti(query)) {
         found = true;
         (query.value(1).toInt() == 0 ? m_inputs : m_outputs) << Param(query.value(0).toString());
     }
@@ -95,7 +96,7 @@ void StoredProc::ExecProc()
     QString sql = QStringLiteral("EXECUTE PROCEDURE \"%1\"").arg(m_name.toUpper());
     if (!marks.isEmpty()) sql += QLatin1Char('(') + marks.join(QStringLiteral(", ")) + QLatin1Char(')');
     QSqlQuery query = m_database->Run(sql, values);
-    if (!m_outputs.isEmpty() && query.next())
+    if (!m_outputs.isEmpty() && Avanti(query))
         for (int i = 0; i < m_outputs.size(); ++i)
             m_outputs[i].SetValue(query.value(i));
     query.finish();

@@ -1,5 +1,8 @@
 #include "platform/io/TabellaFile.h"
 
+#include "platform/db/Avanti.h"
+#include "platform/db/Error.h"
+
 #include <QAtomicInt>
 #include <QDebug>
 #include <QFileInfo>
@@ -61,14 +64,14 @@ QList<QVariantList> Leggi(QSqlDatabase &db, const QString &percorso, const QStri
     QSqlQuery tabelle(db);
     if (!tabelle.exec(QStringLiteral("select name from sqlite_master where type='table' and name not like "
                                      "'sqlite_%' order by rowid")) ||
-        !tabelle.next())
+        !db::Avanti(tabelle))
         Errore(QStringLiteral("Il file %1 non contiene una tabella.").arg(percorso));
     const QString tabella = tabelle.value(0).toString();
     if (nomi) {
         QSqlQuery info(db);
         if (!info.exec(QStringLiteral("pragma table_info(%1)").arg(Nome(tabella))))
             Errore(QStringLiteral("Errore di lettura del file %1.").arg(percorso), info.lastError());
-        while (info.next())
+        while (db::Avanti(info))
             *nomi << info.value(1).toString();
         return {};
     }
@@ -81,16 +84,18 @@ QList<QVariantList> Leggi(QSqlDatabase &db, const QString &percorso, const QStri
                         .arg(campi.join(QLatin1Char(',')), Nome(tabella))))
         Errore(QStringLiteral("Errore di lettura del file %1.").arg(percorso), righe.lastError());
     QList<QVariantList> risultato;
-    while (righe.next()) {
-        QVariantList riga;
-        for (int i = 0; i < colonne.size(); ++i)
-            riga << righe.value(i);
-        risultato << riga;
-    }
-    // next() ends on a damaged page as it ends on the last row.
-    if (righe.lastError().isValid())
+    try {
+        while (db::Avanti(righe)) {
+            QVariantList riga;
+            for (int i = 0; i < colonne.size(); ++i)
+                riga << righe.value(i);
+            risultato << riga;
+        }
+    } catch (const db::Error &) {
+        // A damaged page fails the fetch.
         Errore(QStringLiteral("Il file %1 è danneggiato (riga %2).").arg(percorso).arg(risultato.size() + 1),
                righe.lastError());
+    }
     righe.finish();
     if (Pragma(db, percorso, "application_id").toLongLong() == kRigheDichiarate) {
         const qlonglong dichiarate = Pragma(db, percorso, "user_version").toLongLong();

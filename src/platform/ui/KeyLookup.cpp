@@ -1,5 +1,6 @@
 #include "platform/ui/KeyLookup.h"
 
+#include "platform/db/Avanti.h"
 #include "platform/db/Database.h"
 #include "platform/db/Error.h"
 
@@ -64,7 +65,7 @@ QList<KeyLookup::Row> KeyLookup::Read(Statement &statement, const std::function<
     }
     QList<Row> rows;
     // The rows wanted, and no fetch more: the statement asks for no more than that anyway.
-    while (rows.size() < limit && query->next())
+    while (rows.size() < limit && db::Avanti(*query))
         rows.append({query->value(0), query->value(1)});
     query->finish();
     return rows;
