@@ -7,11 +7,15 @@
 #include "support/ActiveWindow.h"
 #include "support/Registrations.h"
 
+#include "app/Dati.h"
+#include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/DatasetModel.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/NumberFields.h"
+#include "service/FSchede.h"
+#include "shell/Main.h"
 #include "shell/Subsystems.h"
 
 #include <QAbstractItemView>
@@ -98,12 +102,15 @@ bool InEdit(const QAbstractItemView &view)
 struct Sweep {
     QStringList reached, faults, skipped, droppedAtKey;
 
-    // Moves to the cell by Right and Left from the grid's current cell; false when the keys never
+    // Moves to the cell by Right and Left; false when the keys never
     // get there (a column the grid's own keys skip).
     static bool MoveTo(QAbstractItemView &grid, int row, int column)
     {
         grid.setFocus(Qt::TabFocusReason);
-        if (grid.currentIndex().row() != row) grid.setCurrentIndex(grid.model()->index(row, 0));
+        // From the column before it: a column passed on the way may start work of its own (the
+        // repair card asks for a fault code on entering its condition and symptom columns).
+        if (grid.currentIndex().row() != row || grid.currentIndex().column() != column)
+            grid.setCurrentIndex(grid.model()->index(row, std::max(0, column - 1)));
         QApplication::processEvents();
         for (int step = 0; step < grid.model()->columnCount() && grid.currentIndex().isValid(); ++step) {
             const int at = grid.currentIndex().column();
@@ -239,10 +246,10 @@ struct Sweep {
                 if (*whole && !grid.isNull())
                     Type(*grid, row, column, QStringLiteral("2,5"), true, true, where);
                 if (!grid.isNull()) Type(*grid, row, column, QStringLiteral("abc"), true, true, where);
-                // Past what a whole-number column holds; a decimal one may take it, and Esc then
-                // drops it with the row's edit.
+                // Past what a whole-number column holds; a decimal one may take it, so there it is
+                // typed and dropped by Esc, never written.
                 if (!grid.isNull())
-                    Type(*grid, row, column, QStringLiteral("99999999999"), true, *whole, where);
+                    Type(*grid, row, column, QStringLiteral("99999999999"), *whole, *whole, where);
             }
         }
         if (!alive.isNull() && alive->isVisible()) {
@@ -266,6 +273,17 @@ TEST_F(StartupTest, AGridNumberColumnKeepsItsFirstKeysAndRefusesAWrongNumberByIt
     QStringList errors;
     test::ForEveryCommandWindow([&](QWidget &window) { sweep.Scan(window); }, errors);
     EXPECT_EQ(errors, QStringList());
+    // The repair card opens on a new card, whose parts grid has no rows: the card the company
+    // holds is opened as its list opens it.
+    {
+        auto *scheda = new TFSchede(Main);
+        scheda->setAttribute(Qt::WA_DeleteOnClose);
+        scheda->Serieprima =
+            Dati->Database1->SelectValue(QStringLiteral("SELECT MIN(SERIEPRIMA) FROM SCHEDE")).toInt();
+        ASSERT_GT(scheda->Serieprima, 0);
+        scheda->show();
+        sweep.Scan(*scheda);
+    }
     sweep.reached.removeDuplicates();
     if (qEnvironmentVariableIsSet("V2K_SWEEP_LIST"))
         std::cout << "reached:\n"
@@ -274,7 +292,10 @@ TEST_F(StartupTest, AGridNumberColumnKeepsItsFirstKeysAndRefusesAWrongNumberByIt
                   << sweep.droppedAtKey.join(QLatin1Char('\n')).toStdString() << std::endl;
     sweep.faults.removeDuplicates();
     EXPECT_EQ(sweep.faults.join(QLatin1Char('\n')).toStdString(), "");
-    EXPECT_FALSE(sweep.reached.isEmpty());
+    // The grids of cells declared as number columns and of dataset number fields.
+    EXPECT_TRUE(sweep.reached.contains(QStringLiteral("Schede Assistenza / Qt.")))
+        << sweep.reached.join(u',').toStdString();
+    EXPECT_GE(sweep.reached.size(), 5);
 }
 
 } // namespace
