@@ -1,0 +1,301 @@
+// Every number column of every editable grid with rows in the commands' windows, on a row not in
+// edit, reached by keys and typed into with a wrong number as its first keys: the program goes on,
+// the cell's editor holds every key typed, Return refuses the text naming the column, and Esc
+// leaves the row with the value it had.
+
+#include "StartupFixture.h"
+#include "support/ActiveWindow.h"
+#include "support/Registrations.h"
+
+#include "app/Dati.h"
+#include "platform/db/Database.h"
+#include "platform/db/Dataset.h"
+#include "platform/db/DatasetModel.h"
+#include "platform/ui/DBGrid.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/NumberFields.h"
+#include "service/FSchede.h"
+#include "shell/Main.h"
+#include "shell/Subsystems.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QLineEdit>
+#include <QPointer>
+#include <QStackedWidget>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <iostream>
+#include <optional>
+
+using test::StartupTest;
+
+namespace {
+
+// Brings the page that holds the widget to the front, as a click on its tab does.
+bool ShowPage(QWidget &widget)
+{
+    QWidget *child = &widget;
+    for (QWidget *parent = widget.parentWidget(); parent != nullptr && !child->isWindow();
+         child = parent, parent = parent->parentWidget()) {
+        if (auto *tabs = qobject_cast<QTabWidget *>(parent)) {
+            if (tabs->indexOf(child) >= 0) tabs->setCurrentWidget(child);
+        } else if (auto *stack = qobject_cast<QStackedWidget *>(parent)) {
+            if (auto *tabs = qobject_cast<QTabWidget *>(stack->parentWidget()))
+                tabs->setCurrentWidget(child);
+            else
+                stack->setCurrentWidget(child);
+        }
+    }
+    QApplication::processEvents();
+    return widget.isVisible();
+}
+
+// A dataset grid's field behind a column, when it is a number the grid lets the user type.
+const db::Field *NumberFieldOf(const ui::DBGrid &grid, int column)
+{
+    auto *model = dynamic_cast<db::DatasetModel *>(grid.model());
+    db::Dataset *dataset = grid.DataSet();
+    if (model == nullptr || dataset == nullptr || !grid.Options().editing || !grid.Options().autoEdit)
+        return nullptr;
+    const db::Field *field = dataset->FindField(model->FieldNameAt(column));
+    if (field == nullptr || field->Kind() != db::FieldKind::Data || field->ReadOnly() || !field->IsNumeric())
+        return nullptr;
+    // A cell the grid will not let be typed looks read-only.
+    const QModelIndex cell = model->index(0, column);
+    if (model->data(cell, Qt::BackgroundRole) == QVariant(QApplication::palette().brush(QPalette::Window)))
+        return nullptr;
+    return field;
+}
+
+// Whether the column holds whole numbers only; nothing when it is not a number column the user types.
+std::optional<bool> WholeColumn(const QAbstractItemView &view, int column)
+{
+    if (const std::optional<NumberLimits> limits = ui::NumberColumnLimits(view, column)) return limits->whole;
+    if (auto *grid = qobject_cast<const ui::DBGrid *>(&view))
+        if (const db::Field *field = NumberFieldOf(*grid, column)) {
+            const db::FieldType type = field->DataType();
+            return type == db::FieldType::SmallInt || type == db::FieldType::Integer ||
+                   type == db::FieldType::LargeInt || type == db::FieldType::AutoInc;
+        }
+    return std::nullopt;
+}
+
+QString Title(const QAbstractItemView &grid, int column)
+{
+    return grid.model()->headerData(column, Qt::Horizontal).toString().remove(QLatin1Char('&')).trimmed();
+}
+
+bool InEdit(const QAbstractItemView &view)
+{
+    auto *grid = qobject_cast<const ui::DBGrid *>(&view);
+    const db::Dataset *dataset = grid != nullptr ? grid->DataSet() : nullptr;
+    return dataset != nullptr &&
+           (dataset->State() == db::DataSetState::Edit || dataset->State() == db::DataSetState::Insert);
+}
+
+struct Sweep {
+    QStringList reached, faults, skipped, droppedAtKey;
+
+    // Moves to the cell by Right and Left; false when the keys never
+    // get there (a column the grid's own keys skip).
+    static bool MoveTo(QAbstractItemView &grid, int row, int column)
+    {
+        grid.setFocus(Qt::TabFocusReason);
+        // From the column before it: a column passed on the way may start work of its own (the
+        // repair card asks for a fault code on entering its condition and symptom columns).
+        if (grid.currentIndex().row() != row || grid.currentIndex().column() != column)
+            grid.setCurrentIndex(grid.model()->index(row, std::max(0, column - 1)));
+        QApplication::processEvents();
+        for (int step = 0; step < grid.model()->columnCount() && grid.currentIndex().isValid(); ++step) {
+            const int at = grid.currentIndex().column();
+            if (at == column) break;
+            QTest::keyClick(&grid, at < column ? Qt::Key_Right : Qt::Key_Left);
+            QApplication::processEvents();
+        }
+        return grid.currentIndex().row() == row && grid.currentIndex().column() == column;
+    }
+
+    // Leaves the cell by Esc on its editor. Esc on the grid itself closes many windows, even with
+    // the row in edit: the row the first key put in edit is given up as the windows' cancel
+    // buttons give it up, so that the next keys find it at rest again.
+    static void Escape(QAbstractItemView &grid)
+    {
+        const QPointer<QAbstractItemView> alive = &grid;
+        QWidget *focus = QApplication::focusWidget();
+        if (focus != nullptr && focus != alive && alive->isAncestorOf(focus)) {
+            QTest::keyClick(focus, Qt::Key_Escape);
+            QApplication::processEvents();
+        }
+        if (auto *table = qobject_cast<ui::DBGrid *>(alive.data()); table != nullptr && InEdit(*table)) {
+            table->DataSet()->Cancel();
+            QApplication::processEvents();
+        }
+    }
+
+    // Types `keys` as the first keys on the cell; with `enter`, presses Return after them and
+    // expects the refusal when `refused`. What is wrong goes to faults.
+    void Type(QAbstractItemView &grid, int row, int column, const QString &keys, bool enter, bool refused,
+              const QString &where)
+    {
+        const QPointer<QAbstractItemView> alive = &grid;
+        const QModelIndex cell = grid.model()->index(row, column);
+        const QString before = cell.data(Qt::DisplayRole).toString();
+        const QString at = where + QStringLiteral(" '") + keys + QStringLiteral("'");
+        if (!MoveTo(grid, row, column)) {
+            skipped << at + QStringLiteral(": the keys never reached the cell");
+            return;
+        }
+        if (QWidget *focus = QApplication::focusWidget(); focus != &grid && grid.isAncestorOf(focus)) {
+            skipped << at + QStringLiteral(": the cell was in edit already");
+            return;
+        }
+        ui::DialogScript script; // a refusal has one button; any question is answered "No"
+        for (int i = 0; i < 4; ++i)
+            script.Answer(ui::mrNo);
+        try {
+            for (const QChar key : keys) {
+                QWidget *focus = QApplication::focusWidget();
+                QTest::keyClicks(focus != nullptr ? focus : alive.data(), QString(key));
+                QApplication::processEvents();
+            }
+            if (alive.isNull()) {
+                faults << at + QStringLiteral(": the window closed while typing");
+                return;
+            }
+            auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+            if (editor == nullptr || !grid.isAncestorOf(editor)) {
+                faults << at + QStringLiteral(": no cell editor took the keys");
+                Escape(grid);
+                return;
+            }
+            // A number field's editor drops a letter at its key, as the record's own field does:
+            // nothing wrong is typed then, and nothing is left to refuse.
+            const QString typed = editor->text();
+            const auto letter = [](QChar c) { return c.isLetter(); };
+            const bool dropped = std::any_of(keys.begin(), keys.end(), letter) &&
+                                 std::none_of(typed.begin(), typed.end(), letter);
+            if (dropped)
+                droppedAtKey << where;
+            else if (typed != keys)
+                faults << at + QStringLiteral(": the editor holds '") + typed + "'";
+            if (enter && !dropped) {
+                QTest::keyClick(editor, Qt::Key_Return);
+                QApplication::processEvents();
+                const QString title = Title(*alive, column);
+                const bool named = !script.Shown().empty() && script.Shown().front().text.contains(title);
+                if (refused && script.Shown().empty())
+                    faults << at + QStringLiteral(": taken without a message");
+                else if (refused && !named)
+                    faults << at + QStringLiteral(": refused without naming '") + title +
+                                  QStringLiteral("': ") + script.Shown().front().text;
+                else if (!refused && !script.Shown().empty())
+                    faults << at + QStringLiteral(": ") + script.Shown().front().text;
+            }
+            if (!alive.isNull()) Escape(*alive);
+        } catch (const ui::ScriptError &error) {
+            faults << at + QStringLiteral(": unanswered dialog: ") + QString::fromUtf8(error.what());
+        } catch (const std::exception &error) {
+            faults << at + QStringLiteral(": ") + QString::fromUtf8(error.what());
+        }
+        if (alive.isNull() || !alive->isVisible()) {
+            faults << at + QStringLiteral(": the window closed");
+            return;
+        }
+        const QString after = alive->model()->index(row, column).data(Qt::DisplayRole).toString();
+        if (after != before)
+            faults << at + QStringLiteral(": the row holds '%1' for '%2'").arg(after, before);
+    }
+
+    void Scan(QWidget &window)
+    {
+        {
+            ui::DialogScript opening; // what a window asks as it opens
+            for (int i = 0; i < 4; ++i)
+                opening.Answer(ui::mrCancel);
+            QApplication::processEvents();
+        }
+        const QPointer<QWidget> alive = &window;
+        QList<QPointer<QAbstractItemView>> grids;
+        for (QAbstractItemView *grid : window.findChildren<QAbstractItemView *>())
+            grids << grid;
+        for (const QPointer<QAbstractItemView> &grid : grids) {
+            if (alive.isNull() || grid.isNull() || grid->model() == nullptr) continue;
+            if (grid->model()->rowCount() == 0) continue;
+            for (int column = 0;
+                 !grid.isNull() && grid->model() != nullptr && column < grid->model()->columnCount();
+                 ++column) {
+                if (alive.isNull() || grid.isNull()) break;
+                const std::optional<bool> whole = WholeColumn(*grid, column);
+                if (!whole) continue;
+                if (!ShowPage(*grid) || !grid->isEnabled()) continue;
+                if (auto *table = qobject_cast<QTableView *>(grid.data());
+                    table && table->isColumnHidden(column))
+                    continue;
+                if (!test::Activated(&window)) break;
+                const QString where = window.windowTitle() + QStringLiteral(" / ") + Title(*grid, column);
+                reached << where;
+                const int row = grid->currentIndex().isValid() ? grid->currentIndex().row() : 0;
+                // The first digit typed on a cell at rest opens its editor and stays in it.
+                Type(*grid, row, column, QStringLiteral("25"), false, false, where);
+                if (*whole && !grid.isNull())
+                    Type(*grid, row, column, QStringLiteral("2,5"), true, true, where);
+                if (!grid.isNull()) Type(*grid, row, column, QStringLiteral("abc"), true, true, where);
+                // Past what a whole-number column holds; a decimal one may take it, so there it is
+                // typed and dropped by Esc, never written.
+                if (!grid.isNull())
+                    Type(*grid, row, column, QStringLiteral("99999999999"), *whole, *whole, where);
+            }
+        }
+        if (!alive.isNull() && alive->isVisible()) {
+            ui::DialogScript closing; // nothing typed is meant to be kept
+            for (int i = 0; i < 6; ++i)
+                closing.Answer(ui::mrNo);
+            alive->close();
+            QApplication::processEvents();
+        }
+    }
+};
+
+// Every number column of the editable grids with rows, on the company in use.
+TEST_F(StartupTest, AGridNumberColumnKeepsItsFirstKeysAndRefusesAWrongNumberByItsTitle)
+{
+    PrepareCompanyInUse();
+    const test::ScopedRegistrations registrations;
+    shell::RegisterSubsystems();
+    ASSERT_EQ(Start(), shell::ExitOk);
+    Sweep sweep;
+    QStringList errors;
+    test::ForEveryCommandWindow([&](QWidget &window) { sweep.Scan(window); }, errors);
+    EXPECT_EQ(errors, QStringList());
+    // The repair card opens on a new card, whose parts grid has no rows: the card the company
+    // holds is opened as its list opens it.
+    {
+        auto *scheda = new TFSchede(Main);
+        scheda->setAttribute(Qt::WA_DeleteOnClose);
+        scheda->Serieprima =
+            Dati->Database1->SelectValue(QStringLiteral("SELECT MIN(SERIEPRIMA) FROM SCHEDE")).toInt();
+        ASSERT_GT(scheda->Serieprima, 0);
+        scheda->show();
+        sweep.Scan(*scheda);
+    }
+    sweep.reached.removeDuplicates();
+    if (qEnvironmentVariableIsSet("V2K_SWEEP_LIST"))
+        std::cout << "reached:\n"
+                  << sweep.reached.join(QLatin1Char('\n')).toStdString() << "\nskipped:\n"
+                  << sweep.skipped.join(QLatin1Char('\n')).toStdString() << "\nletters dropped at the key:\n"
+                  << sweep.droppedAtKey.join(QLatin1Char('\n')).toStdString() << std::endl;
+    sweep.faults.removeDuplicates();
+    EXPECT_EQ(sweep.faults.join(QLatin1Char('\n')).toStdString(), "");
+    // The grids of cells declared as number columns and of dataset number fields.
+    EXPECT_TRUE(sweep.reached.contains(QStringLiteral("Schede Assistenza / Qt.")))
+        << sweep.reached.join(u',').toStdString();
+    EXPECT_GE(sweep.reached.size(), 5);
+}
+
+} // namespace
