@@ -181,7 +181,7 @@ void ImportDbf(benchmark::State &state)
         state.PauseTiming();
         RemoveImported(database);
         Table clienti(&database, QStringLiteral("CLIENTI"));
-        masterdata::InstallSoggettiRules(clienti, masterdata::Registro::Clienti, nullptr, [] { return 0; });
+        masterdata::InstallSoggettiRules(clienti, masterdata::Registro::Clienti, nullptr);
         clienti.SetIndexFieldNames(QStringLiteral("NOMINATIVO"));
         clienti.Open();
         state.ResumeTiming();
