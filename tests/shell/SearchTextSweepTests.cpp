@@ -44,13 +44,14 @@ bool ServerRefusal(const QString &text)
     return false;
 }
 
-// The article picker tells the longest text the field searched takes, and stays for the next
-// search: its one field searches several columns, none of which it names.
-bool PickerRefusal(const QString &where, const QString &text)
+// The program's own refusal of a text past its column: it tells the longest text the field takes
+// and the window stays for the next try (the article picker's one field searches several columns,
+// none of which it names; a code look-up refuses a code longer than any code can be).
+bool LengthRefusal(const QString &text)
 {
     static const QRegularExpression longest(
         QStringLiteral("^Un testo è troppo lungo per il suo campo: al massimo \\d+ caratteri\\.$"));
-    return where.startsWith(QStringLiteral("Ricerca Articoli / ")) && longest.match(text).hasMatch();
+    return longest.match(text).hasMatch();
 }
 
 // A text field of its own a user can type into: not a number, a date or a grid's cell editor.
@@ -92,7 +93,7 @@ struct Sweep {
             asked << where + QStringLiteral(": ") + QString::fromUtf8(error.what());
         }
         for (const ui::ShownDialog &shown : script.Shown())
-            if (ServerRefusal(shown.text) && !PickerRefusal(where, shown.text))
+            if (ServerRefusal(shown.text) && !LengthRefusal(shown.text))
                 faults << where + QStringLiteral(": ") + shown.text;
     }
 
