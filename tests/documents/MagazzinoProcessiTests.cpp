@@ -296,6 +296,25 @@ TEST(MagazzinoProcessi, ADeliveryNoteAnotherWorkstationInvoicedIsNotInvoicedAgai
     EXPECT_TRUE(postazione.Registra({}, 900, &avvisi)) << avvisi.join(QLatin1Char('|')).toStdString();
 }
 
+namespace {
+
+// The subjects, and customer order 800 (nr. 5) of one line: article 1, one package of `pezzi`.
+void OrdineDiUnaRiga(db::Database &main, int pezzi)
+{
+    Anagrafiche(main);
+    main.ExecSQL(QStringLiteral("INSERT INTO REGISTRO (Protocollo, Divisa) VALUES (800, 'EUR')"));
+    main.ExecSQL(QStringLiteral(
+        "INSERT INTO FATTURE (Serieprima, Protocollo, Soggetto, Codice, Documento, TipoDoc, NumDoc, "
+        "DataDoc, Inoltrato) VALUES (800, 800, 'Clienti', 1, 'DDT', 'Ordine', 5, DATE '2024-01-05', 'N')"));
+    main.ExecSQL(
+        QStringLiteral("INSERT INTO MAGAZZINO (Seriemag, Serieprima, Divisa, CodiceArticolo, CodiceProdotto, "
+                       "Id_Mag, Magazzino, Colli, Confezione, ColliOmaggio, ConfezioneOmaggio, UnitarioIE, "
+                       "Calcola) VALUES (800, 800, 'EUR', 1, 0, 'VEN', 1, 1, ?, 0, 0, 10, 'N')"),
+        {pezzi});
+}
+
+} // namespace
+
 // One order line of 1 recalled into two delivery notes on two workstations, registered at once
 // (the other inside its transaction, past the order's line, goes on as this one starts) and
 // seconds apart: the line is delivered by one note only; the other registration writes nothing,
@@ -312,16 +331,7 @@ TEST(MagazzinoProcessi, AnOrderLineIsDeliveredByOneNoteOnly)
         db::Database main(QStringLiteral("Varnetica"));
         main.SetAlias(alias);
         main.Open();
-        Anagrafiche(main);
-        main.ExecSQL(QStringLiteral("INSERT INTO REGISTRO (Protocollo, Divisa) VALUES (800, 'EUR')"));
-        main.ExecSQL(QStringLiteral(
-            "INSERT INTO FATTURE (Serieprima, Protocollo, Soggetto, Codice, Documento, TipoDoc, NumDoc, "
-            "DataDoc, Inoltrato) VALUES (800, 800, 'Clienti', 1, 'DDT', 'Ordine', 5, DATE '2024-01-05', "
-            "'N')"));
-        main.ExecSQL(QStringLiteral(
-            "INSERT INTO MAGAZZINO (Seriemag, Serieprima, Divisa, CodiceArticolo, CodiceProdotto, Id_Mag, "
-            "Magazzino, Colli, Confezione, ColliOmaggio, ConfezioneOmaggio, UnitarioIE, Calcola) VALUES "
-            "(800, 800, 'EUR', 1, 0, 'VEN', 1, 1, 1, 0, 0, 10, 'N')"));
+        OrdineDiUnaRiga(main, 1);
         const QString file = alias.database.mid(alias.database.indexOf(QLatin1Char(':')) + 1);
         Postazione postazione(file);
         std::vector<std::unique_ptr<QProcess>> altra;
@@ -381,16 +391,7 @@ TEST(MagazzinoProcessi, AnOrderLineDeliveredInPartElsewhereIsNotDeliveredWholeAg
         db::Database main(QStringLiteral("Varnetica"));
         main.SetAlias(alias);
         main.Open();
-        Anagrafiche(main);
-        main.ExecSQL(QStringLiteral("INSERT INTO REGISTRO (Protocollo, Divisa) VALUES (800, 'EUR')"));
-        main.ExecSQL(QStringLiteral(
-            "INSERT INTO FATTURE (Serieprima, Protocollo, Soggetto, Codice, Documento, TipoDoc, NumDoc, "
-            "DataDoc, Inoltrato) VALUES (800, 800, 'Clienti', 1, 'DDT', 'Ordine', 5, DATE '2024-01-05', "
-            "'N')"));
-        main.ExecSQL(QStringLiteral(
-            "INSERT INTO MAGAZZINO (Seriemag, Serieprima, Divisa, CodiceArticolo, CodiceProdotto, Id_Mag, "
-            "Magazzino, Colli, Confezione, ColliOmaggio, ConfezioneOmaggio, UnitarioIE, Calcola) VALUES "
-            "(800, 800, 'EUR', 1, 0, 'VEN', 1, 1, 10, 0, 0, 10, 'N')"));
+        OrdineDiUnaRiga(main, 10);
         const QString file = alias.database.mid(alias.database.indexOf(QLatin1Char(':')) + 1);
         const auto ordinato = [&] {
             return main
