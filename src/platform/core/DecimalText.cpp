@@ -1,5 +1,7 @@
 #include "platform/core/DecimalText.h"
 
+#include <QList>
+
 #include <charconv>
 #include <cmath>
 #include <system_error>
