@@ -37,25 +37,6 @@ using test::StartupTest;
 
 namespace {
 
-// Brings the page that holds the widget to the front, as a click on its tab does.
-bool ShowPage(QWidget &widget)
-{
-    QWidget *child = &widget;
-    for (QWidget *parent = widget.parentWidget(); parent != nullptr && !child->isWindow();
-         child = parent, parent = parent->parentWidget()) {
-        if (auto *tabs = qobject_cast<QTabWidget *>(parent)) {
-            if (tabs->indexOf(child) >= 0) tabs->setCurrentWidget(child);
-        } else if (auto *stack = qobject_cast<QStackedWidget *>(parent)) {
-            if (auto *tabs = qobject_cast<QTabWidget *>(stack->parentWidget()))
-                tabs->setCurrentWidget(child);
-            else
-                stack->setCurrentWidget(child);
-        }
-    }
-    QApplication::processEvents();
-    return widget.isVisible();
-}
-
 // A dataset grid's field behind a column, when it is a number the grid lets the user type.
 const db::Field *NumberFieldOf(const ui::DBGrid &grid, int column)
 {
@@ -233,7 +214,7 @@ struct Sweep {
                 if (alive.isNull() || grid.isNull()) break;
                 const std::optional<bool> whole = WholeColumn(*grid, column);
                 if (!whole) continue;
-                if (!ShowPage(*grid) || !grid->isEnabled()) continue;
+                if (!test::ShowPage(*grid) || !grid->isEnabled()) continue;
                 if (auto *table = qobject_cast<QTableView *>(grid.data());
                     table && table->isColumnHidden(column))
                     continue;

@@ -41,25 +41,6 @@ QString TabellaDi(const ui::DBGrid &grid)
     return dataset->UpdateTableName();
 }
 
-// Brings the page that holds the widget to the front, as a click on its tab does.
-bool MostraPagina(QWidget &widget)
-{
-    QWidget *child = &widget;
-    for (QWidget *parent = widget.parentWidget(); parent != nullptr && !child->isWindow();
-         child = parent, parent = parent->parentWidget()) {
-        if (auto *tabs = qobject_cast<QTabWidget *>(parent)) {
-            if (tabs->indexOf(child) >= 0) tabs->setCurrentWidget(child);
-        } else if (auto *stack = qobject_cast<QStackedWidget *>(parent)) {
-            if (auto *tabs = qobject_cast<QTabWidget *>(stack->parentWidget()))
-                tabs->setCurrentWidget(child);
-            else
-                stack->setCurrentWidget(child);
-        }
-    }
-    QApplication::processEvents();
-    return widget.isVisible();
-}
-
 int Righe(const QString &tabella)
 {
     // The settings connection reads what the program committed, not what its editors hold.
@@ -95,7 +76,7 @@ QString Prova(QWidget &window, Uscita uscita, int indice, QStringList &provate)
     for (ui::DBGrid *candidate : window.findChildren<ui::DBGrid *>()) {
         tabella = TabellaDi(*candidate);
         if (tabella.isEmpty() || trovate++ != indice) continue;
-        if (MostraPagina(*candidate) && candidate->isEnabled()) grid = candidate;
+        if (test::ShowPage(*candidate) && candidate->isEnabled()) grid = candidate;
         break;
     }
     if (grid == nullptr) return {};

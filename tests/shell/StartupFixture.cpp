@@ -20,6 +20,8 @@
 #include <QDir>
 #include <QFile>
 #include <QPointer>
+#include <QStackedWidget>
+#include <QTabWidget>
 #include <QWidget>
 
 #include <iostream>
@@ -200,6 +202,25 @@ int StartupTest::Start()
     ui::ModalDriver driver;
     ExpectWelcome(driver);
     return Start(driver);
+}
+
+// Brings the page that holds the widget to the front, as a click on its tab does.
+bool ShowPage(QWidget &widget)
+{
+    QWidget *child = &widget;
+    for (QWidget *parent = widget.parentWidget(); parent != nullptr && !child->isWindow();
+         child = parent, parent = parent->parentWidget()) {
+        if (auto *tabs = qobject_cast<QTabWidget *>(parent)) {
+            if (tabs->indexOf(child) >= 0) tabs->setCurrentWidget(child);
+        } else if (auto *stack = qobject_cast<QStackedWidget *>(parent)) {
+            if (auto *tabs = qobject_cast<QTabWidget *>(stack->parentWidget()))
+                tabs->setCurrentWidget(child);
+            else
+                stack->setCurrentWidget(child);
+        }
+    }
+    QApplication::processEvents();
+    return widget.isVisible();
 }
 
 } // namespace test

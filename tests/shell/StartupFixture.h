@@ -68,6 +68,10 @@ void SaveScreenshot(QWidget &widget, const QString &name);
 // close boxes, typing) share it; run it after shell::RegisterSubsystems() and a Start().
 int ForEveryCommandWindow(const std::function<void(QWidget &window)> &scan, QStringList &errors);
 
+// Brings the page that holds the widget to the front, as a click on its tab does; whether the
+// widget is shown then.
+bool ShowPage(QWidget &widget);
+
 // Queues the welcome window, whose first tick is run at once.
 void ExpectWelcome(ui::ModalDriver &driver, const std::function<void(TPresent &)> &after = {});
 
