@@ -131,6 +131,51 @@ TEST(StatoOrdine, LetterFileNamesStayInTheFolderAndMailIsEncoded)
 
 class OrdiniTest : public ArchivioTest {
 protected:
+    // The two ways of cutting line `seriemag` of commitment 12 (nr. 9 of 05/03/2026): from the
+    // document search and from the requirement details.
+    QList<std::pair<const char *, std::function<int()>>> TagliDellaRiga(int seriemag)
+    {
+        return {
+            {"search",
+             [this, seriemag] {
+                 return orders::TagliaRiga(*m_dati, orders::Taglio{.seriemag = seriemag,
+                                                                   .serieprima = 12,
+                                                                   .protocollo = 2,
+                                                                   .impegnativo = true,
+                                                                   .codSub = 10,
+                                                                   .dataDocumento = QDate(2026, 3, 5),
+                                                                   .oggi = QDate::currentDate()});
+             }},
+            {"details",
+             [this, seriemag] {
+                 orders::TaglioSegnalazione t;
+                 t.seriemag = seriemag;
+                 t.serieprima = 12;
+                 t.segnalante = 10;
+                 t.dataDocumento = QDate(2026, 3, 5);
+                 t.oggi = QDate::currentDate();
+                 return orders::TagliaSegnalazione(*m_dati, t);
+             }},
+        };
+    }
+
+    // Commitment 12 written anew with its two lines, 2 (article 101, 3 packages) and 3 (article 100).
+    void ImpegnativoDiDueRighe()
+    {
+        Exec(QStringLiteral("DELETE FROM MAGAZZINO WHERE SERIEPRIMA = 12"));
+        for (const char *tabella : {"FATTURE", "PRIMANOTA", "REGISTRO"})
+            Exec(QStringLiteral("DELETE FROM %1 WHERE PROTOCOLLO = 2").arg(QLatin1String(tabella)));
+        Registra(Doc{.protocollo = 2,
+                     .serieprima = 12,
+                     .tipoDoc = QStringLiteral("Impegnativo"),
+                     .documento = QStringLiteral("IM"),
+                     .numDoc = 9,
+                     .data = QDate(2026, 3, 5),
+                     .totale = 30});
+        Registra(Mov{.seriemag = 2, .serieprima = 12, .codArt = 101, .colli = 3});
+        Registra(Mov{.seriemag = 3, .serieprima = 12, .codArt = 100});
+    }
+
     void SetUp() override
     {
         ArchivioTest::SetUp();
@@ -378,46 +423,14 @@ TEST_F(OrdiniTest, CutLeavesTheDocumentWhileLinesRemain)
 // workstation's cut is open (not committed) when this one cuts.
 TEST_F(OrdiniTest, TwoCutsOfOneDocumentAtOnceLeaveNoDocumentWithoutLines)
 {
-    const QList<std::pair<const char *, std::function<int()>>> tagli{
-        {"search",
-         [&] {
-             return orders::TagliaRiga(*m_dati, orders::Taglio{.seriemag = 2,
-                                                               .serieprima = 12,
-                                                               .protocollo = 2,
-                                                               .impegnativo = true,
-                                                               .codSub = 10,
-                                                               .dataDocumento = QDate(2026, 3, 5),
-                                                               .oggi = QDate::currentDate()});
-         }},
-        {"details",
-         [&] {
-             orders::TaglioSegnalazione t;
-             t.seriemag = 2;
-             t.serieprima = 12;
-             t.segnalante = 10;
-             t.dataDocumento = QDate(2026, 3, 5);
-             t.oggi = QDate::currentDate();
-             return orders::TagliaSegnalazione(*m_dati, t);
-         }},
-    };
+    const auto tagli = TagliDellaRiga(2);
     app::Contesa::ImpostaLimite(std::chrono::milliseconds(100));
     db::Database altra(QStringLiteral("AltraPostazione"));
     altra.SetAlias(m_dati->Database2->GetAlias());
     altra.Open();
     for (const auto &[dove, taglia] : tagli) {
         SCOPED_TRACE(dove);
-        Exec(QStringLiteral("DELETE FROM MAGAZZINO WHERE SERIEPRIMA = 12"));
-        for (const char *tabella : {"FATTURE", "PRIMANOTA", "REGISTRO"})
-            Exec(QStringLiteral("DELETE FROM %1 WHERE PROTOCOLLO = 2").arg(QLatin1String(tabella)));
-        Registra(Doc{.protocollo = 2,
-                     .serieprima = 12,
-                     .tipoDoc = QStringLiteral("Impegnativo"),
-                     .documento = QStringLiteral("IM"),
-                     .numDoc = 9,
-                     .data = QDate(2026, 3, 5),
-                     .totale = 30});
-        Registra(Mov{.seriemag = 2, .serieprima = 12, .codArt = 101, .colli = 3});
-        Registra(Mov{.seriemag = 3, .serieprima = 12, .codArt = 100});
+        ImpegnativoDiDueRighe();
         altra.StartTransaction();
         EXPECT_EQ(orders::RimuoviRigaOrdine(altra, 3, 12, 2).rimaste, 1);
         bool rifiutato = false;
@@ -441,42 +454,10 @@ TEST_F(OrdiniTest, TwoCutsOfOneDocumentAtOnceLeaveNoDocumentWithoutLines)
 // other line stays.
 TEST_F(OrdiniTest, ALineAnotherWorkstationCutIsRefusedByItsDocument)
 {
-    const QList<std::pair<const char *, std::function<int()>>> tagli{
-        {"search",
-         [&] {
-             return orders::TagliaRiga(*m_dati, orders::Taglio{.seriemag = 3,
-                                                               .serieprima = 12,
-                                                               .protocollo = 2,
-                                                               .impegnativo = true,
-                                                               .codSub = 10,
-                                                               .dataDocumento = QDate(2026, 3, 5),
-                                                               .oggi = QDate::currentDate()});
-         }},
-        {"details",
-         [&] {
-             orders::TaglioSegnalazione t;
-             t.seriemag = 3;
-             t.serieprima = 12;
-             t.segnalante = 10;
-             t.dataDocumento = QDate(2026, 3, 5);
-             t.oggi = QDate::currentDate();
-             return orders::TagliaSegnalazione(*m_dati, t);
-         }},
-    };
+    const auto tagli = TagliDellaRiga(3);
     for (const auto &[dove, taglia] : tagli) {
         SCOPED_TRACE(dove);
-        Exec(QStringLiteral("DELETE FROM MAGAZZINO WHERE SERIEPRIMA = 12"));
-        for (const char *tabella : {"FATTURE", "PRIMANOTA", "REGISTRO"})
-            Exec(QStringLiteral("DELETE FROM %1 WHERE PROTOCOLLO = 2").arg(QLatin1String(tabella)));
-        Registra(Doc{.protocollo = 2,
-                     .serieprima = 12,
-                     .tipoDoc = QStringLiteral("Impegnativo"),
-                     .documento = QStringLiteral("IM"),
-                     .numDoc = 9,
-                     .data = QDate(2026, 3, 5),
-                     .totale = 30});
-        Registra(Mov{.seriemag = 2, .serieprima = 12, .codArt = 101, .colli = 3});
-        Registra(Mov{.seriemag = 3, .serieprima = 12, .codArt = 100});
+        ImpegnativoDiDueRighe();
         m_observer.varnetica->StartTransaction();
         EXPECT_EQ(orders::RimuoviRigaOrdine(*m_observer.varnetica, 3, 12, 2).rimaste, 1);
         m_observer.varnetica->Commit();
