@@ -588,6 +588,9 @@ void TFDocumenti::ControllaMerce()
         [](int codice) { return Dati->Giacenza(codice); });
     if (articolo == 0) return;
     MerceDaControllare = false;
+    // Left for "&Ordini": the clerk is opening the cart already (its click may even have opened it
+    // before this runs), and a "Sì" would show it a second time.
+    if (focusWidget() == Button3) return;
     if (ui::MessageDlg(QStringLiteral("Sono disponibili alcuni articoli ordinati da ") +
                            ComboSoggetto->currentText() + QStringLiteral(". Vuoi vedere la lista ora ?"),
                        ui::DialogType::Confirmation, ui::mbYesNo) == ui::mrYes)

@@ -19,6 +19,7 @@
 #include "platform/db/Dataset.h"
 #include "platform/db/DatasetModel.h"
 #include "platform/ui/DBCodeField.h"
+#include "platform/ui/DBControls.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Modal.h"
@@ -28,6 +29,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QTabWidget>
@@ -539,6 +541,57 @@ TEST_F(PannelloFormTest, StockOfferOnceAndOnlyFromTheMainWindow)
         script.Last().text.startsWith(QStringLiteral("Sono disponibili alcuni articoli ordinati da ")));
     EXPECT_TRUE(script.Last().text.endsWith(QStringLiteral(". Vuoi vedere la lista ora ?")));
     EXPECT_FALSE(form->MerceDaControllare);
+}
+
+// The subject left by pressing "&Ordini": one press, one cart, and no question about a cart that
+// is opening anyway. Left for any other control, the offer is still made, and "Sì" opens the cart.
+TEST_F(PannelloFormTest, LeavingTheSubjectForTheCartButtonOpensTheCartOnce)
+{
+    Profile(QStringLiteral("MostraFinestraOrdine"), true);
+    Movimento(1, "Clienti", 10, QDate(2024, 3, 1), "VEN", 2, 10, 1, QStringLiteral("IMP"));
+    Exec(QStringLiteral("UPDATE MAGAZZINO SET CALCOLA = 'N'"));
+    Exec(QStringLiteral("DELETE FROM GIACENZE"));
+    Exec(QStringLiteral("INSERT INTO GIACENZE (CODICEARTICOLO, DEPOSITO, GIACENZA) VALUES (1, 1, 4)"));
+    Exec(QStringLiteral("UPDATE MODELLI SET RICHIAMAORDINI = 'S' WHERE CODICE = 'FAT'"));
+    int carrelli = 0;
+    documents::Richiami::Carrello = [&carrelli](TFDocumenti &, const documents::ConsegnaCarrello &) {
+        ++carrelli;
+    };
+    // A hand's click leaves the field on the press; the leaving may run before the release or, when
+    // both come at once, after the click has opened the cart.
+    const struct {
+        const char *verso;
+        bool pressioneSola;
+        bool domanda;
+    } casi[] = {{"&Ordini", true, false}, {"&Ordini", false, false}, {"Data", true, true}};
+    for (const auto &caso : casi) {
+        SCOPED_TRACE(testing::Message() << caso.verso << (caso.pressioneSola ? " press, release" : " click"));
+        carrelli = 0;
+        TFDocumenti *form = Apri(m_main);
+        ASSERT_TRUE(test::Activated(form));
+        ASSERT_TRUE(form->Button3->isEnabled());
+        QWidget *verso = caso.domanda ? static_cast<QWidget *>(form->EditData) : form->Button3;
+        Soggetto(*form, 10);
+        form->ComboSoggetto->CodeEdit()->setFocus();
+        QApplication::processEvents();
+        ui::DialogScript script;
+        script.Answer(ui::mrYes);
+        if (caso.pressioneSola) {
+            QTest::mousePress(verso, Qt::LeftButton);
+            QApplication::processEvents();
+            QTest::mouseRelease(verso, Qt::LeftButton);
+        } else {
+            QTest::mouseClick(verso, Qt::LeftButton);
+        }
+        QApplication::processEvents();
+        EXPECT_EQ(script.Shown().size(), caso.domanda ? 1u : 0u) << script.Texts().join(u'|').toStdString();
+        EXPECT_EQ(carrelli, 1);
+        EXPECT_FALSE(form->MerceDaControllare);
+        QPointer<TFDocumenti> chiuso(form);
+        form->close();
+        QApplication::processEvents();
+        delete chiuso.data();
+    }
 }
 
 TEST_F(PannelloFormTest, CartAndDeferredDocumentsNeedASubject)
