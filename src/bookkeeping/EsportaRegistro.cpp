@@ -72,6 +72,22 @@ FixedRecord &Cents(FixedRecord &record, double amount, int width, const QString 
 
 const QString kProgressivo = QStringLiteral("progressivo documento");
 const QString kRiga = QStringLiteral("progressivo riga Iva");
+const QString kCodiceCliente = QStringLiteral("Codice Cliente");
+const QString kCodiceFiscale = QStringLiteral("Codice Fiscale");
+const QString kPartitaIva = QStringLiteral("Partita Iva");
+const QString kNominativo = QStringLiteral("Nominativo");
+const QString kIndirizzo = QStringLiteral("Indirizzo");
+const QString kCitta = QStringLiteral("Città");
+const QString kCap = QStringLiteral("Cap");
+const QString kData = QStringLiteral("Data Documento");
+
+// The customer's fiscal code, VAT number and name that open the records of the tax lines and movements.
+FixedRecord &Soggetto(FixedRecord &record, const DocumentoEsportato &d)
+{
+    return record.Text(d.codFisc, 16, kCodiceFiscale)
+        .Text(d.partIva, 11, kPartitaIva)
+        .Text(Nome50(d), 50, kNominativo);
+}
 
 } // namespace
 
@@ -168,10 +184,9 @@ EsportaRegistro::EsportaRegistro(FormatoEsportazione formato, const QString &esp
 void EsportaRegistro::Accoda(QByteArray &file, const FixedRecord &record, const DocumentoEsportato &d) const
 {
     if (!record.Overflow().isEmpty())
-        throw EsportazioneRifiutata(
-            QStringLiteral("Impossibile creare il file: il campo %1 del documento %2 n.%3 del %4 supera la "
-                           "lunghezza prevista.")
-                .arg(record.Overflow(), d.tipoDoc, QString::number(d.numDoc), FormatDate(d.dataDoc)));
+        throw EsportazioneRifiutata(io::FieldTooWide(
+            record.Overflow(), QStringLiteral("del documento %1 n.%2 del %3")
+                                   .arg(d.tipoDoc, QString::number(d.numDoc), FormatDate(d.dataDoc))));
     file.append(record.Bytes());
     file.append(kCrLf);
 }
@@ -195,14 +210,14 @@ void EsportaRegistro::Aggiungi(const DocumentoEsportato &documento)
 void EsportaRegistro::AggiungiSispac(const DocumentoEsportato &d)
 {
     FixedRecord cliente;
-    cliente.Text(d.idCli, 6)
-        .Text(d.codFisc, 16)
-        .Text(d.partIva, 11)
+    cliente.Text(d.idCli, 6, kCodiceCliente)
+        .Text(d.codFisc, 16, kCodiceFiscale)
+        .Text(d.partIva, 11, kPartitaIva)
         .Literal("D")
-        .Text(Nome50(d), 50)
-        .Text(d.indirizzo, 35)
-        .Text(d.citta, 35)
-        .Text(d.cap, 5)
+        .Text(Nome50(d), 50, kNominativo)
+        .Text(d.indirizzo, 35, kIndirizzo)
+        .Text(d.citta, 35, kCitta)
+        .Text(d.cap, 5, kCap)
         .Fill(' ', 143);
     Accoda(m_clisisp, cliente, d);
 
@@ -210,12 +225,12 @@ void EsportaRegistro::AggiungiSispac(const DocumentoEsportato &d)
     for (const RigaIvaEsportata &iva : d.righe) {
         const char *segno = iva.imponibile >= 0 ? "P" : "N";
         FixedRecord record;
-        record.Text(d.codFisc, 16).Text(d.partIva, 11).Text(Nome50(d), 50);
+        Soggetto(record, d);
         record.Digits(m_documenti, 5, kProgressivo).Digits(++riga, 2, kRiga).Literal(segno);
         Cents(record, iva.imponibile, 13, QStringLiteral("Imponibile")).Literal(segno);
         Cents(record, iva.imposta, 13, QStringLiteral("Imposta"))
             .Literal("00200")
-            .Text(iva.contabile, 3)
+            .Text(iva.contabile, 3, QStringLiteral("Codice Iva"))
             .Literal("00")
             .Literal("SS")
             .Fill(' ', 7)
@@ -236,14 +251,20 @@ void EsportaRegistro::AggiungiSispac(const DocumentoEsportato &d)
     const QString yy = Aa(d.dataDoc);
     for (const Linea &linea : linee) {
         FixedRecord record;
-        record.Text(d.codFisc, 16).Text(d.partIva, 11).Text(Nome50(d), 50);
-        record.Text(yy + yy + yy, 6).Literal("VN").Digits(m_documenti, 5, kProgressivo).Literal(linea.codice);
-        record.Text(Aammgg(d.dataDoc), 6).Literal(linea.conto).Text(d.idCli, 6).Literal("0301");
+        Soggetto(record, d);
+        record.Text(yy + yy + yy, 6, kData)
+            .Literal("VN")
+            .Digits(m_documenti, 5, kProgressivo)
+            .Literal(linea.codice);
+        record.Text(Aammgg(d.dataDoc), 6, kData)
+            .Literal(linea.conto)
+            .Text(d.idCli, 6, kCodiceCliente)
+            .Literal("0301");
         record.Digits(d.numDoc, 7, QStringLiteral("Numero"))
             .Literal("1R000002000")
             .Literal(d.Fattura() ? "P" : "N");
         Cents(record, linea.importo, 13, QStringLiteral("Importo"));
-        record.Literal(linea.dare == d.Fattura() ? "D" : "A").Fill(' ', 30).Text(Aammgg(d.dataDoc), 6);
+        record.Literal(linea.dare == d.Fattura() ? "D" : "A").Fill(' ', 30).Text(Aammgg(d.dataDoc), 6, kData);
         record.Digits(d.numDoc, 7, QStringLiteral("Numero")).Literal("N");
         Accoda(m_movim, record, d);
     }
@@ -253,17 +274,17 @@ void EsportaRegistro::AggiungiGlobal(const DocumentoEsportato &d)
 {
     FixedRecord record;
     record.Literal(d.Fattura() ? "1" : "2")
-        .Digits(d.codCli, 5, QStringLiteral("Codice Cliente"))
-        .Text(d.nominativo.trimmed(), 32)
-        .Text(d.indirizzo.trimmed(), 30)
-        .Digits(CapNumerico(d.cap), 5, QStringLiteral("Cap"))
-        .Text(d.citta.trimmed(), 20)
+        .Digits(d.codCli, 5, kCodiceCliente)
+        .Text(d.nominativo.trimmed(), 32, kNominativo)
+        .Text(d.indirizzo.trimmed(), 30, kIndirizzo)
+        .Digits(CapNumerico(d.cap), 5, kCap)
+        .Text(d.citta.trimmed(), 20, kCitta)
         .Literal(CodiceFiscalePersona(d.codFisc) ? "SI" : "NO")
-        .Text(d.codFisc, 16)
-        .Digits(PartitaIvaNumerica(d.partIva), 11, QStringLiteral("Partita Iva"))
+        .Text(d.codFisc, 16, kCodiceFiscale)
+        .Digits(PartitaIvaNumerica(d.partIva), 11, kPartitaIva)
         .Literal(d.serie == QLatin1String("A") ? "01" : "02")
         .Digits(d.numDoc, 6, QStringLiteral("Numero"))
-        .Text(Ggmmaaaa(d.dataDoc), 8);
+        .Text(Ggmmaaaa(d.dataDoc), 8, kData);
     for (const RigaIvaEsportata &iva : d.righe) {
         Cents(record, iva.imponibile, 9, QStringLiteral("Imponibile"));
         record.Digits(std::llround(iva.aliquota), 3, QStringLiteral("Aliquota Iva"));
@@ -279,21 +300,21 @@ void EsportaRegistro::AggiungiTeamSystem(const DocumentoEsportato &d)
 {
     FixedRecord record;
     record.Literal("002503000000")
-        .Text(d.nominativo.trimmed(), 32)
-        .Text(d.indirizzo.trimmed(), 30)
-        .Digits(CapNumerico(d.cap), 5, QStringLiteral("Cap"))
-        .Text(d.citta.trimmed(), 25)
-        .Text(d.prov.trimmed(), 2)
-        .Text(d.codFisc, 16)
-        .Digits(PartitaIvaNumerica(d.partIva), 11, QStringLiteral("Partita Iva"))
+        .Text(d.nominativo.trimmed(), 32, kNominativo)
+        .Text(d.indirizzo.trimmed(), 30, kIndirizzo)
+        .Digits(CapNumerico(d.cap), 5, kCap)
+        .Text(d.citta.trimmed(), 25, kCitta)
+        .Text(d.prov.trimmed(), 2, QStringLiteral("Provincia"))
+        .Text(d.codFisc, 16, kCodiceFiscale)
+        .Digits(PartitaIvaNumerica(d.partIva), 11, kPartitaIva)
         .Literal(CodiceFiscalePersona(d.codFisc) ? "S" : "N")
         .Literal("000000")
         .Fill(' ', 127)
         .Literal(d.Fattura() ? "001" : "002")
-        .Text(d.tipoDoc, 15)
+        .Text(d.tipoDoc, 15, QStringLiteral("Tipo Documento"))
         .Fill(' ', 86)
-        .Text(Ggmmaaaa(d.dataDoc), 8)
-        .Text(Ggmmaaaa(d.dataDoc), 8)
+        .Text(Ggmmaaaa(d.dataDoc), 8, kData)
+        .Text(Ggmmaaaa(d.dataDoc), 8, kData)
         .Literal("00000000")
         .Digits(d.numDoc, 5, QStringLiteral("Numero"))
         .Fill('0', 74);

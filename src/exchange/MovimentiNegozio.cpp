@@ -46,16 +46,9 @@ public:
         }
         return *this;
     }
-    // A code that must fit its columns whole.
-    Record &Codice(const QString &valore, int larghezza, const QString &campo)
+    Record &Testo(const QString &valore, int larghezza, const QString &campo)
     {
-        if (valore.size() > larghezza && m_troppo.isEmpty()) m_troppo = campo;
-        m_riga.Text(valore, larghezza);
-        return *this;
-    }
-    Record &Testo(const QString &valore, int larghezza)
-    {
-        m_riga.Text(valore, larghezza);
+        m_riga.Text(valore, larghezza, campo);
         return *this;
     }
     Record &Cifre(qint64 valore, int larghezza, const QString &campo)
@@ -63,13 +56,16 @@ public:
         m_riga.Digits(valore, larghezza, campo);
         return *this;
     }
-    QString Troppo() const { return m_troppo.isEmpty() ? m_riga.Overflow() : m_troppo; }
+    const QString &Troppo() const { return m_riga.Overflow(); }
     const QByteArray &Bytes() const { return m_riga.Bytes(); }
 
 private:
     io::FixedRecord m_riga;
-    QString m_troppo;
 };
+
+// The party's columns, each under its name in the customer and supplier windows.
+const char *const kCampiParte[] = {"Codice", "Nominativo", "Aggiuntiva",  "Indirizzo",     "Cap",
+                                   "Citta",  "Provincia",  "Partita Iva", "Codice Fiscale"};
 
 } // namespace
 
@@ -146,36 +142,42 @@ QString InviaMovimenti(db::Database &main, const OpzioniMovimenti &o)
         }
         // An empty series is written "A", so that the reader does not take the number's last digit.
         const QString serie = Testo(r.value(13)).isEmpty() ? QStringLiteral("A") : Testo(r.value(13));
+        const QString kData = QStringLiteral("Data");
+        const QString kArticolo = QStringLiteral("Articolo");
+        const QString kCodice = QStringLiteral("Codice");
         Record rec;
-        rec.Testo(Data(r.value(0)), 10)
-            .Testo(Testo(r.value(2)).left(1), 1)
-            .Testo(articolo ? idArt.left(12) : QStringLiteral("@RL"), 12)
+        rec.Testo(Data(r.value(0)), 10, kData)
+            .Testo(Testo(r.value(2)).left(1), 1, QStringLiteral("Id_Mag"))
+            // Columns 12-23 and 40-45 are short copies of the article and party codes that the
+            // record carries whole in columns 95-114 and 115-124, where the reader takes them.
+            .Testo(articolo ? idArt.left(12) : QStringLiteral("@RL"), 12, kArticolo)
             .Importo(r.value(3).toDouble(), 7, QStringLiteral("Quantita"))
             .Importo(r.value(4).toDouble(), 9, QStringLiteral("Valore"))
-            .Testo(conParte ? Testo(parte.value(0)).left(6) : QString(), 6)
-            .Testo(Data(r.value(9)), 10)
-            .Codice(QString::number(r.value(8).toLongLong()) + serie, 8, QStringLiteral("NumDoc"))
-            .Codice(Testo(r.value(20)), 2, QStringLiteral("Magazzino"))
-            .Codice(Testo(r.value(21)), 2, QStringLiteral("Corrispondente"))
-            .Testo(Testo(r.value(11)) == QLatin1String("S") ? QStringLiteral("S") : QStringLiteral("N"), 1)
-            .Codice(Testo(r.value(14)), 4, QStringLiteral("Documento"))
+            .Testo(conParte ? Testo(parte.value(0)).left(6) : QString(), 6, kCodice)
+            .Testo(Data(r.value(9)), 10, kData)
+            .Testo(QString::number(r.value(8).toLongLong()) + serie, 8, QStringLiteral("NumDoc"))
+            .Testo(Testo(r.value(20)), 2, QStringLiteral("Magazzino"))
+            .Testo(Testo(r.value(21)), 2, QStringLiteral("Corrispondente"))
+            .Testo(Testo(r.value(11)) == QLatin1String("S") ? QStringLiteral("S") : QStringLiteral("N"), 1,
+                   QStringLiteral("Differita"))
+            .Testo(Testo(r.value(14)), 4, QStringLiteral("Documento"))
             .Importo(r.value(15).toDouble(), 6, QStringLiteral("Sc1"))
-            .Codice(Testo(r.value(2)), 3, QStringLiteral("Id_Mag"))
-            .Testo(serie.left(1), 1)
-            .Codice(Testo(r.value(16)), 8, QStringLiteral("Id_Iva"))
+            .Testo(Testo(r.value(2)), 3, QStringLiteral("Id_Mag"))
+            .Testo(serie.left(1), 1, QStringLiteral("Serie"))
+            .Testo(Testo(r.value(16)), 8, QStringLiteral("Id_Iva"))
             .Cifre(r.value(17).toLongLong(), 4, QStringLiteral("Operatore"))
-            .Testo(articolo ? idArt : Testo(r.value(18)).left(20), 20);
+            .Testo(articolo ? idArt : Testo(r.value(18)), 20,
+                   articolo ? kArticolo : QStringLiteral("Descrizione"));
         const int larghezze[] = {10, 50, 30, 50, 5, 50, 2, 11, 16};
         for (int k = 0; k < 9; ++k)
-            rec.Testo(conParte ? Testo(parte.value(k)) : QString(), larghezze[k]);
+            rec.Testo(conParte ? Testo(parte.value(k)) : QString(), larghezze[k],
+                      QString::fromLatin1(kCampiParte[k]));
         if (!rec.Troppo().isEmpty())
-            throw MovimentoTroppoLargo(
-                QStringLiteral(
-                    "Impossibile creare il file: il campo %1 del documento %2 n.%3 del %4 supera la "
-                    "lunghezza prevista.")
-                    .arg(rec.Troppo(), Testo(r.value(14)))
-                    .arg(r.value(8).toLongLong())
-                    .arg(Data(r.value(9)).replace(QLatin1Char('-'), QLatin1Char('/'))));
+            throw MovimentoTroppoLargo(io::FieldTooWide(
+                rec.Troppo(), QStringLiteral("del documento %1 n.%2 del %3")
+                                  .arg(Testo(r.value(14)))
+                                  .arg(r.value(8).toLongLong())
+                                  .arg(Data(r.value(9)).replace(QLatin1Char('-'), QLatin1Char('/')))));
         contenuto += rec.Bytes() + "\r\n";
         if (o.avanzamento) o.avanzamento(i + 1, int(righe.size()));
     }
@@ -204,16 +206,17 @@ QString InviaNielsen(db::Database &main, const QDate &giorno)
     const QString ddmmyy = giorno.toString(QStringLiteral("ddMMyy"));
     io::FixedRecord r;
     r.Literal("1V1")
-        .Text(ddmmyy, 6)
-        .Text(ddmmyy, 6)
-        .Text(Testo(q.value(0)), 20)
-        .Text(Testo(q.value(1)), 30)
-        .Text(Testo(q.value(2)), 14)
-        .Text(Testo(q.value(3)), 5)
-        .Text(Testo(q.value(4)), 2)
-        .Text(Testo(q.value(5)), 11)
+        .Text(ddmmyy, 6, QStringLiteral("Data"))
+        .Text(ddmmyy, 6, QStringLiteral("Data"))
+        .Text(Testo(q.value(0)), 20, QStringLiteral("Ragione Sociale"))
+        .Text(Testo(q.value(1)), 30, QStringLiteral("Ubicazione"))
+        .Text(Testo(q.value(2)), 14, QStringLiteral("Citta"))
+        .Text(Testo(q.value(3)), 5, QStringLiteral("Cap"))
+        .Text(Testo(q.value(4)), 2, QStringLiteral("Provincia"))
+        .Text(Testo(q.value(5)), 11, QStringLiteral("Codice Affiliato"))
         .Digits(pdv, 3, QStringLiteral("Pdv"));
-    if (!r.Overflow().isEmpty()) throw std::runtime_error("Il codice del punto vendita supera tre cifre.");
+    if (!r.Overflow().isEmpty())
+        throw MovimentoTroppoLargo(io::FieldTooWide(r.Overflow(), QStringLiteral("della testata Nielsen")));
     const QString percorso = Testo(q.value(7)) + giorno.toString(QStringLiteral("yyyyMMdd")) +
                              QLatin1Char('.') + QStringLiteral("%1").arg(pdv, 3, 10, QLatin1Char('0'));
     io::WriteFilesTogether({{percorso, r.Bytes() + "\r\n"}});

@@ -30,6 +30,12 @@ qint64 Centesimi(const QVariant &v)
     return RoundedToUnits(v.toDouble(), 2).value_or(std::numeric_limits<qint64>::max());
 }
 
+const QString kArticolo = QStringLiteral("Articolo");
+
+// The customer's columns, each under its name in the customer window.
+const char *const kCampiCliente[] = {"Codice", "Nominativo", "Aggiuntiva",  "Indirizzo",     "Cap",
+                                     "Citta",  "Provincia",  "Partita Iva", "Codice Fiscale"};
+
 } // namespace
 
 QString EstensioneOrdine(int numDoc)
@@ -120,8 +126,9 @@ QString CreaOrdineSuFile(db::Database &main, int serieprima, const OpzioniOrdine
         const QVariant idArt = r.value(1);
         const bool articolo = r.value(0).toInt() > 0 && !idArt.isNull();
         io::FixedRecord riga;
+        // The reader sorts the lines by the code of columns 1-12: a cut one would find another article.
         if (articolo)
-            riga.Text(Testo(idArt), 12);
+            riga.Text(Testo(idArt), 12, kArticolo);
         else
             riga.Fill('@', 12);
         riga.Digits(r.value(2).toLongLong(), 5, QStringLiteral("Colli"))
@@ -130,26 +137,23 @@ QString CreaOrdineSuFile(db::Database &main, int serieprima, const OpzioniOrdine
             .Digits(Centesimi(r.value(5)), 5, QStringLiteral("Sc1"))
             .Digits(Centesimi(r.value(6)), 5, QStringLiteral("Sc2"))
             .Digits(Centesimi(r.value(7)), 5, QStringLiteral("Provv"))
-            .Text(articolo ? Testo(idArt) : QString(), 20)
+            .Text(articolo ? Testo(idArt) : QString(), 20, kArticolo)
             .Digits(Centesimi(r.value(8)), 5, QStringLiteral("Sc3"))
             .Digits(Centesimi(r.value(9)), 5, QStringLiteral("Sc4"))
             .Digits(Centesimi(r.value(10)), 7, QStringLiteral("ValoreOmaggioIE"))
             .Digits(r.value(11).toLongLong(), 5, QStringLiteral("ColliOmaggio"))
             .Digits(Centesimi(r.value(12)), 7, QStringLiteral("ConfezioneOmaggio"))
-            .Text(Testo(r.value(13)), 40)
-            .Text(Testo(r.value(14)), 25);
+            .Text(Testo(r.value(13)), 40, QStringLiteral("Descrizione"))
+            .Text(Testo(r.value(14)), 25, QStringLiteral("Note"));
         if (!diretto && sede) {
             const int larghezze[] = {10, 50, 30, 50, 5, 50, 2, 11, 16};
             for (int i = 0; i < 9; ++i)
-                riga.Text(Testo(cliente.value(i)), larghezze[i]);
+                riga.Text(Testo(cliente.value(i)), larghezze[i], QString::fromLatin1(kCampiCliente[i]));
         }
         if (!riga.Overflow().isEmpty())
-            throw OrdineRifiutato(
-                QStringLiteral("Impossibile creare il file: il campo %1 del documento %2 n.%3 del %4 "
-                               "supera la lunghezza prevista.")
-                    .arg(riga.Overflow(), documento)
-                    .arg(numDoc)
-                    .arg(data));
+            throw OrdineRifiutato(io::FieldTooWide(
+                riga.Overflow(),
+                QStringLiteral("del documento %1 n.%2 del %3").arg(documento).arg(numDoc).arg(data)));
         contenuto += riga.Bytes() + "\r\n";
     }
     r.finish();

@@ -32,14 +32,10 @@ public:
     explicit Record(const DocumentoTransfer &d) : m_documento(d) {}
     Record(const DocumentoTransfer &d, const RigaTransfer &r) : m_documento(d), m_riga(&r) {}
 
-    // A text written whole: a wider one refuses the file. Blanks after it are padding, never cut text.
+    // A text written whole: a wider one refuses the file.
     Record &Testo(const QString &valore, int larghezza, const QString &campo)
     {
-        qsizetype fine = valore.size();
-        while (fine > 0 && valore.at(fine - 1) == u' ')
-            --fine;
-        if (fine > larghezza) Rifiuta(campo);
-        m_record.Text(valore.left(fine), larghezza);
+        m_record.Text(valore, larghezza, campo);
         return *this;
     }
     Record &Cifre(qint64 valore, int larghezza, const QString &campo)
@@ -71,7 +67,7 @@ public:
         if (n < 0 || intera.size() > interi) Rifiuta(campo);
         m_record.Text(intera.rightJustified(interi, u'0').right(interi) + separatore +
                           QString::number(std::llabs(n) % scala).rightJustified(decimali, u'0'),
-                      interi + 1 + decimali);
+                      interi + 1 + decimali, campo);
         return *this;
     }
     Record &Spazi(int n)
@@ -81,7 +77,7 @@ public:
     }
     Record &Fisso(const QString &testo)
     {
-        m_record.Text(testo, int(testo.size()));
+        m_record.Text(testo, int(testo.size()), testo);
         return *this;
     }
 
@@ -93,13 +89,9 @@ public:
                                       .arg(m_documento.numDoc)
                                       .arg(m_documento.dataDoc.toString(QStringLiteral("dd/MM/yyyy")));
         if (m_riga)
-            throw FileEsternoRifiutato(
-                QStringLiteral("Impossibile creare il file: il campo %1 dell'articolo %2 "
-                               "del %3 supera la lunghezza prevista.")
-                    .arg(campo, m_riga->idFor, documento));
-        throw FileEsternoRifiutato(
-            QStringLiteral("Impossibile creare il file: il campo %1 del %2 supera la lunghezza prevista.")
-                .arg(campo, documento));
+            throw FileEsternoRifiutato(io::FieldTooWide(
+                campo, QStringLiteral("dell'articolo %1 del %2").arg(m_riga->idFor, documento)));
+        throw FileEsternoRifiutato(io::FieldTooWide(campo, QStringLiteral("del ") + documento));
     }
 
 private:

@@ -596,17 +596,21 @@ QByteArray RecordTestataRicerca(const TestataRicerca &t)
     const QString data = t.data.toString(QStringLiteral("ddMMyy"));
     io::FixedRecord r;
     r.Literal("1V1")
-        .Text(data, 6)
-        .Text(data, 6)
-        .Text(t.utente, 20)
-        .Text(t.ubicazione, 30)
-        .Text(t.citta, 14)
-        .Text(t.cap, 5)
-        .Text(t.prov, 2)
-        .Text(t.affiliato, 11)
+        .Text(data, 6, QStringLiteral("Data"))
+        .Text(data, 6, QStringLiteral("Data"))
+        .Text(t.utente, 20, QStringLiteral("Ragione Sociale"))
+        .Text(t.ubicazione, 30, QStringLiteral("Ubicazione"))
+        .Text(t.citta, 14, QStringLiteral("Citta"))
+        .Text(t.cap, 5, QStringLiteral("Cap"))
+        .Text(t.prov, 2, QStringLiteral("Provincia"))
+        .Text(t.affiliato, 11, QStringLiteral("Codice Affiliato"))
         .Digits(t.pdv.toLongLong(), 3, QStringLiteral("Pdv"));
-    if (!r.Overflow().isEmpty())
+    if (r.Overflow() == QLatin1String("Pdv"))
         throw db::Error(QStringLiteral("Il punto vendita %1 non entra nel campo Pdv del file.").arg(t.pdv));
+    if (!r.Overflow().isEmpty())
+        throw db::Error(
+            QStringLiteral("Il campo %1 della testata non entra nel file della ricerca di mercato.")
+                .arg(r.Overflow()));
     return r.Bytes();
 }
 
@@ -617,16 +621,18 @@ QByteArray RecordDettaglioRicerca(const QString &codEan, const QString &descrizi
     if (codice.startsWith(QLatin1String("00000"))) codice = codice.mid(5, 8);
     const QByteArray qta = NumeroRicerca(quantita, 9);
     const QByteArray imp = NumeroRicerca(importo, 10);
-    const QString campo = codice.size() > 13 ? QStringLiteral("Codice")
-                          : qta.isEmpty()    ? QStringLiteral("Quantità")
-                          : imp.isEmpty()    ? QStringLiteral("Importo")
-                                             : QString();
+    io::FixedRecord r;
+    r.Literal("2")
+        .Text(codice.rightJustified(13), 13, QStringLiteral("Codice"))
+        .Text(descrizione, 50, QStringLiteral("Descrizione"));
+    const QString campo = !r.Overflow().isEmpty() ? r.Overflow()
+                          : qta.isEmpty()         ? QStringLiteral("Quantità")
+                          : imp.isEmpty()         ? QStringLiteral("Importo")
+                                                  : QString();
     if (!campo.isEmpty())
         throw db::Error(
             QStringLiteral("Il codice %1: il campo %2 non entra nel file della ricerca di mercato.")
                 .arg(codice, campo));
-    io::FixedRecord r;
-    r.Literal("2").Text(codice.rightJustified(13), 13).Text(descrizione, 50);
     QByteArray record = r.Bytes() + qta + imp;
     record += promozione ? QByteArray("TP") : QByteArray("  ");
     record += QByteArray(15, ' ');

@@ -42,7 +42,7 @@ public:
     {
         const QString testo = valore.toString();
         if (testo.size() > larghezza) Troppo(campo, larghezza);
-        m_record.Text(testo, larghezza);
+        m_record.Text(testo, larghezza, QString::fromLatin1(campo));
         return *this;
     }
     Record &Cifre(qint64 valore, int larghezza, const char *campo)
@@ -55,7 +55,7 @@ public:
     {
         const QDate d = valore.toDate();
         m_record.Text(d.isValid() ? d.toString(QStringLiteral("dd.MM.yyyy")) : QStringLiteral("00.00.0000"),
-                      10);
+                      10, QStringLiteral("Data"));
         return *this;
     }
     // 9 integer digits and 2 decimals, without separator.

@@ -63,7 +63,8 @@ struct Atteso {
     bool scadenze = false;
 };
 
-const QByteArray kSocieta = "Societ\xE0 Agricola \xC0lto Adige di Produzione e Lavoro Ortofrutticola";
+// Exactly the 32 characters of the shortest name field, two of them accented.
+const QByteArray kSocieta = "Societ\xE0 Agricola \xC0lto Adige Coop";
 
 Atteso Cliente10()
 {
@@ -227,6 +228,13 @@ QByteArray Leggi(const QString &path)
 
 class EsportaRegistroTest : public test::IvaTest {
 protected:
+    void SetUp() override
+    {
+        test::IvaTest::SetUp();
+        // A name that fits every format's field.
+        Exec(QStringLiteral("UPDATE CLIENTI SET NOMINATIVO = ? WHERE COD_CLI = 11"),
+             {QString::fromLatin1(kSocieta)});
+    }
     // The run of the export on the fixture's March, as the window does it, into m_dir.
     void Esporta(FormatoEsportazione formato)
     {
@@ -318,6 +326,62 @@ TEST_F(EsportaRegistroTest, ANumberWiderThanItsFieldRefusesTheWholeExportAndLeav
     EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("TRAF2000.DAT")});
     // The same number fits Global's six digits.
     EXPECT_NO_THROW(Esporta(FormatoEsportazione::Global));
+}
+
+// A text exactly as wide as its field is written; one character more refuses the export by the
+// field and the document, counting an accented letter as the one byte the file gives it.
+TEST_F(EsportaRegistroTest, ATextWiderThanItsFieldRefusesTheExportByFieldAndDocument)
+{
+    const QString trentatre = QString::fromLatin1(kSocieta) + QStringLiteral("p");
+    const struct {
+        FormatoEsportazione formato;
+        const char *assegna; // to the fixture's customer 11
+        QString valore;
+        const char *campo; // empty: written
+    } casi[] = {
+        {FormatoEsportazione::Global, "NOMINATIVO = ?", trentatre, "Nominativo"},
+        {FormatoEsportazione::TeamSystem, "NOMINATIVO = ?", trentatre, "Nominativo"},
+        {FormatoEsportazione::Global, "CITTA = ?", QStringLiteral("Sant'Antonino di Susà"), "Città"},
+        {FormatoEsportazione::TeamSystem, "CITTA = ?", QStringLiteral("Sant'Antonino di Susà 123"), ""},
+        {FormatoEsportazione::TeamSystem, "CITTA = ?", QStringLiteral("Sant'Antonino di Susà 1234"), "Città"},
+        // Sispac joins name and additional name in 50; the blank after an empty one is padding.
+        {FormatoEsportazione::Sispac, "NOMINATIVO = ?", QStringLiteral("È").repeated(50), ""},
+        {FormatoEsportazione::Sispac, "AGGIUNTIVA = 'x', NOMINATIVO = ?", QStringLiteral("È").repeated(48),
+         ""},
+        {FormatoEsportazione::Sispac, "AGGIUNTIVA = 'xy', NOMINATIVO = ?", QStringLiteral("È").repeated(48),
+         "Nominativo"},
+        {FormatoEsportazione::Sispac, "ID_CLI = ?", QStringLiteral("C11234"), ""},
+        {FormatoEsportazione::Sispac, "ID_CLI = ?", QStringLiteral("C112345"), "Codice Cliente"},
+        {FormatoEsportazione::Sispac, "INDIRIZZO = ?", QStringLiteral("P").repeated(36), "Indirizzo"},
+    };
+    for (const auto &caso : casi) {
+        const QString traccia = QString::fromLatin1(caso.assegna) + QLatin1Char(' ') + caso.valore;
+        Exec(QStringLiteral(
+                 "UPDATE CLIENTI SET ID_CLI = 'C11', NOMINATIVO = ?, AGGIUNTIVA = NULL, INDIRIZZO = "
+                 "'Piazza Walther 2', CITTA = 'Bolzano' WHERE COD_CLI = 11"),
+             {QString::fromLatin1(kSocieta)});
+        Exec(QStringLiteral("UPDATE CLIENTI SET %1 WHERE COD_CLI = 11").arg(QLatin1String(caso.assegna)),
+             {caso.valore});
+        QDir(m_dir.path()).removeRecursively();
+        QDir().mkpath(m_dir.path());
+        QString rifiuto;
+        try {
+            Esporta(caso.formato);
+        } catch (const bookkeeping::EsportazioneRifiutata &refused) {
+            rifiuto = refused.Message();
+        }
+        if (*caso.campo == 0) {
+            EXPECT_TRUE(rifiuto.isEmpty()) << qPrintable(traccia) << ": " << qPrintable(rifiuto);
+            EXPECT_FALSE(QDir(m_dir.path()).entryList(QDir::Files).isEmpty()) << qPrintable(traccia);
+        } else {
+            EXPECT_EQ(rifiuto,
+                      QStringLiteral("Impossibile creare il file: il campo %1 del documento Fattura n.6 "
+                                     "del 28/02/2026 supera la lunghezza prevista.")
+                          .arg(QString::fromUtf8(caso.campo)))
+                << qPrintable(traccia);
+            EXPECT_TRUE(QDir(m_dir.path()).entryList(QDir::Files).isEmpty()) << qPrintable(traccia);
+        }
+    }
 }
 
 TEST_F(EsportaRegistroTest, AMissingFolderIsReportedWithThePath)

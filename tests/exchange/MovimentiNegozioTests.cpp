@@ -10,6 +10,7 @@
 #include "exchange/Tavosel.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
+#include "platform/io/FixedWidth.h"
 #include "platform/ui/Dialogs.h"
 #include "support/DataFolder.h"
 #include "support/DataModule.h"
@@ -65,7 +66,7 @@ protected:
                  "INSERT INTO MAGAZZINO (SERIEMAG, SERIEPRIMA, CODICEARTICOLO, ID_MAG, MAGAZZINO, COLLI, "
                  "CONFEZIONE, UNITARIOIE, RIGOLIBERO, COD_IVA, CALCOLA) VALUES (11, 1, 0, 'V01', 1, -3, 1, "
                  "1, "
-                 "'Trasporto urgente e consegna', 1, 'S')",
+                 "'Trasporto e consegna', 1, 'S')",
                  // Registration 2: no party, series B.
                  "INSERT INTO REGISTRO (PROTOCOLLO, GENERALE, DATAREG, DIVISA) VALUES (2, 2, '2024-03-06', "
                  "'EUR')",
@@ -127,7 +128,7 @@ QByteArray Registrazione1()
            "05-03-2024" + T("12A", 8) + "07" + "  " + "N" + "VEN " + "001000" + "V01" + "A" + T("22", 8) +
            "0003" + T("A1", 20) + Cliente + "\r\n" + "05-03-2024" + "V" + T("@RL", 12) + "-000300" +
            "-00000300" + T("C12", 6) + "05-03-2024" + T("12A", 8) + "07" + "  " + "N" + "VEN " + "000000" +
-           "V01" + "A" + T("22", 8) + "0003" + T("Trasporto urgente e", 20) + Cliente + "\r\n";
+           "V01" + "A" + T("22", 8) + "0003" + T("Trasporto e consegna", 20) + Cliente + "\r\n";
 }
 
 QByteArray Registrazione2()
@@ -220,6 +221,63 @@ TEST_F(MovimentiNegozioTest, AValueTooWideRefusesTheFileAndMarksNothing)
                                          "SCO n.7 del 06/03/2024 supera la lunghezza prevista.")});
     EXPECT_TRUE(QDir(m_upload.path()).entryList(QDir::Files).isEmpty());
     EXPECT_TRUE(Marcate().isEmpty());
+}
+
+// Each value is written whole or refuses the file by its field and document, counting an accented
+// letter as its one byte; nothing is written and nothing marked sent.
+TEST_F(MovimentiNegozioTest, ATextWiderThanItsFieldRefusesTheFileByFieldAndDocument)
+{
+    const QString venti = QStringLiteral("ÈÈTrasporto in città");
+    const struct {
+        const char *sql;
+        QString valore;
+        const char *campo; // empty: written
+    } casi[] = {
+        {"UPDATE MAGAZZINO SET RIGOLIBERO = ? WHERE SERIEMAG = 11", venti, ""},
+        {"UPDATE MAGAZZINO SET RIGOLIBERO = ? WHERE SERIEMAG = 11", venti + QStringLiteral("!"),
+         "Descrizione"},
+        {"UPDATE CLIENTI SET NOMINATIVO = ? WHERE COD_CLI = 40", QStringLiteral("à").repeated(50), ""},
+        {"UPDATE CLIENTI SET NOMINATIVO = ? WHERE COD_CLI = 40", QStringLiteral("à").repeated(51),
+         "Nominativo"},
+        // The record carries the article code whole in 95-114, its first 12 characters in 12-23.
+        {"UPDATE ARTICOLI SET ID_ART = ? WHERE COD_ART = 1", QStringLiteral("ABCDEFGHIJKLMNOPQRST"), ""},
+        {"UPDATE DEPOSITI SET PDV = ? WHERE NUM_MAG = 1", QStringLiteral("107"), "Magazzino"},
+    };
+    const QString ripristina[] = {
+        QStringLiteral("UPDATE MAGAZZINO SET RIGOLIBERO = 'Trasporto e consegna' WHERE SERIEMAG = 11"),
+        QStringLiteral("UPDATE CLIENTI SET NOMINATIVO = 'Negozio' WHERE COD_CLI = 40"),
+        QStringLiteral("UPDATE ARTICOLI SET ID_ART = 'A1' WHERE COD_ART = 1"),
+        QStringLiteral("UPDATE DEPOSITI SET PDV = '07' WHERE NUM_MAG = 1"),
+        QStringLiteral("UPDATE REGISTRO SET DATATX = NULL")};
+    for (const auto &caso : casi) {
+        const QString traccia = QString::fromLatin1(caso.sql) + QLatin1Char(' ') + caso.valore;
+        for (const QString &sql : ripristina)
+            Main().ExecSQL(sql);
+        Main().ExecSQL(QString::fromLatin1(caso.sql), {caso.valore});
+        for (const QString &file : QDir(m_upload.path()).entryList(QDir::Files))
+            QFile::remove(QDir(m_upload.path()).filePath(file));
+        std::unique_ptr<TFTavosel> form = Apri(app::Command::InvioMovimenti);
+        ui::DialogScript script;
+        QTest::mouseClick(form->Button1, Qt::LeftButton);
+        const QStringList file = QDir(m_upload.path()).entryList(QDir::Files);
+        if (*caso.campo == 0) {
+            EXPECT_TRUE(script.Texts().isEmpty())
+                << qPrintable(traccia) << qPrintable(script.Texts().join(u' '));
+            ASSERT_EQ(file.size(), 1) << qPrintable(traccia);
+            EXPECT_TRUE(io::FromWindows1252(Leggi(file.first())).contains(caso.valore))
+                << qPrintable(traccia);
+            EXPECT_EQ(Marcate(), (QStringList{"1", "2"})) << qPrintable(traccia);
+        } else {
+            EXPECT_EQ(script.Texts(),
+                      QStringList{QStringLiteral("Impossibile creare il file: il campo %1 del "
+                                                 "documento VEN n.12 del 05/03/2024 supera la "
+                                                 "lunghezza prevista.")
+                                      .arg(QString::fromUtf8(caso.campo))})
+                << qPrintable(traccia);
+            EXPECT_TRUE(file.isEmpty()) << qPrintable(traccia);
+            EXPECT_TRUE(Marcate().isEmpty()) << qPrintable(traccia);
+        }
+    }
 }
 
 TEST_F(MovimentiNegozioTest, TheMarketResearchHeaderOfADay)

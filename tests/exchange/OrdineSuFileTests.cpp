@@ -8,6 +8,7 @@
 #include "exchange/Exchange.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
+#include "platform/io/FixedWidth.h"
 #include "platform/ui/Dialogs.h"
 #include "support/DataFolder.h"
 #include "support/DataModule.h"
@@ -121,6 +122,55 @@ TEST_F(OrdineSuFileTest, ACustomerOrderAtTheHeadOfficeCarriesTheCustomerOnEveryL
     const QByteArray file = Leggi(QDir(m_upload.path()).filePath(QStringLiteral("Or12____.234")));
     EXPECT_EQ(file, Righe160(cliente, cliente));
     EXPECT_EQ(file.indexOf("\r\n"), 384);
+}
+
+// Each value is written whole or refuses the file by its field and document, counting an accented
+// letter as its one byte; no file is written and no waiting order recorded.
+TEST_F(OrdineSuFileTest, AValueWiderThanItsFieldRefusesTheFileByFieldAndDocument)
+{
+    const struct {
+        const char *sql;
+        QString valore;
+        const char *campo; // empty: written
+    } casi[] = {
+        // The reader sorts the lines by the code of columns 1-12.
+        {"UPDATE ARTICOLI SET ID_ART = ? WHERE COD_ART = 1", QStringLiteral("ÀBCDEFGHIJKL"), ""},
+        {"UPDATE ARTICOLI SET ID_ART = ? WHERE COD_ART = 1", QStringLiteral("ÀBCDEFGHIJKLM"), "Articolo"},
+        {"UPDATE MAGAZZINO SET RIGOLIBERO = ? WHERE SERIEMAG = 71", QStringLiteral("è").repeated(40), ""},
+        {"UPDATE CLIENTI SET NOMINATIVO = ? WHERE COD_CLI = 40", QStringLiteral("Città").repeated(10), ""},
+        {"UPDATE CLIENTI SET NOMINATIVO = ? WHERE COD_CLI = 40", QStringLiteral("Città").repeated(10) + u'à',
+         "Nominativo"},
+    };
+    for (const auto &caso : casi) {
+        const QString traccia = QString::fromLatin1(caso.sql) + QLatin1Char(' ') + caso.valore;
+        Main().ExecSQL(QStringLiteral("DELETE FROM ORDINIFILE"));
+        Main().ExecSQL(QStringLiteral("DELETE FROM MAGAZZINO"));
+        Main().ExecSQL(QStringLiteral("DELETE FROM FATTURE"));
+        Main().ExecSQL(QStringLiteral("DELETE FROM REGISTRO"));
+        Main().ExecSQL(QStringLiteral("UPDATE ARTICOLI SET ID_ART = 'A1' WHERE COD_ART = 1"));
+        Main().ExecSQL(QStringLiteral("UPDATE CLIENTI SET NOMINATIVO = 'Negozio Centro' WHERE COD_CLI = 40"));
+        Ordine(7, 1234, 40);
+        Main().ExecSQL(QString::fromLatin1(caso.sql), {caso.valore});
+        const QString percorso = QDir(m_upload.path()).filePath(QStringLiteral("Or12____.234"));
+        QFile::remove(percorso);
+        QStringList messaggi;
+        const bool fatto = Crea("Clienti", 7, &messaggi);
+        if (*caso.campo == 0) {
+            EXPECT_TRUE(fatto) << qPrintable(traccia) << qPrintable(messaggi.join(u' '));
+            EXPECT_TRUE(io::FromWindows1252(Leggi(percorso)).contains(caso.valore)) << qPrintable(traccia);
+        } else {
+            EXPECT_FALSE(fatto) << qPrintable(traccia);
+            EXPECT_EQ(messaggi,
+                      QStringList{QStringLiteral("Impossibile creare il file: il campo %1 del documento "
+                                                 "ORD n.1234 del 05/03/2024 supera la lunghezza "
+                                                 "prevista.")
+                                      .arg(QString::fromUtf8(caso.campo))})
+                << qPrintable(traccia);
+            EXPECT_FALSE(QFile::exists(percorso)) << qPrintable(traccia);
+            EXPECT_EQ(Main().SelectValue(QStringLiteral("SELECT COUNT(*) FROM ORDINIFILE")).toInt(), 0)
+                << qPrintable(traccia);
+        }
+    }
 }
 
 // 7 and 1007 share the name: the second is refused while the first waits, then written.

@@ -45,6 +45,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <functional>
 #include <iostream>
 #include <map>
 #include <string>
@@ -436,6 +437,79 @@ TEST_F(VenditeTest, AFailedPostingLeavesTheFileAsItCameAndNoResearchFile)
     EXPECT_EQ(Leggi(m_vendite), ricevuto);
     EXPECT_EQ(QFileInfo(m_vendite).lastModified(), kGiorno);
     EXPECT_EQ(Count(QStringLiteral("VENDUTIREGISTRATI")), 0);
+}
+
+// A firm's name wider than the research file's field refuses the posting by the field, before
+// anything is posted: the research firm would read another shop's name.
+TEST_F(VenditeTest, AValueWiderThanTheResearchFileTakesRefusesThePostingByItsField)
+{
+    Setting(QStringLiteral("USER_NAME"), QStringLiteral("Ferramenta Rossi Città"));
+    ScriviVendite(m_vendite, kGiornata);
+    const QByteArray ricevuto = Leggi(m_vendite);
+    pos::TFRapporto form(nullptr, pos::Periferica::Casse);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    ui::DialogScript script;
+    QTest::mouseClick(form.Button3, Qt::LeftButton);
+    EXPECT_EQ(script.Texts(),
+              QStringList{QStringLiteral("Il campo Ragione Sociale della testata non entra nel file "
+                                         "della ricerca di mercato.")});
+    EXPECT_EQ(Count(QStringLiteral("FATTURE")), 0);
+    EXPECT_EQ(Count(QStringLiteral("MAGAZZINO")), 0);
+    EXPECT_TRUE(QDir(m_cartella.filePath(QStringLiteral("ricerca"))).isEmpty());
+    EXPECT_EQ(Leggi(m_vendite), ricevuto);
+}
+
+// Each text of the research file is written whole up to its width, an accented letter counted as
+// its one byte, and one character more is refused by its field.
+TEST(FileRicerca, ATextIsWrittenWholeOrRefusedByItsField)
+{
+    const auto rifiuto = [](const std::function<void()> &scrivi) {
+        try {
+            scrivi();
+        } catch (const db::Error &errore) {
+            return errore.Message();
+        }
+        return QString();
+    };
+    const struct {
+        QString pos::TestataRicerca::*campo;
+        int larghezza;
+        const char *nome;
+    } testata[] = {
+        {&pos::TestataRicerca::utente, 20, "Ragione Sociale"},
+        {&pos::TestataRicerca::ubicazione, 30, "Ubicazione"},
+        {&pos::TestataRicerca::citta, 14, "Citta"},
+        {&pos::TestataRicerca::affiliato, 11, "Codice Affiliato"},
+    };
+    for (const auto &c : testata) {
+        pos::TestataRicerca t{QDate(2024, 3, 5), {}, {}, {}, {}, {}, {}, QStringLiteral("12")};
+        t.*c.campo = QStringLiteral("à").repeated(c.larghezza);
+        EXPECT_EQ(rifiuto([&] { EXPECT_EQ(pos::RecordTestataRicerca(t).size(), 100); }), QString()) << c.nome;
+        t.*c.campo += u'x';
+        EXPECT_EQ(rifiuto([&] { pos::RecordTestataRicerca(t); }),
+                  QStringLiteral("Il campo %1 della testata non entra nel file della ricerca di mercato.")
+                      .arg(QString::fromLatin1(c.nome)))
+            << c.nome;
+    }
+    const QString cinquanta = QStringLiteral("è").repeated(50);
+    EXPECT_EQ(
+        rifiuto([&] {
+            EXPECT_EQ(
+                pos::RecordDettaglioRicerca(QStringLiteral("12345670"), cinquanta, 1, 1, false).mid(14, 50),
+                io::ToWindows1252(cinquanta));
+        }),
+        QString());
+    EXPECT_EQ(rifiuto([&] {
+                  pos::RecordDettaglioRicerca(QStringLiteral("12345670"), cinquanta + u'x', 1, 1, false);
+              }),
+              QStringLiteral(
+                  "Il codice 12345670: il campo Descrizione non entra nel file della ricerca di mercato."));
+    EXPECT_EQ(rifiuto([&] {
+                  pos::RecordDettaglioRicerca(QStringLiteral("12345678901234"), QString(), 1, 1, false);
+              }),
+              QStringLiteral(
+                  "Il codice 12345678901234: il campo Codice non entra nel file della ricerca di mercato."));
 }
 
 TEST_F(VenditeTest, ArchivesNeverReplaceAndAFailedArchiveRenamesThePostedFile)

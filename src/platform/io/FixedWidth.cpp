@@ -94,18 +94,37 @@ QList<QByteArray> ReadLines(const QString &path)
     return lines;
 }
 
-FixedRecord &FixedRecord::Text(const QString &value, int width)
+FixedRecord &FixedRecord::Text(const QString &value, int width, const QString &field)
 {
-    QByteArray bytes = ToWindows1252(value).left(width);
+    QByteArray bytes = ToWindows1252(value);
+    while (bytes.size() > width && bytes.endsWith(' '))
+        bytes.chop(1);
+    if (bytes.size() > width) {
+        MarkOverflow(field);
+        // The field keeps its width so that the rest of the record stays in place; the record is
+        // refused anyway.
+        bytes.truncate(width);
+    }
     bytes.append(QByteArray(width - bytes.size(), ' '));
     m_bytes.append(bytes);
     return *this;
 }
 
+void FixedRecord::MarkOverflow(const QString &field)
+{
+    if (m_overflow.isEmpty()) m_overflow = field;
+}
+
+QString FieldTooWide(const QString &field, const QString &record)
+{
+    return QStringLiteral("Impossibile creare il file: il campo %1 %2 supera la lunghezza prevista.")
+        .arg(field, record);
+}
+
 FixedRecord &FixedRecord::Digits(qint64 value, int width, const QString &field)
 {
     const QByteArray digits = QByteArray::number(value < 0 ? -value : value);
-    if ((value < 0 || digits.size() > width) && m_overflow.isEmpty()) m_overflow = field;
+    if (value < 0 || digits.size() > width) MarkOverflow(field);
     // An overflowing field keeps its width so that the rest of the record stays in place; the
     // record is refused anyway.
     m_bytes.append(digits.size() >= width ? digits.right(width)

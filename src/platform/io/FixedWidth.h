@@ -42,12 +42,14 @@ private:
 // naming the file when it cannot be read.
 QList<QByteArray> ReadLines(const QString &path);
 
-// One record, built field by field from the left. Numbers that do not fit their width are not
-// written longer: the record remembers the first such field, and the caller refuses it.
+// One record, built field by field from the left. Values that do not fit their width are neither
+// cut nor written longer: the record remembers the first such field, and the caller refuses it,
+// since an outside program reading a cut code would take it for another one.
 class FixedRecord {
 public:
-    // The text cut to `width` characters or padded with blanks on the right.
-    FixedRecord &Text(const QString &value, int width);
+    // The text padded with blanks on the right to `width`. A text wider than that, counted in the
+    // file's bytes and without the blanks that end it, marks the record as overflowing at `field`.
+    FixedRecord &Text(const QString &value, int width, const QString &field);
     // A whole number right-aligned with leading zeros. A negative number or one with more than
     // `width` digits marks the record as overflowing at `field`.
     FixedRecord &Digits(qint64 value, int width, const QString &field);
@@ -62,9 +64,16 @@ public:
     const QString &Overflow() const { return m_overflow; }
 
 private:
+    void MarkOverflow(const QString &field);
+
     QByteArray m_bytes;
     QString m_overflow;
 };
+
+// The refusal of a file one of whose values is wider than its field: "Impossibile creare il file:
+// il campo <field> <record> supera la lunghezza prevista.", where `record` names the row the
+// clerk can mend ("del documento Fattura n.3 del 01/12/2026").
+QString FieldTooWide(const QString &field, const QString &record);
 
 // A file to write: its full path and its bytes.
 struct OutputFile {

@@ -11,28 +11,42 @@
 
 namespace {
 
-TEST(FixedWidth, TextIsOneBytePerCharacterCutOrPadded)
+TEST(FixedWidth, TextIsOneBytePerCharacterPaddedAndNeverCut)
 {
     struct Case {
         QString value;
         int width;
         QByteArray bytes;
+        bool fits;
     };
     const Case cases[] = {
-        {QStringLiteral("abc"), 5, "abc  "},
-        {QStringLiteral("abcdef"), 4, "abcd"},
-        {QString(), 2, "  "},
-        {QStringLiteral("Città €"), 7, "Citt\xE0 \x80"},
+        {QStringLiteral("abc"), 5, "abc  ", true},
+        {QStringLiteral("abcd"), 4, "abcd", true},
+        // One more than the field: refused, the field keeping its width.
+        {QStringLiteral("abcde"), 4, "abcd", false},
+        {QString(), 2, "  ", true},
+        // Blanks that end a value are padding, not text the field would lose.
+        {QStringLiteral("ab   "), 2, "ab", true},
+        {QStringLiteral(" ab"), 2, " a", false},
+        // An accented letter is one byte of the code page, as the reader counts it.
+        {QStringLiteral("Città €"), 7, "Citt\xE0 \x80", true},
+        {QStringLiteral("Nicolò"), 5, "Nicol", false},
         // Outside the code page: one "?" each, a surrogate pair included, so the width holds.
         {QStringLiteral("Łódź ") + QString::fromUcs4(U"\U0001F600") + QStringLiteral("x"), 7,
          "?\xF3"
-         "d? ?x"},
+         "d? ?x",
+         true},
     };
     for (const Case &c : cases) {
         io::FixedRecord record;
-        record.Text(c.value, c.width);
+        record.Text(c.value, c.width, QStringLiteral("Campo"));
         EXPECT_EQ(record.Bytes(), c.bytes) << qPrintable(c.value);
+        EXPECT_EQ(record.Overflow(), c.fits ? QString() : QStringLiteral("Campo")) << qPrintable(c.value);
     }
+    io::FixedRecord record;
+    record.Text(QStringLiteral("abc"), 2, QStringLiteral("Primo"))
+        .Text(QStringLiteral("abc"), 2, QStringLiteral("Secondo"));
+    EXPECT_EQ(record.Overflow(), QStringLiteral("Primo")) << "the first field that does not fit is named";
 }
 
 TEST(FixedWidth, DigitsThatDoNotFitMarkTheFirstOverflowingField)
