@@ -22,6 +22,7 @@
 #include <QCheckBox>
 #include <QDebug>
 #include <QFormLayout>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -76,11 +77,9 @@ TFTransfer::TFTransfer(QWidget *owner) : QDialog(owner)
     Vendite = new QLabel;
     Valore = new QLabel;
     // The totals hold room for the largest amount from the start and never ask for more, so that a
-    // search does not widen the window under the user's pointer.
-    for (QLabel *totale : {Documenti, Vendite, Valore}) {
-        totale->setMinimumWidth(totale->fontMetrics().horizontalAdvance(QStringLiteral("999.999.999,99")));
-        totale->setSizePolicy(QSizePolicy::Ignored, totale->sizePolicy().verticalPolicy());
-    }
+    // search does not widen the window under the user's pointer; their captions keep their own room.
+    for (QLabel *totale : {Documenti, Vendite, Valore})
+        totale->setFixedWidth(totale->fontMetrics().horizontalAdvance(QStringLiteral("999.999.999,99")));
     DBGrid1 = new QTableWidget(0, 4, this);
     DBGrid1->setHorizontalHeaderLabels({QStringLiteral("Data"), QStringLiteral("Numero"),
                                         QStringLiteral("Ragione Sociale"), QStringLiteral("Art.")});
@@ -105,10 +104,11 @@ TFTransfer::TFTransfer(QWidget *owner) : QDialog(owner)
     filtri->addRow(QStringLiteral("Dalla data"), periodo);
     ui::AddLabelled(filtri, QStringLiteral("Documento"), DBLookupComboBox2);
     filtri->addRow(CheckBox1);
-    auto *totali = new QFormLayout;
-    ui::AddLabelled(totali, QStringLiteral("Nr. Documenti "), Documenti);
-    ui::AddLabelled(totali, QStringLiteral("Nr. Vendite"), Vendite);
-    ui::AddLabelled(totali, QStringLiteral("Valore"), Valore);
+    auto *totali = new QGridLayout;
+    ui::AddLabelled(totali, 0, 0, QStringLiteral("Nr. Documenti "), Documenti);
+    ui::AddLabelled(totali, 1, 0, QStringLiteral("Nr. Vendite"), Vendite);
+    ui::AddLabelled(totali, 2, 0, QStringLiteral("Valore"), Valore);
+    totali->setRowStretch(3, 1);
     auto *testa = new QHBoxLayout;
     testa->addLayout(filtri, 1);
     testa->addLayout(totali);

@@ -31,6 +31,8 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
+
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {
@@ -253,6 +255,19 @@ TEST_F(TransferTest, ASearchLeavesTheWindowItsSize)
     ASSERT_EQ(form->DBGrid1->rowCount(), 2);
     QApplication::processEvents();
     EXPECT_EQ(form->size(), aperta);
+    // Each total stands whole beside its whole caption.
+    for (QLabel *totale : {form->Documenti, form->Vendite, form->Valore}) {
+        const auto didascalie = form->findChildren<QLabel *>();
+        const auto didascalia = std::find_if(didascalie.begin(), didascalie.end(),
+                                             [&](QLabel *l) { return l->buddy() == totale; });
+        ASSERT_NE(didascalia, didascalie.end()) << totale->text().toStdString();
+        const QLabel &d = **didascalia;
+        EXPECT_TRUE(d.isVisible()) << d.text().toStdString();
+        EXPECT_GE(d.width(), d.sizeHint().width()) << d.text().toStdString();
+        EXPECT_GE(totale->width(), totale->sizeHint().width()) << d.text().toStdString();
+        EXPECT_GE(totale->x(), d.geometry().right()) << d.text().toStdString();
+        EXPECT_LE(totale->geometry().right(), form->width()) << d.text().toStdString();
+    }
 }
 
 // What "Crea &File" refuses, with nothing written: a manufacturer without layout, a code wider
