@@ -2,6 +2,7 @@
 // path without the print manager, layouts not yet available, the loading list.
 
 #include "DocumentFixture.h"
+#include "support/Pdf.h"
 
 #include "app/ReportRegistry.h"
 #include "documents/Documenti.h"
@@ -16,6 +17,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -378,4 +380,34 @@ TEST_F(DocumentiStampaTest, ThePdfFileIsNamedAfterTheDocument)
         if (shown.kind == ui::ShownDialog::Kind::SaveFile) proposti << QFileInfo(shown.value).fileName();
     EXPECT_EQ(proposti, (QStringList{QStringLiteral("Fattura 12 del 05-03-2024.pdf"),
                                      QStringLiteral("CMR Fattura 12 del 05-03-2024.pdf")}));
+}
+
+// A service invoice with both header discounts, printed from the form to a PDF file: the totals
+// row stands under "Totale", "% Canale", "Valore Sconto", "% Cassa", "Valore Sconto".
+TEST_F(DocumentiStampaTest, AServiceInvoicePrintsItsDiscountsUnderTheirCaptions)
+{
+    TFDocumenti *form = Documento({{"MODULO", "Prestazione"}, {"PRESTAZIONE", "S"}}, 0);
+    form->CheckCalcolo->setChecked(true);
+    db::Table *t = form->Intestazione();
+    t->Edit();
+    t->FieldByName(QStringLiteral("Numero")).SetAsInteger(12);
+    t->FieldByName(QStringLiteral("Data")).SetAsDate(QDate(2024, 3, 5));
+    t->FieldByName(QStringLiteral("Memo")).SetAsString(QStringLiteral("Manutenzione caldaia"));
+    t->FieldByName(QStringLiteral("ImponibilePrestazione")).SetAsFloat(1000);
+    t->FieldByName(QStringLiteral("AliquotaPrestazione")).SetAsInteger(1);
+    t->FieldByName(QStringLiteral("Sc1")).SetAsFloat(10);
+    t->FieldByName(QStringLiteral("Sc2")).SetAsFloat(2);
+    t->Post();
+    QTemporaryDir cartella;
+    const QString pdf = cartella.filePath(QStringLiteral("prestazione.pdf"));
+    ui::DialogScript script;
+    script.Type(pdf);
+    ui::ModalDriver driver;
+    driver.Expect<TQRDialog>(test::StampaSuPdf);
+    form->Button8Click();
+    const QString testo = test::TestoPdf(pdf);
+    // 1.000,00 less 10 % is 900,00; less 2 % of that, 882,00.
+    EXPECT_TRUE(testo.contains(QStringLiteral("1.000,00 10,00 100,00 2,00 18,00"))) << testo.toStdString();
+    EXPECT_TRUE(testo.contains(QStringLiteral("Totale % Canale Valore Sconto % Cassa Valore Sconto")))
+        << testo.toStdString();
 }
