@@ -10,9 +10,21 @@ namespace warehouse {
 
 namespace {
 
-QString Testo(const QString &valore, int larghezza)
+[[noreturn]] void Rifiuta(const QString &valore, const QString &campo, const QString &riga)
 {
-    return valore.left(larghezza).trimmed().leftJustified(larghezza, QLatin1Char(' '));
+    throw db::Error(
+        QStringLiteral(
+            "Il valore %1 del campo %2 %3 supera la larghezza del tracciato: il file non è stato scritto.")
+            .arg(valore, campo, riga));
+}
+
+// A text trimmed of its blanks and padded to its field; a wider one, counted in the file's bytes,
+// refuses the file: whoever reads it would take a cut code for another article.
+QString Testo(const QString &valore, int larghezza, const QString &campo, const QString &riga)
+{
+    const QString testo = valore.trimmed();
+    if (io::ToWindows1252(testo).size() > larghezza) Rifiuta(testo, campo, riga);
+    return testo.leftJustified(larghezza, QLatin1Char(' '));
 }
 
 // A whole number (rounded half away from zero) right-aligned in its field, with at least
@@ -22,10 +34,7 @@ QString Numero(double valore, int larghezza, int cifre, const QString &articolo,
     const auto intero = static_cast<long long>(std::llround(valore));
     QString testo = QString::number(std::llabs(intero)).rightJustified(cifre, QLatin1Char('0'));
     if (intero < 0) testo.prepend(QLatin1Char('-'));
-    if (testo.size() > larghezza)
-        throw db::Error(QStringLiteral("Il valore %1 del campo %2 dell'articolo %3 supera la larghezza del "
-                                       "tracciato: il file non è stato scritto.")
-                            .arg(testo, campo, articolo));
+    if (testo.size() > larghezza) Rifiuta(testo, campo, QStringLiteral("dell'articolo ") + articolo);
     return testo.rightJustified(larghezza, QLatin1Char(' '));
 }
 
@@ -41,17 +50,23 @@ QString Data(const QDate &data)
 
 QString RigaTestata(const TestataMovimenti &t)
 {
-    return QStringLiteral("0GB") + Testo(t.azienda, 20) + Data(t.inizio) + Data(t.fine) +
-           Testo(t.ubicazione, 40) + Testo(t.cap, 5) + Testo(t.citta, 30) + Testo(t.prov, 2) +
-           QStringLiteral("1     ") + QString(28, QLatin1Char(' '));
+    const QString riga = QStringLiteral("dell'intestazione");
+    return QStringLiteral("0GB") + Testo(t.azienda, 20, QStringLiteral("Ragione Sociale"), riga) +
+           Data(t.inizio) + Data(t.fine) + Testo(t.ubicazione, 40, QStringLiteral("Ubicazione"), riga) +
+           Testo(t.cap, 5, QStringLiteral("Cap"), riga) + Testo(t.citta, 30, QStringLiteral("Citta"), riga) +
+           Testo(t.prov, 2, QStringLiteral("Provincia"), riga) + QStringLiteral("1     ") +
+           QString(28, QLatin1Char(' '));
 }
 
 QString RigaArticolo(const ArticoloMovimentato &a)
 {
     const QString codice = a.codice.trimmed();
-    return QStringLiteral("2") + Testo(a.codice, 6) + QString(22, QLatin1Char(' ')) +
-           Testo(a.descrizione, 40) + Testo(a.unita, 2) + QString(7, QLatin1Char(' ')) +
-           Testo(a.fornitore, 22) + Numero(a.carico, 8, 1, codice, QStringLiteral("Carico")) +
+    const QString riga = QStringLiteral("dell'articolo ") + codice;
+    return QStringLiteral("2") + Testo(a.codice, 6, QStringLiteral("Codice"), riga) +
+           QString(22, QLatin1Char(' ')) + Testo(a.descrizione, 40, QStringLiteral("Descrizione"), riga) +
+           Testo(a.unita, 2, QStringLiteral("Unità di misura"), riga) + QString(7, QLatin1Char(' ')) +
+           Testo(a.fornitore, 22, QStringLiteral("Fornitore"), riga) +
+           Numero(a.carico, 8, 1, codice, QStringLiteral("Carico")) +
            Numero(a.scarico, 6, 1, codice, QStringLiteral("Scarico")) +
            Numero(a.valore * 100, 8, 1, codice, QStringLiteral("Valore")) +
            Numero(a.listino * 100, 6, 3, codice, QStringLiteral("Listino")) +

@@ -11,6 +11,7 @@
 #include "platform/db/Error.h"
 #include "pos/FileArticoli.h"
 #include "pos/Vendite.h"
+#include "warehouse/MovimentiPeriodo.h"
 
 #include <gtest/gtest.h>
 
@@ -145,6 +146,15 @@ TEST(FixedWidthWriters, EveryWriterRefusesAValueWiderThanItsFieldNamingIt)
         {"supplier order file (Sony)",
          [] { outside::TracciatoOrdineSony(QStringLiteral("S1"), 7, {Riga(QStringLiteral("ABCDEFGHIJ"))}); },
          QStringLiteral("Prodotto")},
+        {"period movements file",
+         [] {
+             warehouse::ArticoloMovimentato a;
+             a.codice = QStringLiteral("A100001");
+             warehouse::RigaArticolo(a);
+         },
+         QStringLiteral(
+             "Il valore A100001 del campo Codice dell'articolo A100001 supera la larghezza del tracciato: "
+             "il file non è stato scritto.")},
         {"till article file (Monitor XT)",
          [&] { pos::FileMonitorXT({Articolo(QStringLiteral("80012345678901"))}, {}); },
          QStringLiteral("Il campo codice dell'articolo 80012345678901 supera i 13 caratteri del file.")},

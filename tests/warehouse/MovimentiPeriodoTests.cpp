@@ -10,6 +10,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 using warehouse::ArticoloMovimentato;
@@ -17,8 +19,8 @@ using warehouse::ArticoloMovimentato;
 TEST(MovimentiPeriodo, HeaderLineLaysOutCompanyPeriodAndDeposit)
 {
     const QString riga =
-        warehouse::RigaTestata({QStringLiteral("Ferramenta Rossi di Mario Rossi & C."), QDate(1, 1, 1),
-                                QDate(9999, 1, 1), QStringLiteral(" Via Roma 1 "), QStringLiteral("53100"),
+        warehouse::RigaTestata({QStringLiteral("Ferramenta Rossi di "), QDate(1, 1, 1), QDate(9999, 1, 1),
+                                QStringLiteral(" Via Roma 1 "), QStringLiteral("53100"),
                                 QStringLiteral("Siena"), QStringLiteral("SI")});
     EXPECT_EQ(riga, QStringLiteral("0GBFerramenta Rossi di 0101000101019999Via Roma 1") +
                         QString(30, QLatin1Char(' ')) + QStringLiteral("53100Siena") +
@@ -27,11 +29,11 @@ TEST(MovimentiPeriodo, HeaderLineLaysOutCompanyPeriodAndDeposit)
     EXPECT_EQ(riga.size(), 150);
 }
 
-TEST(MovimentiPeriodo, ArticleLineRoundsCentsAndCutsTexts)
+TEST(MovimentiPeriodo, ArticleLineRoundsCentsAndKeepsTextsWhole)
 {
     ArticoloMovimentato a;
     a.codice = QStringLiteral("A100");
-    a.descrizione = QStringLiteral("Vite a testa svasata in acciaio inox A2 da 45");
+    a.descrizione = QStringLiteral("Vite a testa svasata in acciaio inox A2 ");
     a.unita = QStringLiteral("PZ");
     a.fornitore = QStringLiteral("Verdi Srl");
     a.carico = 12.5;
@@ -60,6 +62,54 @@ TEST(MovimentiPeriodo, ANumberWiderThanItsFieldIsRefusedNamingArticleAndField)
         EXPECT_TRUE(e.Message().contains(QStringLiteral("Scarico"))) << e.Message().toStdString();
         EXPECT_TRUE(e.Message().contains(QStringLiteral("A100"))) << e.Message().toStdString();
     }
+}
+
+// A text exactly as wide as its field is written, an accented letter counted as its one byte; one
+// character more refuses the line by its field and article or header, where the file cut it before.
+TEST(MovimentiPeriodo, ATextWiderThanItsFieldIsRefusedNamingItsField)
+{
+    const auto rifiuto = [](const std::function<void()> &scrivi) {
+        try {
+            scrivi();
+        } catch (const db::Error &e) {
+            return e.Message();
+        }
+        return QString();
+    };
+    const struct {
+        QString ArticoloMovimentato::*campo;
+        int larghezza;
+        const char *nome;
+    } campi[] = {{&ArticoloMovimentato::descrizione, 40, "Descrizione"},
+                 {&ArticoloMovimentato::unita, 2, "Unità di misura"},
+                 {&ArticoloMovimentato::fornitore, 22, "Fornitore"}};
+    for (const auto &c : campi) {
+        ArticoloMovimentato a;
+        a.codice = QStringLiteral("A100");
+        a.*c.campo = QStringLiteral("è").repeated(c.larghezza);
+        EXPECT_EQ(rifiuto([&] { EXPECT_EQ(warehouse::RigaArticolo(a).size(), 150); }), QString()) << c.nome;
+        a.*c.campo += u'x';
+        EXPECT_EQ(
+            rifiuto([&] { warehouse::RigaArticolo(a); }),
+            QStringLiteral("Il valore %1 del campo %2 dell'articolo A100 supera la larghezza del tracciato: "
+                           "il file non è stato scritto.")
+                .arg(a.*c.campo, QString::fromUtf8(c.nome)))
+            << c.nome;
+    }
+    ArticoloMovimentato a;
+    a.codice = QStringLiteral("A10000");
+    EXPECT_EQ(rifiuto([&] { warehouse::RigaArticolo(a); }), QString());
+    a.codice = QStringLiteral("A100001");
+    EXPECT_EQ(
+        rifiuto([&] { warehouse::RigaArticolo(a); }),
+        QStringLiteral("Il valore A100001 del campo Codice dell'articolo A100001 supera la larghezza del "
+                       "tracciato: il file non è stato scritto."));
+    EXPECT_EQ(rifiuto([] {
+                  warehouse::RigaTestata({QStringLiteral("Ferramenta Rossi di M"), {}, {}, {}, {}, {}, {}});
+              }),
+              QStringLiteral(
+                  "Il valore Ferramenta Rossi di M del campo Ragione Sociale dell'intestazione supera la "
+                  "larghezza del tracciato: il file non è stato scritto."));
 }
 
 TEST(MovimentiPeriodo, FileIsWrittenWholeInTheWindowsCodePageOrNotAtAll)
