@@ -224,6 +224,113 @@ TEST_F(ArchivioTest, AnEanCodeAnotherWorkstationStoredMeanwhileIsRefusedByTheDat
     }
 }
 
+// A supplier's own code typed on a second article, while another workstation stores it on the
+// first: at the same moment (its insert still open) and seconds apart (committed). The database
+// refuses the second, naming the fields; the same code of another supplier, a code without a
+// supplier and the code kept on its own row stay accepted.
+TEST_F(ArchivioTest, ASupplierCodeAnotherWorkstationStoresOnAnotherArticleIsRefused)
+{
+    Articolo(1, QStringLiteral("M1"), QStringLiteral("Martello"), 1);
+    Articolo(2, QStringLiteral("C1"), QStringLiteral("Cacciavite"), 1);
+    Codice(20, 2, QStringLiteral("C1"), QStringLiteral("<Standard>"), 2);
+    m_archivio->Apri();
+    db::Table &codici = *m_archivio->Table2;
+    ASSERT_TRUE(m_archivio->Table1->Locate(QStringLiteral("COD_ART"), 2));
+    const auto posta = [&codici]() -> QString {
+        codici.Edit();
+        codici.FieldByName(QStringLiteral("ID_FOR")).SetAsString(QStringLiteral("BX-500"));
+        codici.FieldByName(QStringLiteral("COD_FOR")).SetAsInteger(1);
+        try {
+            codici.Post();
+            return QStringLiteral("accettato");
+        } catch (const db::Error &error) {
+            codici.Cancel();
+            return error.Message();
+        }
+    };
+    db::Database &altra = *m_observer.varnetica;
+    altra.StartTransaction();
+    altra.ExecSQL(QStringLiteral("INSERT INTO LISTFOR (COD_ALT, COD_ART, ID_FOR, TIPOCODICE, COD_FOR) "
+                                 "VALUES (10, 1, 'BX-500 ', '<Standard>', 1)"));
+    EXPECT_NE(posta(), QStringLiteral("accettato"));
+    altra.Commit();
+    EXPECT_EQ(posta(),
+              QStringLiteral("Esiste già un record con lo stesso valore di Codice, Fornitore (BX-500, 1)."));
+    EXPECT_EQ(Committed(QStringLiteral("SELECT LIST(COD_ART) FROM LISTFOR WHERE TRIM(ID_FOR) = 'BX-500'"))
+                  .toString(),
+              QStringLiteral("1"));
+
+    struct Caso {
+        const char *sql;
+        bool accettato;
+    } const casi[] = {
+        {"UPDATE LISTFOR SET ID_FOR = 'BX-500', COD_FOR = 2 WHERE COD_ALT = 20", true},
+        {"INSERT INTO LISTFOR (COD_ALT, COD_ART, ID_FOR, TIPOCODICE, COD_FOR) VALUES (30, 2, 'BX-500', "
+         "'<Standard>', 0)",
+         true},
+        {"INSERT INTO LISTFOR (COD_ALT, COD_ART, ID_FOR, TIPOCODICE) VALUES (31, 2, 'BX-500', 'PLU')", true},
+        {"INSERT INTO LISTFOR (COD_ALT, COD_ART, ID_FOR, TIPOCODICE, COD_FOR) VALUES (32, 2, '', "
+         "'<Standard>', 1)",
+         true},
+        {"INSERT INTO LISTFOR (COD_ALT, COD_ART, ID_FOR, TIPOCODICE, COD_FOR) VALUES (33, 2, '', "
+         "'<Standard>', 1)",
+         true},
+        {"UPDATE LISTFOR SET PREZZOIE = 4 WHERE COD_ALT = 10", true},
+        {"UPDATE LISTFOR SET COD_FOR = 1 WHERE COD_ALT = 30", false},
+        {"UPDATE LISTFOR SET ID_FOR = ' BX-500' WHERE COD_ALT = 32", false},
+        {"INSERT INTO LISTFOR (COD_ALT, COD_ART, ID_FOR, TIPOCODICE, COD_FOR) VALUES (34, 2, 'BX-500', "
+         "'Gruppo', 2)",
+         false},
+    };
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.sql);
+        bool accettato = true;
+        try {
+            altra.ExecSQL(QString::fromLatin1(c.sql));
+        } catch (const db::Error &error) {
+            accettato = false;
+            EXPECT_EQ(error.Fault(), db::ServerFault::Duplicate) << error.what();
+        }
+        EXPECT_EQ(accettato, c.accettato);
+    }
+}
+
+// Supplier codes a company stored twice before the database kept them unique: the first keeps
+// the key, the second is still edited as long as its code and supplier stay.
+TEST(CodiciFornitore, CodesStoredTwiceBeforeStayEditable)
+{
+    test::TempDataFolder cartella;
+    QList<db::SchemaScript> prima = CompanySchemaScripts();
+    const auto dopo = std::find_if(prima.begin(), prima.end(), [](const db::SchemaScript &s) {
+        return s.name.startsWith(QLatin1String("994_"));
+    });
+    ASSERT_NE(dopo, prima.end());
+    const QList<db::SchemaScript> resto(dopo, prima.end());
+    prima.erase(dopo, prima.end());
+    test::Company company = test::MakeCompany(prima);
+    db::Database &main = *company.varnetica;
+    for (const char *sql : {
+             "INSERT INTO LISTFOR (COD_ALT, COD_ART, ID_FOR, TIPOCODICE, COD_FOR) VALUES (2, 1, 'BX-500', "
+             "'<Standard>', 7)",
+             "INSERT INTO LISTFOR (COD_ALT, COD_ART, ID_FOR, TIPOCODICE, COD_FOR) VALUES (1, 2, 'BX-500 ', "
+             "'<Standard>', 7)",
+             "INSERT INTO LISTFOR (COD_ALT, COD_ART, ID_FOR, TIPOCODICE, COD_FOR) VALUES (3, 3, 'BX-500', "
+             "'<Standard>', 8)",
+             "INSERT INTO LISTFOR (COD_ALT, COD_ART, ID_FOR, TIPOCODICE, COD_FOR) VALUES (4, 3, 'BX-600', "
+             "'<Standard>', 0)",
+         })
+        main.ExecSQL(QString::fromLatin1(sql));
+    db::ApplySchema(main, resto);
+    EXPECT_EQ(
+        main.SelectValue(QStringLiteral("SELECT LIST(COD_ALT || ':' || COALESCE(IDFORUNIVOCO || '/' || "
+                                        "CODFORUNIVOCO, '-'), ' ') FROM (SELECT * FROM LISTFOR ORDER BY "
+                                        "COD_ALT)"))
+            .toString(),
+        QStringLiteral("1:BX-500/7 2:- 3:BX-500/8 4:-"));
+    EXPECT_EQ(main.ExecSQL(QStringLiteral("UPDATE LISTFOR SET PREZZOIE = 5 WHERE COD_ALT = 2")), 1);
+    EXPECT_THROW(main.ExecSQL(QStringLiteral("UPDATE LISTFOR SET COD_FOR = 8 WHERE COD_ALT = 2")), db::Error);
+}
+
 // Codes a company stored twice before the database kept them unique: the first keeps the key,
 // the second is still edited as long as its code stays, and cannot take another row's code.
 TEST(CodiciEan, CodesStoredTwiceBeforeStayEditable)
