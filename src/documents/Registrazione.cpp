@@ -8,6 +8,7 @@
 #include "documents/Modello.h"
 #include "documents/Riprendi.h"
 #include "documents/Tabelle.h"
+#include "documents/Testata.h"
 #include "platform/core/Money.h"
 #include "platform/core/ValueText.h"
 #include "platform/db/Avanti.h"
@@ -135,6 +136,13 @@ QString SN(bool flag)
 class DocumentoModificato : public db::Error {
 public:
     DocumentoModificato() : db::Error(kDocumentoModificato) {}
+};
+
+// The number of a document another registration of this model, series and year already claimed:
+// running again would find it claimed again.
+class NumeroInArchivio : public db::Error {
+public:
+    NumeroInArchivio() : db::Error(kDocumentoInArchivio) {}
 };
 
 // A failure that a concurrent writer caused: the whole transaction can run again, `tentativi`
@@ -434,6 +442,7 @@ bool Registrazione::Registra()
             // A document changed, or an item it consumes taken by another workstation: that alone
             // is the reason, not the stage it was met in.
             const db::Error *proprio = dynamic_cast<const DocumentoModificato *>(&error);
+            if (proprio == nullptr) proprio = dynamic_cast<const NumeroInArchivio *>(&error);
             if (proprio == nullptr) proprio = dynamic_cast<const db::ItemTaken *>(&error);
             m_dialoghi.avviso(proprio            ? proprio->Message()
                               : motivo.isEmpty() ? MessaggioFase(m_fase)
@@ -487,6 +496,7 @@ void Registrazione::Transazione()
     Avanza();
     Fatto(Fase::Registro);
     ScriviFatture();
+    ReclamaNumero();
     if (Riregistrazione()) {
         EliminaRiferimentiPrecedenti(m_main, m_protocollo, m_serieprima, m_conservaScadenze);
         RestituisciCrediti(m_main, m_protocollo);
@@ -740,6 +750,7 @@ void Registrazione::Numerazione()
     if (!m_modelloLetto) m_modelloLetto = Modello::Leggi(m_modello);
     const Modello *modello = ModelloLetto();
     if (!modello) throw db::Error(QStringLiteral("Il modello del documento non è valido!"));
+    m_serieNumerata.clear();
     if (!modello->Si("NUMERAZIONE")) return;
     const QString puntatore = modello->Testo("PUNTATORE");
     QString lettera = m_stato.serieVisibile
@@ -749,6 +760,7 @@ void Registrazione::Numerazione()
     // The series column is named by the program: only the letters the numbering table has.
     if (!QStringLiteral("ABCDEZ").contains(lettera) || lettera.size() != 1)
         throw db::Error(QStringLiteral("Serie di numerazione sconosciuta: ") + lettera);
+    m_serieNumerata = lettera;
     const QString serie = QStringLiteral("Serie") + lettera;
     // The counter's last number (0 for none yet), read before this transaction writes: it sees
     // what others committed. The series column is one of the letters checked above.
@@ -1005,6 +1017,28 @@ void Registrazione::ScriviFatture()
     Scrivi(QStringLiteral("INSERT INTO FATTURE (%1) VALUES (%2)")
                .arg(nomi.join(QLatin1Char(',')), segnaposto.join(QLatin1Char(','))),
            valori);
+}
+
+void Registrazione::ReclamaNumero()
+{
+    // A document registered again gives up its claim first: its model, series, date or number
+    // may have changed, or its model may number no longer.
+    Scrivi(QStringLiteral("DELETE FROM NUMERIDOCUMENTO WHERE SERIEPRIMA = ?"), {m_serieprima});
+    if (m_serieNumerata.isEmpty()) return;
+    db::Table &testa = *m_tabelle.Int;
+    const QDate data = testa.FieldByName(QStringLiteral("Data")).AsDate();
+    const int numero = testa.FieldByName(QStringLiteral("Numero")).AsInteger();
+    if (!data.isValid() || numero <= 0) return;
+    try {
+        Scrivi(QStringLiteral("INSERT INTO NUMERIDOCUMENTO (DOCUMENTO, SERIE, ANNO, NUMERO, SERIEPRIMA) "
+                              "VALUES (?, ?, ?, ?, ?)"),
+               {testa.FieldByName(QStringLiteral("Documento")).AsString().trimmed(), m_serieNumerata,
+                data.year(), numero, m_serieprima});
+    } catch (const db::Error &error) {
+        if (error.Fault() != db::ServerFault::Duplicate) throw;
+        qWarning().noquote() << "Registrazione: numero" << numero << "già in archivio:" << error.what();
+        throw NumeroInArchivio();
+    }
 }
 
 // ---------------------------------------------------------------------------------------------

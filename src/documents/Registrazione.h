@@ -225,6 +225,9 @@ private:
     QVariant Leggi(const QString &sql, const QVariantList &params);
     void ScriviRegistro();
     void ScriviFatture();
+    // Claims the document's number of its counter for this document, refused when another
+    // document of the model, series and year holds it.
+    void ReclamaNumero();
     void ScriviContabili();
     void ScriviMemo();
     void ScriviProvvigione(int serieprima, double rapporto, bool arrotonda);
@@ -275,6 +278,7 @@ private:
     int m_numero = 0;
     int m_cmr = 0;
     bool m_numeroPreso = false;
+    QString m_serieNumerata; // the counter's series letter; empty when the model numbers nothing
     // The number this registration took from the counter: used by its commit, given back by its
     // failure when no later number was taken.
     std::optional<ProssimoNumero> m_numeroContatore;

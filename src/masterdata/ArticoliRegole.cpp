@@ -241,7 +241,8 @@ void ArchivioArticoli::Dichiara()
     // The database keeps an EAN code unique in this column, out of the code: a code another
     // workstation stored first is refused naming the field the clerk typed it in.
     Table2->AddField(QStringLiteral("EANUNIVOCO")).SetDisplayLabel(QStringLiteral("Codice"));
-    // The same for a supplier's own code, unique with its supplier.
+    // The same for a PLU code, and for a supplier's own code, unique with its supplier.
+    Table2->AddField(QStringLiteral("PLUUNIVOCO")).SetDisplayLabel(QStringLiteral("Codice"));
     Table2->AddField(QStringLiteral("IDFORUNIVOCO")).SetDisplayLabel(QStringLiteral("Codice"));
     Table2->AddField(QStringLiteral("CODFORUNIVOCO")).SetDisplayLabel(QStringLiteral("Fornitore"));
     Table2

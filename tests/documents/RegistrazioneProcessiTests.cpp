@@ -9,6 +9,7 @@
 #include "documents/Registrazione.h"
 #include "documents/Riprendi.h"
 #include "documents/Tabelle.h"
+#include "documents/Testata.h"
 #include "platform/db/Alias.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/Schema.h"
@@ -62,6 +63,8 @@ void Anagrafiche(db::Database &main)
 struct Postazione : test::Postazione {
     using test::Postazione::Postazione;
 
+    double crediti = 10; // of the customer's credits, used by each document
+
     // Registers an invoice of one line of 100 at 22 % with deferred terms, an agent and a use of
     // 10 of the customer's credits.
     bool Registra(const std::function<void(documents::Fase)> &dopoFase = {}, int numero = 1,
@@ -85,7 +88,7 @@ struct Postazione : test::Postazione {
         set("Pagamento", 1);
         set("Agente", 7);
         set("Prov1", 5);
-        set("Crediti", 10);
+        set("Crediti", crediti);
         t.Post();
         dati.Database3->ExecSQL(
             QStringLiteral(
@@ -156,6 +159,20 @@ TEST(RegistraWorkerProcess, Registra)
             if (int(f) == dove) ::kill(::getpid(), SIGKILL);
         });
         FAIL() << "the worker was not stopped";
+    }
+    if (qEnvironmentVariableIsSet("V2K_REGISTRA_WORKER_SOSTA")) {
+        // Stops after the step named, inside its transaction, until the test says on our input.
+        const int sosta = qEnvironmentVariableIntValue("V2K_REGISTRA_WORKER_SOSTA");
+        const bool registrato = postazione.Registra([sosta](documents::Fase f) {
+            if (int(f) != sosta) return;
+            fputs("SOSTA\n", stdout);
+            fflush(stdout);
+            char riga[16];
+            if (fgets(riga, sizeof riga, stdin) == nullptr) FAIL() << "no input";
+        });
+        printf("REGISTRATO %d\n", int(registrato));
+        fflush(stdout);
+        return;
     }
     const int avanti = qEnvironmentVariableIntValue("V2K_REGISTRA_WORKER_AVANTI");
     if (avanti > 0) {
@@ -382,6 +399,81 @@ TEST(RegistraProcessi, CreditsUsedByAnotherWorkstationAfterTheFormReadThemAreNot
     EXPECT_EQ(
         altra.SelectValue(QStringLiteral("SELECT SERIEA FROM PROGRESSIVI WHERE TIPO = 'FATTURE'")).toInt(),
         8);
+}
+
+// A series set back gives again a number a document holds: the registration that takes it is
+// refused, whether the other workstation registered it seconds before or is registering it at the
+// same moment, and gives the number back.
+TEST(RegistraProcessi, ANumberAnotherWorkstationRegisteredIsRefusedAtOnceOrSecondsApart)
+{
+    if (!test::HasTestServer()) GTEST_SKIP() << "no test server (V2K_FB_SERVER)";
+    test::TempDataFolder cartella;
+    const db::Alias alias =
+        test::MakeServerDatabase(QStringLiteral("registra_numeri.fdb"), CompanySchemaScripts());
+    db::Database altra(QStringLiteral("Configurazione"));
+    altra.SetAlias(alias);
+    altra.Open();
+    Anagrafiche(altra);
+    const QString file = alias.database.mid(alias.database.indexOf(QLatin1Char(':')) + 1);
+    const auto indietro = [&altra](int valore) {
+        altra.ExecSQL(QStringLiteral("UPDATE PROGRESSIVI SET SERIEA = ? WHERE TIPO = 'FATTURE'"), {valore});
+    };
+    const auto contatore = [&altra] {
+        return altra.SelectValue(QStringLiteral("SELECT SERIEA FROM PROGRESSIVI WHERE TIPO = 'FATTURE'"))
+            .toInt();
+    };
+    Postazione b(file);
+
+    // Seconds apart: A registered number 1, then the series was set back to 0.
+    auto a = Avvia({{QStringLiteral("V2K_REGISTRA_WORKER_SERVER"), file},
+                    {QStringLiteral("V2K_REGISTRA_WORKER_VOLTE"), QStringLiteral("1")}});
+    ASSERT_TRUE(a->waitForFinished(240000));
+    ASSERT_EQ(a->exitCode(), 0);
+    indietro(0);
+    QStringList avvisi;
+    EXPECT_FALSE(b.Registra({}, 1, {}, &avvisi));
+    EXPECT_EQ(avvisi, QStringList{documents::kDocumentoInArchivio});
+    EXPECT_EQ(contatore(), 0);
+
+    // At the same moment: A holds number 2 in its open registration; the series is set back to
+    // 1 and B, registering while A commits, takes 2 again.
+    indietro(1);
+    QProcess worker;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("V2K_REGISTRA_WORKER_SERVER"), file);
+    env.insert(QStringLiteral("V2K_REGISTRA_WORKER_SOSTA"), QString::number(int(documents::Fase::Fatture)));
+    worker.setProcessEnvironment(env);
+    worker.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    worker.start(QCoreApplication::applicationFilePath(),
+                 {QStringLiteral("--gtest_filter=RegistraWorkerProcess.*")});
+    QByteArray uscita;
+    while (!uscita.contains("SOSTA\n")) {
+        ASSERT_TRUE(worker.waitForReadyRead(120000)) << uscita.toStdString();
+        uscita += worker.readAll();
+    }
+    indietro(1);
+    // B uses no credits: A holds the ones it uses until it commits.
+    b.crediti = 0;
+    avvisi.clear();
+    EXPECT_FALSE(b.Registra(
+        [&worker](documents::Fase f) {
+            if (f != documents::Fase::Registro) return;
+            worker.write("\n");
+            worker.waitForBytesWritten(10000);
+        },
+        1, {}, &avvisi));
+    EXPECT_EQ(avvisi, QStringList{documents::kDocumentoInArchivio});
+    worker.closeWriteChannel();
+    ASSERT_TRUE(worker.waitForFinished(120000));
+    uscita += worker.readAll();
+    EXPECT_EQ(worker.exitCode(), 0) << uscita.toStdString();
+    EXPECT_TRUE(uscita.contains("REGISTRATO 1")) << uscita.toStdString();
+    EXPECT_EQ(altra
+                  .SelectValue(QStringLiteral("SELECT LIST(NumDoc) FROM (SELECT NumDoc FROM FATTURE "
+                                              "WHERE Protocollo <> 900000 ORDER BY NumDoc)"))
+                  .toString(),
+              QStringLiteral("1,2"));
+    EXPECT_EQ(contatore(), 1);
 }
 
 TEST(RegistraProcessi, AWorkstationOfTheServerKilledAfterAnyWriteLeavesNoRowOfTheDocument)

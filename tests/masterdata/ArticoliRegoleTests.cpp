@@ -227,7 +227,8 @@ TEST_F(ArchivioTest, AnEanCodeAnotherWorkstationStoredMeanwhileIsRefusedByTheDat
 // A supplier's own code typed on a second article, while another workstation stores it on the
 // first: at the same moment (its insert still open) and seconds apart (committed). The database
 // refuses the second, naming the fields; the same code of another supplier, a code without a
-// supplier and the code kept on its own row stay accepted.
+// supplier and the code kept on its own row stay accepted. A PLU code, like an EAN code, belongs
+// to one code row whatever its supplier.
 TEST_F(ArchivioTest, ASupplierCodeAnotherWorkstationStoresOnAnotherArticleIsRefused)
 {
     Articolo(1, QStringLiteral("M1"), QStringLiteral("Martello"), 1);
@@ -269,6 +270,9 @@ TEST_F(ArchivioTest, ASupplierCodeAnotherWorkstationStoresOnAnotherArticleIsRefu
          "'<Standard>', 0)",
          true},
         {"INSERT INTO LISTFOR (COD_ALT, COD_ART, ID_FOR, TIPOCODICE) VALUES (31, 2, 'BX-500', 'PLU')", true},
+        {"INSERT INTO LISTFOR (COD_ALT, COD_ART, ID_FOR, TIPOCODICE) VALUES (35, 1, ' BX-500', 'PLU')",
+         false},
+        {"UPDATE LISTFOR SET TIPOCODICE = 'PLU' WHERE COD_ALT = 30", false},
         {"INSERT INTO LISTFOR (COD_ALT, COD_ART, ID_FOR, TIPOCODICE, COD_FOR) VALUES (32, 2, '', "
          "'<Standard>', 1)",
          true},
