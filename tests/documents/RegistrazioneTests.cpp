@@ -384,16 +384,20 @@ TEST_F(RegistraTest, NumberingTypedBeyondTheNextNumber)
         QList<bool> risposte;
         int atteso, progressivo;
     };
-    // The last number given is 100 before each case.
+    // The last number given is 100 before the first case, and each case starts 100 further on,
+    // so that no case takes a number a document of the case before holds; the number typed is 20
+    // past it.
     const Caso casi[] = {
         {"no forward move", "N", {true}, 101, 101},
-        {"Yes moves forward", "S", {true, true}, 120, 120},
-        {"No takes the next", "S", {true, false}, 101, 101},
+        {"Yes moves forward", "S", {true, true}, 220, 220},
+        {"No takes the next", "S", {true, false}, 301, 301},
     };
+    int ultimo = 100;
     for (const Caso &c : casi) {
-        Exec(QStringLiteral("UPDATE PROGRESSIVI SET SERIEA = 100 WHERE TIPO = 'FATTURE'"));
+        Exec(QStringLiteral("UPDATE PROGRESSIVI SET SERIEA = %1 WHERE TIPO = 'FATTURE'").arg(ultimo));
         Setting(QStringLiteral("SPOSTAPUNTATORE"), c.sposta);
-        Set("Numero", 120);
+        Set("Numero", ultimo + 20);
+        ultimo += 100;
         m_risposte = c.risposte;
         Registrazione r = Nuova();
         ASSERT_TRUE(r.Registra()) << c.nome;

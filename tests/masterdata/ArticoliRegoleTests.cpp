@@ -227,7 +227,8 @@ TEST_F(ArchivioTest, AnEanCodeAnotherWorkstationStoredMeanwhileIsRefusedByTheDat
 // A supplier's own code typed on a second article, while another workstation stores it on the
 // first: at the same moment (its insert still open) and seconds apart (committed). The database
 // refuses the second, naming the fields; the same code of another supplier, a code without a
-// supplier and the code kept on its own row stay accepted. A PLU code, like an EAN code, belongs
+// supplier, the code on another row of its own article and the code kept on its own row stay
+// accepted. A PLU code, like an EAN code, belongs
 // to one code row whatever its supplier.
 TEST_F(ArchivioTest, ASupplierCodeAnotherWorkstationStoresOnAnotherArticleIsRefused)
 {
@@ -282,8 +283,17 @@ TEST_F(ArchivioTest, ASupplierCodeAnotherWorkstationStoresOnAnotherArticleIsRefu
         {"UPDATE LISTFOR SET PREZZOIE = 4 WHERE COD_ALT = 10", true},
         {"UPDATE LISTFOR SET COD_FOR = 1 WHERE COD_ALT = 30", false},
         {"UPDATE LISTFOR SET ID_FOR = ' BX-500' WHERE COD_ALT = 32", false},
-        {"INSERT INTO LISTFOR (COD_ALT, COD_ART, ID_FOR, TIPOCODICE, COD_FOR) VALUES (34, 2, 'BX-500', "
+        {"INSERT INTO LISTFOR (COD_ALT, COD_ART, ID_FOR, TIPOCODICE, COD_FOR) VALUES (34, 1, 'BX-500', "
          "'Gruppo', 2)",
+         false},
+        // The article that holds the code takes it on another row, an offer beside the list
+        // price; deleting the first row leaves the code held by the second.
+        {"INSERT INTO LISTFOR (COD_ALT, COD_ART, ID_FOR, TIPOCODICE, COD_FOR) VALUES (36, 1, 'BX-500', "
+         "'<Standard>', 1)",
+         true},
+        {"DELETE FROM LISTFOR WHERE COD_ALT = 10", true},
+        {"INSERT INTO LISTFOR (COD_ALT, COD_ART, ID_FOR, TIPOCODICE, COD_FOR) VALUES (37, 2, 'BX-500', "
+         "'<Standard>', 1)",
          false},
     };
     for (const Caso &c : casi) {
