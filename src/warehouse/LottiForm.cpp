@@ -56,6 +56,10 @@ void TFLotti::BuildUi()
         .SetDisplayFormat(QStringLiteral("#"))
         .SetEditFormat(QStringLiteral("#"));
     Table2->AddField(QStringLiteral("COLLI")).SetDisplayFormat(QStringLiteral("#####0"));
+    // A batch number the article already has is refused by the key, naming the fields as the
+    // window captions them.
+    Table2->AddField(QStringLiteral("NUMEROLOTTO")).SetDisplayLabel(QStringLiteral("Numero Lotto"));
+    Table2->AddField(QStringLiteral("CODICEARTICOLO")).SetDisplayLabel(QStringLiteral("Prodotto"));
     Table2->AddField(QStringLiteral("CONFEZIONE")).SetDisplayFormat(QStringLiteral("#####0.00"));
     Table2->AddCalcField(QStringLiteral("QUANTITA"), FieldType::Float)
         .SetDisplayFormat(QStringLiteral("#####0.00"));

@@ -168,6 +168,33 @@ TEST_F(LottiFormTest, UserEntersABatchWithTheKeyboardAndRegistersIt)
     QTest::mouseClick(form->Esci, Qt::LeftButton);
 }
 
+// A batch number another workstation stores for the same article while the clerk types it: at
+// the same moment (its insert still open) and seconds apart (committed). "&Registra" is refused
+// naming the fields by their captions, and the batch is stored once.
+TEST_F(LottiFormTest, ABatchAnotherWorkstationStoresForTheArticleIsRefusedByItsCaptions)
+{
+    TFLotti *form = Apri();
+    ui::DialogScript script;
+    QTest::keyClick(form, Qt::Key_Insert);
+    Compila(*form, QStringLiteral("L9"));
+    db::Database &altra = *m_observer.varnetica;
+    altra.StartTransaction();
+    altra.ExecSQL(QStringLiteral("INSERT INTO LOTTI (NUMEROLOTTO, CODICEARTICOLO, COLLI, CONFEZIONE) "
+                                 "VALUES ('L9', 100, 1, 1)"));
+    QTest::keyClick(form, Qt::Key_F10);
+    ASSERT_EQ(script.Texts().size(), 1);
+    EXPECT_NE(script.Texts().first(), QStringLiteral("Confermi la registrazione del documento?"));
+    altra.Commit();
+    QTest::keyClick(form, Qt::Key_F10);
+    ASSERT_EQ(script.Texts().size(), 2);
+    EXPECT_EQ(
+        script.Texts().last(),
+        QStringLiteral("Esiste già un record con lo stesso valore di Numero Lotto, Prodotto (L9, 100)."));
+    EXPECT_EQ(
+        altra.SelectValue(QStringLiteral("SELECT COUNT(*) FROM LOTTI WHERE NUMEROLOTTO = 'L9'")).toInt(), 1);
+    QTest::mouseClick(form->Esci, Qt::LeftButton);
+}
+
 TEST_F(LottiFormTest, ACheckKeepsTheRowInEditInsideTheOpenTransaction)
 {
     TFLotti *form = Apri();
