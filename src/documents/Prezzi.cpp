@@ -79,6 +79,33 @@ QList<int> PercorriListini(const QList<RigaListino> &righe, int listinoCorrente,
     return applicate;
 }
 
+ListiniLetti LeggiListiniVendita(db::Database &main, int codiceArticolo, int codiceProdotto,
+                                 int listinoCorrente)
+{
+    QString sql = QStringLiteral(
+        "select l.*, c.cod_per as periodo, c.inizio, c.fine from listcli l left join calendari c on "
+        "c.cod_per=l.cod_per where l.cod_art=? and (l.id_for='' or l.id_for=(select id_for from listfor "
+        "where cod_alt=?))");
+    QVariantList params{codiceArticolo, codiceProdotto};
+    if (app::SettingYes(QStringLiteral("BLOCCALISTINO"))) {
+        sql += QStringLiteral(" and l.listino=?");
+        params << listinoCorrente;
+    }
+    sql += QStringLiteral(" order by l.listino, l.id_for, l.cod_per");
+    ListiniLetti listini;
+    listini.rows = LeggiRighe(main, sql, params);
+    for (const QVariantHash &row : listini.rows) {
+        RigaListino r;
+        r.listino = row.value(QStringLiteral("LISTINO")).toInt();
+        r.codAlt = row.value(QStringLiteral("COD_ALT")).toInt();
+        r.periodo = !row.value(QStringLiteral("PERIODO")).isNull();
+        r.inizio = row.value(QStringLiteral("INIZIO")).toDate();
+        r.fine = row.value(QStringLiteral("FINE")).toDate();
+        listini.righe << r;
+    }
+    return listini;
+}
+
 std::optional<int> ColliInteri(double colli, double confezione, double confezioneArticolo)
 {
     const Money q = Money::FromDouble(colli) * confezione;
@@ -212,28 +239,13 @@ void Prezzi::RegolaListiniVendita()
 {
     db::Table &mov = *m_tabelle.Mov;
     const int listinoCorrente = documento.listinoCorrente;
-    QString sql = QStringLiteral(
-        "select l.*, c.cod_per as periodo, c.inizio, c.fine from listcli l left join calendari c on "
-        "c.cod_per=l.cod_per where l.cod_art=?");
-    QVariantList params{F(mov, "CodiceArticolo").AsInteger()};
-    if (app::SettingYes(QStringLiteral("BLOCCALISTINO"))) {
-        sql += QStringLiteral(" and l.listino=?");
-        params << listinoCorrente;
-    }
-    sql += QStringLiteral(" order by l.listino, l.id_for, l.cod_per");
-    const QList<QVariantHash> rows = LeggiRighe(m_main, sql, params);
-    QList<RigaListino> righe;
-    for (const QVariantHash &row : rows) {
-        RigaListino r;
-        r.listino = row.value(QStringLiteral("LISTINO")).toInt();
-        r.codAlt = row.value(QStringLiteral("COD_ALT")).toInt();
-        r.periodo = !row.value(QStringLiteral("PERIODO")).isNull();
-        r.inizio = row.value(QStringLiteral("INIZIO")).toDate();
-        r.fine = row.value(QStringLiteral("FINE")).toDate();
-        righe << r;
-    }
+    const int codiceProdotto = F(mov, "CodiceProdotto").AsInteger();
+    const ListiniLetti listini =
+        LeggiListiniVendita(m_main, F(mov, "CodiceArticolo").AsInteger(), codiceProdotto, listinoCorrente);
+    const QList<QVariantHash> &rows = listini.rows;
+    const QList<RigaListino> &righe = listini.righe;
     const QList<int> applicate =
-        PercorriListini(righe, listinoCorrente, F(mov, "CodiceProdotto").AsInteger(),
+        PercorriListini(righe, listinoCorrente, codiceProdotto,
                         app::SettingYes(QStringLiteral("GESTIONEAVANZATALISTINI")), documento.data);
     for (int i : applicate) {
         const QVariantHash &row = rows.at(i);

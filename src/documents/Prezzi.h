@@ -52,6 +52,17 @@ struct RigaListino {
 QList<int> PercorriListini(const QList<RigaListino> &righe, int listinoCorrente, int codiceProdotto,
                            bool gestioneAvanzata, const QDate &data);
 
+// The sale price-list rows the walk reads for a line of article `codiceArticolo` found by the code
+// row `codiceProdotto` (0 for none), in the walk's order, each with its period: the rows for every
+// code of the article and those linked to the line's own code, never a row linked to another code.
+// Only the current list's rows when the list is locked (BloccaListino).
+struct ListiniLetti {
+    QList<QVariantHash> rows;
+    QList<RigaListino> righe;
+};
+ListiniLetti LeggiListiniVendita(db::Database &main, int codiceArticolo, int codiceProdotto,
+                                 int listinoCorrente);
+
 // Whole packages: the number of packages of `confezioneArticolo` that hold `colli` x
 // `confezione`, rounded up; nothing (nullopt) when the package size is 0.
 std::optional<int> ColliInteri(double colli, double confezione, double confezioneArticolo);

@@ -220,8 +220,9 @@ PrezziRiga PrezziRichiesta(TDati &dati, const Richiesta &r, int listino, double 
                          "SELECT l.LISTINO, l.COD_ALT, l.COD_PER, c.COD_PER, c.INIZIO, c.FINE, l.PREZZOIC, "
                          "l.PREZZOIE, l.SCONTO1, l.SCONTO2, l.DIVISA FROM LISTCLI l LEFT JOIN CALENDARI c ON "
                          "c.COD_PER = l.COD_PER WHERE l.COD_ART = (SELECT COD_ART FROM LISTFOR WHERE COD_ALT "
-                         "= ?) ORDER BY l.COD_ART, l.LISTINO, l.ID_FOR, l.COD_PER"),
-                     {r.codAlt});
+                         "= ?) AND (l.ID_FOR = '' OR l.ID_FOR = (SELECT ID_FOR FROM LISTFOR WHERE COD_ALT = "
+                         "?)) ORDER BY l.COD_ART, l.LISTINO, l.ID_FOR, l.COD_PER"),
+                     {r.codAlt, r.codAlt});
         bool proprio = false;
         while (db::Avanti(q)) {
             const int riga = q.value(0).toInt();

@@ -185,6 +185,20 @@ TEST_F(ListaTest, PriceRules)
     }
 }
 
+// A sale row linked to another code of the article never prices the request; one linked to the
+// request's own code does, over the row for every code.
+TEST_F(ListaTest, ARowLinkedToAnotherCodeNeverPricesTheRequest)
+{
+    const char *riga = "INSERT INTO LISTCLI (COD_ART, LISTINO, ID_FOR, COD_PER, COD_ALT, DIVISA, PREZZOIE, "
+                       "PREZZOIC) VALUES (100, 1, ?, 0, 500, 'EUR', ?, ?)";
+    for (const auto &[codice, prezzo] : {std::pair{"ALTRO", 99.0}, std::pair{"V-100", 7.0}}) {
+        Exec(QLatin1String(riga), {QLatin1String(codice), prezzo, prezzo * 1.22});
+        const orders::PrezziRiga p =
+            orders::PrezziRichiesta(*m_dati, Impegno(), 1, 22, QStringLiteral("EUR"), orders::PrezziRiga{});
+        EXPECT_NEAR(p.unitarioIE, QLatin1String(codice) == QLatin1String("ALTRO") ? 8 : 7, 1e-6) << codice;
+    }
+}
+
 TEST_F(ListaTest, ProposalAndPriceFormat)
 {
     const QDate oggi(2026, 6, 1);
