@@ -81,6 +81,11 @@ TEST_F(CantiereTest, FirstRegistrationRepeatAndReload)
                     {d.serieprima})
                   .toString(),
               QStringLiteral("Rapporto nr. 7 del 02/03/2026/D"));
+    // The line carries no amount, as a delivery note's: nothing of 0,00 is posted.
+    EXPECT_EQ(Count(QStringLiteral("PRIMANOTA"),
+                    QStringLiteral("SERIEPRIMA = %1 AND IMPORTO IS NULL AND DARE IS NULL AND AVERE IS NULL")
+                        .arg(d.serieprima)),
+              1);
     EXPECT_EQ(Count(QStringLiteral("MAGAZZINO"), QStringLiteral("SERIEPRIMA = %1").arg(d.serieprima)), 1);
     EXPECT_EQ(Count(QStringLiteral("PRESENZE"), QStringLiteral("SERIEPRIMA = %1").arg(d.serieprima)), 3);
     EXPECT_EQ(Count(QStringLiteral("PRESENZE"), QStringLiteral("COD_CLI = -1")), 1);
