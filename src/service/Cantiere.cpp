@@ -246,10 +246,11 @@ void RegistraCantiere(TDati &dati, DocumentoCantiere &documento)
                 QStringLiteral("INSERT INTO PRIMANOTA (COD_MAS, COD_SUB, DESCRIZIONE, SEGNO, PROTOCOLLO, "
                                "SERIEPRIMA) VALUES (?, ?, ?, ?, ?, ?)"),
                 primanota);
-        } else if (main.ExecSQL(
-                       QStringLiteral("UPDATE PRIMANOTA SET COD_MAS = ?, COD_SUB = ?, DESCRIZIONE = ?, SEGNO "
-                                      "= ? WHERE PROTOCOLLO = ? AND SERIEPRIMA = ?"),
-                       primanota) == 0) {
+        } else if (main.ExecSQL(QStringLiteral(
+                                    "UPDATE PRIMANOTA SET COD_MAS = ?, COD_SUB = ?, DESCRIZIONE = ?, SEGNO "
+                                    "= ?, IMPORTO = NULL, DARE = NULL, AVERE = NULL WHERE PROTOCOLLO = ? AND "
+                                    "SERIEPRIMA = ?"),
+                                primanota) == 0) {
             throw db::Error(QStringLiteral("Riga di prima nota del documento non trovata"));
         }
         // MAGAZZINO
