@@ -9,6 +9,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 
+#include <QSet>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
@@ -79,21 +80,38 @@ QList<int> PercorriListini(const QList<RigaListino> &righe, int listinoCorrente,
     return applicate;
 }
 
+QList<int> RigheDelCodice(const QList<std::pair<int, bool>> &righe)
+{
+    QSet<int> listiDelCodice;
+    for (const auto &[listino, delCodice] : righe)
+        if (delCodice) listiDelCodice.insert(listino);
+    QList<int> lette;
+    for (int i = 0; i < righe.size(); ++i)
+        if (righe.at(i).second || !listiDelCodice.contains(righe.at(i).first)) lette << i;
+    return lette;
+}
+
 ListiniLetti LeggiListiniVendita(db::Database &main, int codiceArticolo, int codiceProdotto,
                                  int listinoCorrente)
 {
     QString sql = QStringLiteral(
-        "select l.*, c.cod_per as periodo, c.inizio, c.fine from listcli l left join calendari c on "
-        "c.cod_per=l.cod_per where l.cod_art=? and (l.id_for='' or l.id_for=(select id_for from listfor "
-        "where cod_alt=?))");
-    QVariantList params{codiceArticolo, codiceProdotto};
+        "select l.*, c.cod_per as periodo, c.inizio, c.fine, case when l.id_for='' or l.id_for=(select "
+        "id_for from listfor where cod_alt=?) then 1 else 0 end as del_codice from listcli l left join "
+        "calendari c on c.cod_per=l.cod_per where l.cod_art=?");
+    QVariantList params{codiceProdotto, codiceArticolo};
     if (app::SettingYes(QStringLiteral("BLOCCALISTINO"))) {
         sql += QStringLiteral(" and l.listino=?");
         params << listinoCorrente;
     }
     sql += QStringLiteral(" order by l.listino, l.id_for, l.cod_per");
+    const QList<QVariantHash> tutte = LeggiRighe(main, sql, params);
+    QList<std::pair<int, bool>> codici;
+    for (const QVariantHash &row : tutte)
+        codici.append({row.value(QStringLiteral("LISTINO")).toInt(),
+                       row.value(QStringLiteral("DEL_CODICE")).toInt() == 1});
     ListiniLetti listini;
-    listini.rows = LeggiRighe(main, sql, params);
+    for (int i : RigheDelCodice(codici))
+        listini.rows << tutte.at(i);
     for (const QVariantHash &row : listini.rows) {
         RigaListino r;
         r.listino = row.value(QStringLiteral("LISTINO")).toInt();

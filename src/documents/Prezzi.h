@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <optional>
+#include <utility>
 
 namespace db {
 class Database;
@@ -52,10 +53,14 @@ struct RigaListino {
 QList<int> PercorriListini(const QList<RigaListino> &righe, int listinoCorrente, int codiceProdotto,
                            bool gestioneAvanzata, const QDate &data);
 
+// Of an article's sale rows, given as (list, holds for the line's code), the ones a line reads: a
+// row linked to another code of the article is read only in a list that has no row for every code
+// and none for the line's own code, so such a list still prices the line.
+QList<int> RigheDelCodice(const QList<std::pair<int, bool>> &righe);
+
 // The sale price-list rows the walk reads for a line of article `codiceArticolo` found by the code
-// row `codiceProdotto` (0 for none), in the walk's order, each with its period: the rows for every
-// code of the article and those linked to the line's own code, never a row linked to another code.
-// Only the current list's rows when the list is locked (BloccaListino).
+// row `codiceProdotto` (0 for none), in the walk's order, each with its period, chosen by
+// RigheDelCodice. Only the current list's rows when the list is locked (BloccaListino).
 struct ListiniLetti {
     QList<QVariantHash> rows;
     QList<RigaListino> righe;

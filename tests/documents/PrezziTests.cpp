@@ -236,21 +236,24 @@ TEST_F(PrezziTest, PromotionsHoldOnlyInsideTheirPeriod)
     EXPECT_DOUBLE_EQ(Campo("UnitarioIE"), 0.90) << "a promotion without end runs on";
 }
 
-// A row linked to one code of the article prices only the lines found by that code; a row with no
-// linked code prices every other.
-TEST_F(PrezziTest, ARowLinkedToAnotherCodeNeverPricesTheLine)
+// A row linked to one code of the article prices only the lines found by that code where its list
+// has a row for every code; a list with nothing but such a row still prices every line.
+TEST_F(PrezziTest, ARowLinkedToAnotherCodeNeverPricesTheLineOverTheListsOwnRow)
 {
     Codice(5, 1, 20, 0.40); // "C5", the code the linked row is for
     Codice(6, 1, 0, 0.40);  // "C6", another code of the same article
     Listino(1, 2, 4.00);
     Listino(1, 2, 9.00, 0, 0, QStringLiteral("C5"));
+    Codice(7, 2, 20, 0.40);
+    Listino(2, 2, 5.00, 0, 0, QStringLiteral("C7")); // the quaderno's only row, linked to "C7"
     const struct {
-        int codAlt;
+        int articolo, codAlt;
         double prezzo;
-    } cases[] = {{0, 4.00}, {6, 4.00}, {5, 9.00}};
+    } cases[] = {{1, 0, 4.00}, {1, 6, 4.00}, {1, 5, 9.00}, {2, 0, 5.00}};
     for (const auto &c : cases) {
-        Nuova(1, c.codAlt);
-        EXPECT_DOUBLE_EQ(Campo("UnitarioIE"), c.prezzo) << "found by code " << c.codAlt;
+        Nuova(c.articolo, c.codAlt);
+        EXPECT_DOUBLE_EQ(Campo("UnitarioIE"), c.prezzo)
+            << "article " << c.articolo << " found by code " << c.codAlt;
     }
     // Re-pricing the document walks the same rows.
     Exec(QStringLiteral("UPDATE LISTCLI SET PREZZOIE = 4.10 WHERE ID_FOR = ''"));
@@ -258,7 +261,7 @@ TEST_F(PrezziTest, ARowLinkedToAnotherCodeNeverPricesTheLine)
     QList<double> prezzi;
     for (m_tabelle->Mov->First(); !m_tabelle->Mov->Eof(); m_tabelle->Mov->Next())
         prezzi << Campo("UnitarioIE");
-    EXPECT_EQ(prezzi, (QList<double>{4.10, 4.10, 9.00}));
+    EXPECT_EQ(prezzi, (QList<double>{4.10, 4.10, 9.00, 5.00}));
 }
 
 TEST_F(PrezziTest, LastSaleToTheSubjectComesBeforeTheLists)
