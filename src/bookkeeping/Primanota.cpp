@@ -359,6 +359,9 @@ void Primanota::Riavvia()
 
 void Primanota::NuovoMovimento()
 {
+    // A new registration stands after the last one: "Precedente" goes to the last, "Successivo"
+    // finds none.
+    m_cursore = kDopoLUltima;
     Table1->Append();
 }
 
@@ -1272,6 +1275,7 @@ void Primanota::RegistraMovimento(db::Transaction &transazione)
             Run(dropDue, {seriescad});
         local.ExecSQL(QStringLiteral("UPDATE \"%1\" SET Generale = ?").arg(Nome(0)), {generale});
         MovimentoCorrente = generale.toInt();
+        m_cursore = protocollo;
     }
     lavoro.Commit();
     m_variato = false;
@@ -1351,7 +1355,7 @@ void Primanota::Naviga(Verso verso)
     }
     db::Database &main = *m_dati.Database2;
     // Previous and next follow the registrations in key order from the one last shown, as a
-    // cursor over REGISTRO would; before any was shown the cursor stands on the first.
+    // cursor over REGISTRO would; a new registration stands after the last one.
     if (m_cursore == 0)
         m_cursore = IntOf(main.SelectValue(QStringLiteral("SELECT MIN(PROTOCOLLO) FROM REGISTRO")));
     const QVariantList protocollo = {m_cursore};

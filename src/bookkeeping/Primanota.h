@@ -11,6 +11,7 @@
 #include <QVariant>
 
 #include <functional>
+#include <limits>
 #include <stdexcept>
 
 class TDati;
@@ -143,6 +144,9 @@ public:
     // Aggiorna reads the registration shown again (a new one, not yet stored, stays as it is).
     enum class Verso { Primo, Precedente, Successivo, Ultimo, Inserisci, Aggiorna };
     void Naviga(Verso verso);
+    // "Precedente" and "Successivo" go on as from a new registration, which stands after the last
+    // one: for a new registration whose typed lines were discarded on the way.
+    void DaNuovoMovimento() { m_cursore = kDopoLUltima; }
     // The work tables hold changes the registration does not have: an edit not yet posted in
     // the lines, a row typed into elsewhere, or what was posted or deleted since the registration
     // was read or stored.
@@ -223,6 +227,9 @@ private:
     void Ripristina();
     // Refuses, as a warning, what the operator's profile does not allow on a document.
     void ControllaPermessi(const QString &documento, const QDate &dataDoc) const;
+
+    // m_cursore of a new registration, which stands after the last one.
+    static constexpr int kDopoLUltima = std::numeric_limits<int>::max();
 
     TDati &m_dati;
     int m_numero = 0;       // n of the per-window copies, 0 before CreaTabelle

@@ -620,7 +620,7 @@ void TFPrimanota::Button2Click()
     RiprendiMovimento();
 }
 
-bool TFPrimanota::ConfermaVariazioni()
+bool TFPrimanota::ConfermaVariazioni(bool *scartate)
 {
     if (!Movimento->ModifichePendenti()) return true;
     const int answer =
@@ -629,6 +629,7 @@ bool TFPrimanota::ConfermaVariazioni()
     if (answer == ui::mrCancel) return false;
     if (answer == ui::mrNo) {
         Button2Click();
+        if (scartate) *scartate = true;
         return true;
     }
     return Button1Click();
@@ -636,7 +637,11 @@ bool TFPrimanota::ConfermaVariazioni()
 
 void TFPrimanota::Naviga(Verso verso)
 {
-    if (!ConfermaVariazioni()) return;
+    const bool nuova = Movimento->MovimentoCorrente <= 0;
+    bool scartate = false;
+    if (!ConfermaVariazioni(&scartate)) return;
+    // Discarding shows the most recent registration; the clerk left a new one, after the last.
+    if (nuova && scartate) Movimento->DaNuovoMovimento();
     try {
         ui::BusyCursor busy;
         Movimento->Naviga(verso);

@@ -117,7 +117,9 @@ private:
     void BuildUi();
     QWidget *BuildDocumentPage();
     QLayout *BuildButtons();
-    bool ConfermaVariazioni();
+    // Asks about unposted edits before leaving the registration; false when the user stays.
+    // `scartate` tells that they were discarded.
+    bool ConfermaVariazioni(bool *scartate = nullptr);
     // The operator may change or open the line's document: refused (with the message) under
     // BloccoTx, or for a till document on or before the closing date under BloccoChiusura.
     bool DocumentoAutorizzato();

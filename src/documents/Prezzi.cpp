@@ -9,6 +9,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 
+#include <QSet>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
@@ -77,6 +78,50 @@ QList<int> PercorriListini(const QList<RigaListino> &righe, int listinoCorrente,
         if (raggiunto && r.periodo) break;
     }
     return applicate;
+}
+
+QList<int> RigheDelCodice(const QList<std::pair<int, bool>> &righe)
+{
+    QSet<int> listiDelCodice;
+    for (const auto &[listino, delCodice] : righe)
+        if (delCodice) listiDelCodice.insert(listino);
+    QList<int> lette;
+    for (int i = 0; i < righe.size(); ++i)
+        if (righe.at(i).second || !listiDelCodice.contains(righe.at(i).first)) lette << i;
+    return lette;
+}
+
+ListiniLetti LeggiListiniVendita(db::Database &main, int codiceArticolo, int codiceProdotto,
+                                 int listinoCorrente)
+{
+    QString sql = QStringLiteral(
+        "select l.*, c.cod_per as periodo, c.inizio, c.fine, case when l.id_for='' or l.id_for=(select "
+        "id_for from listfor where cod_alt=?) then 1 else 0 end as del_codice from listcli l left join "
+        "calendari c on c.cod_per=l.cod_per where l.cod_art=?");
+    QVariantList params{codiceProdotto, codiceArticolo};
+    if (app::SettingYes(QStringLiteral("BLOCCALISTINO"))) {
+        sql += QStringLiteral(" and l.listino=?");
+        params << listinoCorrente;
+    }
+    sql += QStringLiteral(" order by l.listino, l.id_for, l.cod_per");
+    const QList<QVariantHash> tutte = LeggiRighe(main, sql, params);
+    QList<std::pair<int, bool>> codici;
+    for (const QVariantHash &row : tutte)
+        codici.append({row.value(QStringLiteral("LISTINO")).toInt(),
+                       row.value(QStringLiteral("DEL_CODICE")).toInt() == 1});
+    ListiniLetti listini;
+    for (int i : RigheDelCodice(codici))
+        listini.rows << tutte.at(i);
+    for (const QVariantHash &row : listini.rows) {
+        RigaListino r;
+        r.listino = row.value(QStringLiteral("LISTINO")).toInt();
+        r.codAlt = row.value(QStringLiteral("COD_ALT")).toInt();
+        r.periodo = !row.value(QStringLiteral("PERIODO")).isNull();
+        r.inizio = row.value(QStringLiteral("INIZIO")).toDate();
+        r.fine = row.value(QStringLiteral("FINE")).toDate();
+        listini.righe << r;
+    }
+    return listini;
 }
 
 std::optional<int> ColliInteri(double colli, double confezione, double confezioneArticolo)
@@ -212,28 +257,13 @@ void Prezzi::RegolaListiniVendita()
 {
     db::Table &mov = *m_tabelle.Mov;
     const int listinoCorrente = documento.listinoCorrente;
-    QString sql = QStringLiteral(
-        "select l.*, c.cod_per as periodo, c.inizio, c.fine from listcli l left join calendari c on "
-        "c.cod_per=l.cod_per where l.cod_art=?");
-    QVariantList params{F(mov, "CodiceArticolo").AsInteger()};
-    if (app::SettingYes(QStringLiteral("BLOCCALISTINO"))) {
-        sql += QStringLiteral(" and l.listino=?");
-        params << listinoCorrente;
-    }
-    sql += QStringLiteral(" order by l.listino, l.id_for, l.cod_per");
-    const QList<QVariantHash> rows = LeggiRighe(m_main, sql, params);
-    QList<RigaListino> righe;
-    for (const QVariantHash &row : rows) {
-        RigaListino r;
-        r.listino = row.value(QStringLiteral("LISTINO")).toInt();
-        r.codAlt = row.value(QStringLiteral("COD_ALT")).toInt();
-        r.periodo = !row.value(QStringLiteral("PERIODO")).isNull();
-        r.inizio = row.value(QStringLiteral("INIZIO")).toDate();
-        r.fine = row.value(QStringLiteral("FINE")).toDate();
-        righe << r;
-    }
+    const int codiceProdotto = F(mov, "CodiceProdotto").AsInteger();
+    const ListiniLetti listini =
+        LeggiListiniVendita(m_main, F(mov, "CodiceArticolo").AsInteger(), codiceProdotto, listinoCorrente);
+    const QList<QVariantHash> &rows = listini.rows;
+    const QList<RigaListino> &righe = listini.righe;
     const QList<int> applicate =
-        PercorriListini(righe, listinoCorrente, F(mov, "CodiceProdotto").AsInteger(),
+        PercorriListini(righe, listinoCorrente, codiceProdotto,
                         app::SettingYes(QStringLiteral("GESTIONEAVANZATALISTINI")), documento.data);
     for (int i : applicate) {
         const QVariantHash &row = rows.at(i);

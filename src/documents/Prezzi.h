@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <optional>
+#include <utility>
 
 namespace db {
 class Database;
@@ -51,6 +52,21 @@ struct RigaListino {
 // of the line's code count.
 QList<int> PercorriListini(const QList<RigaListino> &righe, int listinoCorrente, int codiceProdotto,
                            bool gestioneAvanzata, const QDate &data);
+
+// Of an article's sale rows, given as (list, holds for the line's code), the ones a line reads: a
+// row linked to another code of the article is read only in a list that has no row for every code
+// and none for the line's own code, so such a list still prices the line.
+QList<int> RigheDelCodice(const QList<std::pair<int, bool>> &righe);
+
+// The sale price-list rows the walk reads for a line of article `codiceArticolo` found by the code
+// row `codiceProdotto` (0 for none), in the walk's order, each with its period, chosen by
+// RigheDelCodice. Only the current list's rows when the list is locked (BloccaListino).
+struct ListiniLetti {
+    QList<QVariantHash> rows;
+    QList<RigaListino> righe;
+};
+ListiniLetti LeggiListiniVendita(db::Database &main, int codiceArticolo, int codiceProdotto,
+                                 int listinoCorrente);
 
 // Whole packages: the number of packages of `confezioneArticolo` that hold `colli` x
 // `confezione`, rounded up; nothing (nullopt) when the package size is 0.

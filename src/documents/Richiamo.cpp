@@ -87,28 +87,13 @@ private:
 
     void ListiniVendita()
     {
-        QString sql = QStringLiteral(
-            "select l.*, c.cod_per as periodo, c.inizio, c.fine from listcli l left join calendari c on "
-            "c.cod_per=l.cod_per where l.cod_art=?");
-        QVariantList params{F(m_mov, "CodiceArticolo").AsInteger()};
-        if (app::SettingYes(QStringLiteral("BLOCCALISTINO"))) {
-            sql += QStringLiteral(" and l.listino=?");
-            params << m_d.listinoCorrente;
-        }
-        sql += QStringLiteral(" order by l.listino, l.id_for, l.cod_per");
-        const QList<QVariantHash> rows = LeggiRighe(m_main, sql, params);
-        QList<RigaListino> righe;
-        for (const QVariantHash &row : rows) {
-            RigaListino r;
-            r.listino = row.value(QStringLiteral("LISTINO")).toInt();
-            r.codAlt = row.value(QStringLiteral("COD_ALT")).toInt();
-            r.periodo = !row.value(QStringLiteral("PERIODO")).isNull();
-            r.inizio = row.value(QStringLiteral("INIZIO")).toDate();
-            r.fine = row.value(QStringLiteral("FINE")).toDate();
-            righe << r;
-        }
+        const int codiceProdotto = F(m_mov, "CodiceProdotto").AsInteger();
+        const ListiniLetti listini = LeggiListiniVendita(m_main, F(m_mov, "CodiceArticolo").AsInteger(),
+                                                         codiceProdotto, m_d.listinoCorrente);
+        const QList<QVariantHash> &rows = listini.rows;
+        const QList<RigaListino> &righe = listini.righe;
         const QList<int> applicate =
-            PercorriListini(righe, m_d.listinoCorrente, F(m_mov, "CodiceProdotto").AsInteger(),
+            PercorriListini(righe, m_d.listinoCorrente, codiceProdotto,
                             app::SettingYes(QStringLiteral("GESTIONEAVANZATALISTINI")), m_d.data);
         for (int i : applicate) {
             const QVariantHash &row = rows.at(i);

@@ -124,11 +124,25 @@ Money ArrotondaPrezzo(Money prezzo, const ParametriListino &p)
     return prezzo;
 }
 
-PrezzoCalcolato CalcolaPrezzo(Money costo, Money vendita, double aliquota, const ParametriListino &p)
+PrezzoCalcolato CalcolaPrezzo(Money costo, Money vendita, double aliquota, const ParametriListino &p,
+                              Money venditaIvaCompresa)
 {
     PrezzoCalcolato risultato;
     const Money base = p.base == BaseCalcolo::ListinoVendita ? vendita : costo;
     const double fattoreIva = (aliquota + 100) / 100;
+    // Where the workstation enters prices with VAT, a sale list's price with VAT is the one typed:
+    // it is raised or lowered itself, and the price without VAT follows from it. Recomputing it
+    // from the price without VAT (kept to a few decimals) would turn 6,00 into 6,0024 at 0 %.
+    const bool daIvaCompresa = p.vendConIva && p.base == BaseCalcolo::ListinoVendita &&
+                               p.operazione != Operazione::CessioneRicarica && venditaIvaCompresa > Money();
+    if (daIvaCompresa) {
+        const double fattore =
+            p.operazione == Operazione::Aumenta ? (p.valore + 100) / 100 : (100 - p.valore) / 100;
+        const Money ic = ArrotondaPrezzo(Assoluto(venditaIvaCompresa * fattore), p);
+        risultato.ic = ic;
+        risultato.ie = ic / fattoreIva;
+        return risultato;
+    }
     Money ie;
     switch (p.operazione) {
     case Operazione::Aumenta:
@@ -186,7 +200,8 @@ RiepilogoListino CalcolaListino(db::Dataset &articoli, const ParametriListino &p
             "divisa, cod_alt from listfor where cod_art=? and id_for=?"));
         QSqlQuery listBase = main.Prepare(QStringLiteral(
             "select first 1 prezzoie, sconto1, sconto2, valoreie, nxm, qntomaggio, divisa, cod_alt, "
-            "cod_per from listcli where cod_art=? and listino=? order by id_for, cod_per"));
+            "cod_per, prezzoic, valoreic from listcli where cod_art=? and listino=? order by id_for, "
+            "cod_per"));
         QSqlQuery listTarget =
             main.Prepare(QStringLiteral("select first 1 catalogo from listcli where cod_art=? and listino=? "
                                         "and id_for='' and cod_per=0"));
@@ -206,7 +221,7 @@ RiepilogoListino CalcolaListino(db::Dataset &articoli, const ParametriListino &p
             const double aliquota = articoli[QStringLiteral("ALI_IVA")].AsFloat();
             if (avanzamento) avanzamento(articoli[QStringLiteral("DESCRIZ")].AsString(), posizione);
             ++posizione;
-            Money costo, vendita;
+            Money costo, vendita, venditaIvaCompresa;
             int codAlt = 0;
             bool rigaBase = false; // the article has a normal row in the base list
 
@@ -252,12 +267,18 @@ RiepilogoListino CalcolaListino(db::Dataset &articoli, const ParametriListino &p
                 if (netto > Money())
                     vendita = M(cambi.Cambia(DivisaRiga(listBase.value(6), divisaAzienda), divisaAzienda,
                                              netto.ToDouble()));
+                const Money nettoIc = Netto(listBase.value(9).toDouble(), listBase.value(1).toDouble(),
+                                            listBase.value(2).toDouble(), listBase.value(10).toDouble(),
+                                            listBase.value(4).toDouble(), listBase.value(5).toDouble());
+                if (netto > Money() && nettoIc > Money())
+                    venditaIvaCompresa = M(cambi.Cambia(DivisaRiga(listBase.value(6), divisaAzienda),
+                                                        divisaAzienda, nettoIc.ToDouble()));
                 codAlt = listBase.value(7).toInt();
                 rigaBase = true;
             }
             listBase.finish();
 
-            const PrezzoCalcolato prezzo = CalcolaPrezzo(costo, vendita, aliquota, p);
+            const PrezzoCalcolato prezzo = CalcolaPrezzo(costo, vendita, aliquota, p, venditaIvaCompresa);
             if (prezzo.correzioneMinimo) ++riepilogo.correzioniMinimo;
             if (prezzo.correzioneMassimo) ++riepilogo.correzioniMassimo;
             // An article typed with its sale price and no supplier code has its base row under

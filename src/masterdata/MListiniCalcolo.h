@@ -49,15 +49,16 @@ int NumeroListino(const QString &testo);
 // Rounds the price the workstation enters by the chosen rule.
 Money ArrotondaPrezzo(Money prezzo, const ParametriListino &parametri);
 
-// New prices of one article from its cost and its sale base; `scrivi` false when nothing is
-// written (no price, or no supplier-code row).
+// New prices of one article from its cost and its sale base (without VAT, and with VAT as the
+// base row holds it, 0 when unknown).
 struct PrezzoCalcolato {
     Money ie;
     Money ic;
     bool correzioneMinimo = false;
     bool correzioneMassimo = false;
 };
-PrezzoCalcolato CalcolaPrezzo(Money costo, Money vendita, double aliquota, const ParametriListino &parametri);
+PrezzoCalcolato CalcolaPrezzo(Money costo, Money vendita, double aliquota, const ParametriListino &parametri,
+                              Money venditaIvaCompresa = Money());
 
 // The run over the selected articles (a dataset with Cod_Art, Ali_Iva and Descriz), in one
 // transaction of the main connection: it commits at the end, and rolls every price back and

@@ -3,6 +3,7 @@
 #include "app/Dati.h"
 #include "app/Settings.h"
 #include "documents/Contatori.h"
+#include "documents/Prezzi.h"
 #include "platform/core/Money.h"
 #include "platform/db/Avanti.h"
 #include "platform/db/Database.h"
@@ -215,28 +216,39 @@ PrezziRiga PrezziRichiesta(TDati &dati, const Richiesta &r, int listino, double 
     }
     if (!r.ordine) {
         const bool avanzati = app::SettingYes(QStringLiteral("GestioneAvanzataListini"));
-        QSqlQuery q =
-            main.Run(QStringLiteral(
-                         "SELECT l.LISTINO, l.COD_ALT, l.COD_PER, c.COD_PER, c.INIZIO, c.FINE, l.PREZZOIC, "
-                         "l.PREZZOIE, l.SCONTO1, l.SCONTO2, l.DIVISA FROM LISTCLI l LEFT JOIN CALENDARI c ON "
-                         "c.COD_PER = l.COD_PER WHERE l.COD_ART = (SELECT COD_ART FROM LISTFOR WHERE COD_ALT "
-                         "= ?) ORDER BY l.COD_ART, l.LISTINO, l.ID_FOR, l.COD_PER"),
-                     {r.codAlt});
-        bool proprio = false;
+        QSqlQuery q = main.Run(
+            QStringLiteral(
+                "SELECT l.LISTINO, l.COD_ALT, l.COD_PER, c.COD_PER, c.INIZIO, c.FINE, l.PREZZOIC, "
+                "l.PREZZOIE, l.SCONTO1, l.SCONTO2, l.DIVISA, CASE WHEN l.ID_FOR = '' OR l.ID_FOR = "
+                "(SELECT ID_FOR FROM LISTFOR WHERE COD_ALT = ?) THEN 1 ELSE 0 END FROM LISTCLI l LEFT "
+                "JOIN CALENDARI c ON c.COD_PER = l.COD_PER WHERE l.COD_ART = (SELECT COD_ART FROM "
+                "LISTFOR WHERE COD_ALT = ?) ORDER BY l.COD_ART, l.LISTINO, l.ID_FOR, l.COD_PER"),
+            {r.codAlt, r.codAlt});
+        QList<QVariantList> righe;
+        QList<std::pair<int, bool>> codici;
         while (db::Avanti(q)) {
-            const int riga = q.value(0).toInt();
-            if (avanzati && q.value(1).toInt() != r.codAlt) continue;
+            QVariantList valori;
+            for (int i = 0; i < 11; ++i)
+                valori << q.value(i);
+            righe << valori;
+            codici.append({q.value(0).toInt(), q.value(11).toInt() == 1});
+        }
+        bool proprio = false;
+        for (int i : documents::RigheDelCodice(codici)) {
+            const QVariantList &v = righe.at(i);
+            const int riga = v.at(0).toInt();
+            if (avanzati && v.at(1).toInt() != r.codAlt) continue;
             if (proprio && riga > listino) break;
-            if (!q.value(3).isNull()) {
+            if (!v.at(3).isNull()) {
                 // An open end (no "Fine") runs on, as the calendar offers it.
-                const QDate inizio = q.value(4).toDate(), fine = q.value(5).toDate();
+                const QDate inizio = v.at(4).toDate(), fine = v.at(5).toDate();
                 if ((inizio.isValid() && r.oggi < inizio) || (fine.isValid() && r.oggi > fine)) continue;
             }
-            const QString da = Testo(q.value(10));
-            p.unitarioIC = cambia(da, q.value(6).toDouble());
-            p.unitarioIE = cambia(da, q.value(7).toDouble());
-            p.sc1 = q.value(8).toDouble();
-            p.sc2 = q.value(9).toDouble();
+            const QString da = Testo(v.at(10));
+            p.unitarioIC = cambia(da, v.at(6).toDouble());
+            p.unitarioIE = cambia(da, v.at(7).toDouble());
+            p.sc1 = v.at(8).toDouble();
+            p.sc2 = v.at(9).toDouble();
             proprio = riga == listino;
         }
         return p;

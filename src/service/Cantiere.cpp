@@ -236,19 +236,21 @@ void RegistraCantiere(TDati &dati, DocumentoCantiere &documento)
                     valori) == 0)
                 throw db::Error(QStringLiteral("Documento non trovato"));
         }
-        // PRIMANOTA: the customer's line, without amount.
+        // PRIMANOTA: the customer's line, without amount, as a document that posts nothing writes
+        // it: no 0,00 line in the journal and the ledgers.
         const QString descrizione = m.tipo + QStringLiteral(" nr. ") + QString::number(numero) +
                                     QStringLiteral(" del ") + FormatDate(t.data);
         const QVariantList primanota{mastro, t.cliente, descrizione, segno, d.protocollo, d.serieprima};
         if (nuovo) {
             main.ExecSQL(
                 QStringLiteral("INSERT INTO PRIMANOTA (COD_MAS, COD_SUB, DESCRIZIONE, SEGNO, PROTOCOLLO, "
-                               "SERIEPRIMA, IMPORTO, DARE, AVERE) VALUES (?, ?, ?, ?, ?, ?, 0, 0, 0)"),
+                               "SERIEPRIMA) VALUES (?, ?, ?, ?, ?, ?)"),
                 primanota);
-        } else if (main.ExecSQL(
-                       QStringLiteral("UPDATE PRIMANOTA SET COD_MAS = ?, COD_SUB = ?, DESCRIZIONE = ?, SEGNO "
-                                      "= ? WHERE PROTOCOLLO = ? AND SERIEPRIMA = ?"),
-                       primanota) == 0) {
+        } else if (main.ExecSQL(QStringLiteral(
+                                    "UPDATE PRIMANOTA SET COD_MAS = ?, COD_SUB = ?, DESCRIZIONE = ?, SEGNO "
+                                    "= ?, IMPORTO = NULL, DARE = NULL, AVERE = NULL WHERE PROTOCOLLO = ? AND "
+                                    "SERIEPRIMA = ?"),
+                                primanota) == 0) {
             throw db::Error(QStringLiteral("Riga di prima nota del documento non trovata"));
         }
         // MAGAZZINO

@@ -89,9 +89,13 @@ TEST_F(CaricaTest, NavigationFollowsTheRegistrations)
         Verso verso;
         int generale;
     };
-    for (const Step &step : {Step{Verso::Primo, a}, Step{Verso::Successivo, b}, Step{Verso::Successivo, c},
-                             Step{Verso::Successivo, c}, Step{Verso::Precedente, b}, Step{Verso::Ultimo, c},
-                             Step{Verso::Inserisci, 0}, Step{Verso::Precedente, b}}) {
+    // A new registration stands after the last one: "Precedente" from it goes to the last,
+    // "Successivo" finds none and leaves a new one.
+    for (const Step &step :
+         {Step{Verso::Precedente, c}, Step{Verso::Primo, a}, Step{Verso::Successivo, b},
+          Step{Verso::Successivo, c}, Step{Verso::Successivo, c}, Step{Verso::Precedente, b},
+          Step{Verso::Precedente, a}, Step{Verso::Inserisci, 0}, Step{Verso::Precedente, c},
+          Step{Verso::Inserisci, 0}, Step{Verso::Successivo, 0}, Step{Verso::Precedente, c}}) {
         p->Naviga(step.verso);
         EXPECT_EQ(p->MovimentoCorrente, step.generale);
     }

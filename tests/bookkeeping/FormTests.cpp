@@ -25,6 +25,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 namespace testi = bookkeeping::testi;
@@ -285,6 +286,50 @@ TEST_F(FormTest, PendingLineAsksBeforeMoving)
         EXPECT_EQ(Linee(p).size(), 2);
         EXPECT_EQ(Count(QStringLiteral("REGISTRO")), 1);
     }
+}
+
+// "Precedente" (Ctrl+P or the navigator's button) from a new registration goes to the last one,
+// also when the lines typed in it are discarded on the way; "Successivo" finds none after it.
+TEST_F(FormTest, PreviousFromANewRegistrationGoesToTheLastOne)
+{
+    FatturaCliente(5000, 50000, 10, {10}, 500000);
+    const int b = FatturaCliente(5100, 51000, 20, {20}, 510000);
+    const int c = FatturaCliente(5200, 52000, 30, {30}, 520000);
+    QPointer<TFPrimanota> form = new TFPrimanota(nullptr);
+    bookkeeping::Primanota &p = *form->Movimento;
+    form->show();
+    ASSERT_TRUE(test::Activated(form));
+    auto navigatore = [&form](const QString &hint) {
+        for (QToolButton *button : form->findChildren<QToolButton *>())
+            if (button->toolTip() == hint) return button;
+        return static_cast<QToolButton *>(nullptr);
+    };
+    auto tasto = [](int key) {
+        QTest::keyClick(QApplication::focusWidget(), static_cast<Qt::Key>(key), Qt::ControlModifier);
+    };
+    tasto(Qt::Key_P);
+    EXPECT_EQ(p.MovimentoCorrente, c);
+    QTest::mouseClick(navigatore(QStringLiteral("Precedente")), Qt::LeftButton);
+    EXPECT_EQ(p.MovimentoCorrente, b);
+
+    QTest::mouseClick(navigatore(QStringLiteral("Inserisci")), Qt::LeftButton);
+    ASSERT_EQ(p.MovimentoCorrente, 0);
+    p.Table2->Append();
+    p.Table2->FieldByName(QStringLiteral("COD_MAS")).SetAsInteger(6);
+    {
+        ui::DialogScript script;
+        script.Answer(ui::mrNo);
+        tasto(Qt::Key_P);
+        EXPECT_EQ(script.Texts(),
+                  QStringList{QStringLiteral("Confermo variazioni effettuate per il protocollo corrente?")});
+    }
+    EXPECT_EQ(p.MovimentoCorrente, c);
+
+    QTest::mouseClick(navigatore(QStringLiteral("Inserisci")), Qt::LeftButton);
+    tasto(Qt::Key_S);
+    EXPECT_EQ(p.MovimentoCorrente, 0);
+    EXPECT_EQ(Count(QStringLiteral("REGISTRO")), 3);
+    delete form.data();
 }
 
 // A new invoice typed in the window: the template generates the counter-lines, and the entry

@@ -220,18 +220,48 @@ TEST_F(PrezziTest, SaleListsWalkFromLowerToHigherUnlessTheCurrentListIsLocked)
 
 TEST_F(PrezziTest, PromotionsHoldOnlyInsideTheirPeriod)
 {
-    Listino(1, 2, 0.90, Periodo(kOggi.addDays(-5), kOggi), 0, QStringLiteral("A"));
-    Listino(1, 2, 1.50, 0, 0, QStringLiteral("B"));
-    Nuova(1);
+    // The plain row is linked to the line's code, so it comes after the promotion in the walk.
+    Codice(5, 1, 20, 0.40);
+    Listino(1, 2, 0.90, Periodo(kOggi.addDays(-5), kOggi));
+    Listino(1, 2, 1.50, 0, 0, QStringLiteral("C5"));
+    Nuova(1, 5);
     EXPECT_DOUBLE_EQ(Campo("UnitarioIE"), 0.90) << "the promotion ends the walk";
 
     Exec(QStringLiteral("UPDATE CALENDARI SET FINE = ?"), {Giorno(kOggi.addDays(-1))});
-    Nuova(1);
+    Nuova(1, 5);
     EXPECT_DOUBLE_EQ(Campo("UnitarioIE"), 1.50) << "a promotion ended yesterday is skipped";
 
     Exec(QStringLiteral("UPDATE CALENDARI SET FINE = NULL"));
-    Nuova(1);
+    Nuova(1, 5);
     EXPECT_DOUBLE_EQ(Campo("UnitarioIE"), 0.90) << "a promotion without end runs on";
+}
+
+// A row linked to one code of the article prices only the lines found by that code where its list
+// has a row for every code; a list with nothing but such a row still prices every line.
+TEST_F(PrezziTest, ARowLinkedToAnotherCodeNeverPricesTheLineOverTheListsOwnRow)
+{
+    Codice(5, 1, 20, 0.40); // "C5", the code the linked row is for
+    Codice(6, 1, 0, 0.40);  // "C6", another code of the same article
+    Listino(1, 2, 4.00);
+    Listino(1, 2, 9.00, 0, 0, QStringLiteral("C5"));
+    Codice(7, 2, 20, 0.40);
+    Listino(2, 2, 5.00, 0, 0, QStringLiteral("C7")); // the quaderno's only row, linked to "C7"
+    const struct {
+        int articolo, codAlt;
+        double prezzo;
+    } cases[] = {{1, 0, 4.00}, {1, 6, 4.00}, {1, 5, 9.00}, {2, 0, 5.00}};
+    for (const auto &c : cases) {
+        Nuova(c.articolo, c.codAlt);
+        EXPECT_DOUBLE_EQ(Campo("UnitarioIE"), c.prezzo)
+            << "article " << c.articolo << " found by code " << c.codAlt;
+    }
+    // Re-pricing the document walks the same rows.
+    Exec(QStringLiteral("UPDATE LISTCLI SET PREZZOIE = 4.10 WHERE ID_FOR = ''"));
+    m_prezzi->RicalcolaPrezziCliente();
+    QList<double> prezzi;
+    for (m_tabelle->Mov->First(); !m_tabelle->Mov->Eof(); m_tabelle->Mov->Next())
+        prezzi << Campo("UnitarioIE");
+    EXPECT_EQ(prezzi, (QList<double>{4.10, 4.10, 9.00, 5.00}));
 }
 
 TEST_F(PrezziTest, LastSaleToTheSubjectComesBeforeTheLists)

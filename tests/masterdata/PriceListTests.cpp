@@ -396,6 +396,46 @@ TEST_F(PriceListRunTest, AnEditedRowKeepsItsSupplierCodeWhenTheBaseRowHasNone)
     EXPECT_EQ(Committed(codice, {3}).toInt(), 0);
 }
 
+// A workstation that enters prices with VAT: the price typed (6,00, kept without VAT as 4,92) is
+// the one the run raises or lowers, and the price without VAT follows from it; one that enters
+// them without VAT keeps its 4,92 and derives the other.
+TEST_F(PriceListRunTest, ThePriceTheWorkstationEntersIsTheOneRaised)
+{
+    struct Case {
+        bool vendConIva;
+        double valore;
+        masterdata::Arrotondamento arrotondamento;
+        double ie, ic;
+    };
+    const Case cases[] = {
+        {true, 0, masterdata::Arrotondamento::Nessuno, 4.918, 6},
+        {true, 10, masterdata::Arrotondamento::Nessuno, 5.4098, 6.6},
+        {true, 10, masterdata::Arrotondamento::CifreDecimali, 5.7377, 7},
+        {false, 0, masterdata::Arrotondamento::Nessuno, 4.92, 6.0024},
+    };
+    Riga(1, 4.92, 6);
+    for (const Case &c : cases) {
+        masterdata::ParametriListino p;
+        p.vendConIva = c.vendConIva;
+        p.valore = c.valore;
+        p.arrotondamento = c.arrotondamento;
+        p.scriviSu = 2;
+        Run(p);
+        const QString riga = QStringLiteral("SELECT %1 FROM LISTCLI WHERE COD_ART=1 AND LISTINO=2");
+        EXPECT_NEAR(Committed(riga.arg(QStringLiteral("PREZZOIC"))).toDouble(), c.ic, 1e-9)
+            << c.vendConIva << " " << c.valore;
+        EXPECT_NEAR(Committed(riga.arg(QStringLiteral("PREZZOIE"))).toDouble(), c.ie, 1e-4)
+            << c.vendConIva << " " << c.valore;
+    }
+    // A first run at 0 % on the list itself leaves the price typed as it was.
+    masterdata::ParametriListino p;
+    p.vendConIva = true;
+    Run(p);
+    EXPECT_DOUBLE_EQ(
+        Committed(QStringLiteral("SELECT PREZZOIC FROM LISTCLI WHERE COD_ART=1 AND LISTINO=1")).toDouble(),
+        6);
+}
+
 TEST_F(PriceListRunTest, AFailureRollsEveryPriceBack)
 {
     Articolo(2, QStringLiteral("A002"), QStringLiteral("Divisa ignota"));

@@ -185,6 +185,26 @@ TEST_F(ListaTest, PriceRules)
     }
 }
 
+// A sale row linked to another code of the article never prices the request over its list's row
+// for every code; one linked to the request's own code does. A list with nothing but a row linked
+// to another code still prices it.
+TEST_F(ListaTest, ARowLinkedToAnotherCodeNeverPricesTheRequestOverTheListsOwnRow)
+{
+    const struct {
+        int listino;
+        const char *codice;
+        double prezzo, atteso;
+    } casi[] = {{1, "ALTRO", 99, 8}, {1, "V-100", 7, 7}, {4, "ALTRO", 3, 3}};
+    for (const auto &c : casi) {
+        Exec(QStringLiteral("INSERT INTO LISTCLI (COD_ART, LISTINO, ID_FOR, COD_PER, COD_ALT, DIVISA, "
+                            "PREZZOIE, PREZZOIC) VALUES (100, ?, ?, 0, 500, 'EUR', ?, ?)"),
+             {c.listino, QLatin1String(c.codice), c.prezzo, c.prezzo * 1.22});
+        const orders::PrezziRiga p = orders::PrezziRichiesta(*m_dati, Impegno(), c.listino, 22,
+                                                             QStringLiteral("EUR"), orders::PrezziRiga{});
+        EXPECT_NEAR(p.unitarioIE, c.atteso, 1e-6) << c.listino << " " << c.codice;
+    }
+}
+
 TEST_F(ListaTest, ProposalAndPriceFormat)
 {
     const QDate oggi(2026, 6, 1);

@@ -81,6 +81,11 @@ TEST_F(CantiereTest, FirstRegistrationRepeatAndReload)
                     {d.serieprima})
                   .toString(),
               QStringLiteral("Rapporto nr. 7 del 02/03/2026/D"));
+    // The line carries no amount, as a delivery note's: nothing of 0,00 is posted.
+    EXPECT_EQ(Count(QStringLiteral("PRIMANOTA"),
+                    QStringLiteral("SERIEPRIMA = %1 AND IMPORTO IS NULL AND DARE IS NULL AND AVERE IS NULL")
+                        .arg(d.serieprima)),
+              1);
     EXPECT_EQ(Count(QStringLiteral("MAGAZZINO"), QStringLiteral("SERIEPRIMA = %1").arg(d.serieprima)), 1);
     EXPECT_EQ(Count(QStringLiteral("PRESENZE"), QStringLiteral("SERIEPRIMA = %1").arg(d.serieprima)), 3);
     EXPECT_EQ(Count(QStringLiteral("PRESENZE"), QStringLiteral("COD_CLI = -1")), 1);
@@ -88,7 +93,10 @@ TEST_F(CantiereTest, FirstRegistrationRepeatAndReload)
     EXPECT_GT(d.materiale.at(0).serieMag, 0);
     EXPECT_EQ(d.materiale.at(1).serieMag, 0);
     d.risorse[0].importo = 50;
+    // A report stored with a line of 0,00 loses it when registered again.
+    Exec(QStringLiteral("UPDATE PRIMANOTA SET IMPORTO = 0, DARE = 0, AVERE = 0"));
     service::RegistraCantiere(*m_dati, d);
+    EXPECT_EQ(Count(QStringLiteral("PRIMANOTA"), QStringLiteral("IMPORTO IS NULL AND DARE IS NULL")), 1);
     EXPECT_EQ(Count(QStringLiteral("PRESENZE")), 3);
     EXPECT_EQ(Count(QStringLiteral("MAGAZZINO")), 1);
     EXPECT_EQ(Count(QStringLiteral("FATTURE"), QStringLiteral("DOCUMENTO = 'CM'")), 1);
