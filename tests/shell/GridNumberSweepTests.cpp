@@ -1,7 +1,7 @@
 // Every number column of every editable grid with rows in the commands' windows, on a row not in
-// edit, reached by keys and typed into with a wrong number as its first keys: the program goes on,
-// the cell's editor holds every key typed, Return refuses the text naming the column, and Esc
-// leaves the row with the value it had.
+// edit, reached by keys and typed into with a wrong number as its first keys (a decimal column also
+// with a number past what Money holds): the program goes on, the cell's editor holds every key
+// typed, Return refuses the text naming the column, and Esc leaves the row with the value it had.
 
 #include "StartupFixture.h"
 #include "support/ActiveWindow.h"
@@ -231,6 +231,10 @@ struct Sweep {
                 // typed and dropped by Esc, never written.
                 if (!grid.isNull())
                     Type(*grid, row, column, QStringLiteral("99999999999"), *whole, *whole, where);
+                // Past what Money holds: a decimal column holds an amount, bound as the record's
+                // amount fields are.
+                if (!*whole && !grid.isNull())
+                    Type(*grid, row, column, QString(20, QLatin1Char('9')), true, true, where);
             }
         }
         if (!alive.isNull() && alive->isVisible()) {

@@ -105,7 +105,7 @@ public:
     void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override
     {
         auto *line = qobject_cast<QLineEdit *>(editor);
-        if (line != nullptr && ReadTypedNumber(line->text(), limits, Title()).Refused()) return;
+        if (line != nullptr && Read(line->text()).Refused()) return;
         QStyledItemDelegate::setModelData(editor, model, index);
     }
 
@@ -138,11 +138,22 @@ private:
             .trimmed();
     }
 
+    // The cell's number as typed; a decimal column holds an amount, bound as the record's amount
+    // fields are by what Money holds.
+    TypedNumber Read(const QString &text) const
+    {
+        TypedNumber typed = ReadTypedNumber(text, limits, Title());
+        if (!limits.whole && !typed.Refused() && !typed.empty)
+            typed.refusal = RefusalPastMoney(typed.value, Title());
+        return typed;
+    }
+
     bool Check(QLineEdit *line, QEvent *event)
     {
-        if (!ReadTypedNumber(line->text(), limits, Title()).Refused()) return true;
+        const TypedNumber typed = Read(line->text());
+        if (!typed.Refused()) return true;
         m_refusing = true;
-        Accepts(line->text(), limits, Title());
+        MessageDlg(typed.refusal, DialogType::Warning, mbOk);
         m_refusing = false;
         QPointer<QLineEdit> editor = line;
         const auto back = [editor] {
