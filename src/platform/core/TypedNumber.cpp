@@ -92,10 +92,10 @@ TypedNumber ReadTypedNumber(const QString &text, const NumberLimits &limits, con
     return result;
 }
 
-QString RefusalPastMoney(double value, const QString &caption)
+QString RefusalPastMoney(double value, const QString &caption, const QString &typed)
 {
     constexpr double kLargest = double(std::numeric_limits<qint64>::max() / Money::Scale);
     if (std::isfinite(value) && std::fabs(value) <= kLargest) return {};
     return QStringLiteral("Il valore %1 non è valido per il campo '%2': è fuori dai limiti consentiti.")
-        .arg(Shown(value), caption);
+        .arg(typed.isEmpty() ? Shown(value) : typed, caption);
 }

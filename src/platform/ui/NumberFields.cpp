@@ -114,6 +114,9 @@ protected:
     {
         auto *line = qobject_cast<QLineEdit *>(watched);
         if (line == nullptr) return QStyledItemDelegate::eventFilter(watched, event);
+        // The refusal's box has taken the focus: the view would write the cell and close the
+        // editor behind it, and the refusal would then go back to an editor no longer there.
+        if (m_refusing && event->type() == QEvent::FocusOut) return true;
         bool leaving = false;
         if (event->type() == QEvent::KeyPress) {
             const int key = static_cast<QKeyEvent *>(event)->key();
@@ -144,7 +147,7 @@ private:
     {
         TypedNumber typed = ReadTypedNumber(text, limits, Title());
         if (!limits.whole && !typed.Refused() && !typed.empty)
-            typed.refusal = RefusalPastMoney(typed.value, Title());
+            typed.refusal = RefusalPastMoney(typed.value, Title(), text.trimmed());
         return typed;
     }
 
@@ -152,17 +155,18 @@ private:
     {
         const TypedNumber typed = Read(line->text());
         if (!typed.Refused()) return true;
+        const QPointer<QLineEdit> editor = line;
+        const QEvent::Type type = event->type();
         m_refusing = true;
         MessageDlg(typed.refusal, DialogType::Warning, mbOk);
         m_refusing = false;
-        QPointer<QLineEdit> editor = line;
         const auto back = [editor] {
             if (editor.isNull()) return;
             editor->setFocus(Qt::OtherFocusReason);
             editor->selectAll();
         };
         back();
-        if (event->type() == QEvent::FocusOut) QTimer::singleShot(0, line, back);
+        if (type == QEvent::FocusOut && !editor.isNull()) QTimer::singleShot(0, editor, back);
         return false;
     }
 
