@@ -56,7 +56,9 @@ TEST(NumberFieldsTest, ATypedNumberIsReadAsTypedOrRefused)
             ReadTypedNumber(QString::fromUtf8(c.typed), c.limits, QStringLiteral("Val.%"));
         EXPECT_TRUE(read.refusal.contains(QString::fromUtf8(c.refusal))) << read.refusal.toStdString();
         EXPECT_EQ(read.Refused(), *c.refusal != '\0');
-        if (!read.Refused()) EXPECT_DOUBLE_EQ(read.value, c.value);
+        if (!read.Refused()) {
+            EXPECT_DOUBLE_EQ(read.value, c.value);
+        }
     }
     EXPECT_TRUE(ReadTypedNumber(QStringLiteral("  "), NumberLimits::Integer(), QString()).empty);
 }
