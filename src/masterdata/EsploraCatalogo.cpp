@@ -4,6 +4,7 @@
 #include "platform/db/Avanti.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
+#include "platform/db/SearchText.h"
 
 #include <QDate>
 #include <QSqlQuery>
@@ -90,7 +91,8 @@ EsitoRicerca PreparaRicerca(db::Query &articoli, db::Database &local, const Rice
         }
     }
     const QString testo = ricerca.testo.trimmed();
-    if (!testo.isEmpty()) where += QStringLiteral(" and a.descriz like :Testo");
+    if (!testo.isEmpty())
+        where += QStringLiteral(" and a.descriz like ") + db::SearchParam(QStringLiteral("Testo"));
     sql[2] = where;
     sql[3] = ricerca.perCodice ? QStringLiteral("order by id_art") : QStringLiteral("order by descriz");
     articoli.SetSQL(sql);

@@ -4,6 +4,7 @@
 #include "app/Promozioni.h"
 #include "app/Settings.h"
 #include "platform/core/Mask.h"
+#include "platform/core/Money.h"
 #include "platform/db/Avanti.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
@@ -224,8 +225,14 @@ ColonneEtichetta ListaEtichette::Calcola(const RigaLista &riga, const LayoutEtic
         c.listino = p.value(QStringLiteral("LIS")).toInt();
         c.tipoLis = QStringLiteral("L") + QString::number(c.listino);
     }
-    // Without a second currency, or with no rate, there is no second price to show.
-    if (m_cambio2 != 0) c.prezzo2 = c.prezzo1 / m_cambio2;
+    // Without a second currency, or with no rate, there is no second price to show. The price is
+    // divided as an amount (1.234,50 / 0,8 is 1.543,125, not the double just below it) and shown
+    // to the currency's decimals, halves away from zero.
+    std::optional<double> quoziente2;
+    if (m_cambio2 != 0) {
+        quoziente2 = (Money::FromDouble(c.prezzo1) / m_cambio2).ToDouble();
+        c.prezzo2 = RoundHalfAwayFromZero(*quoziente2, m_decimali2);
+    }
     const double formato = riga.formato != 0 ? riga.formato : 1;
     c.riferimento =
         m_simbolo + QStringLiteral(" ") + FormatFloat(mascheraPrezzo, riga.rapporto * c.prezzo1 / formato);
@@ -235,7 +242,7 @@ ColonneEtichetta ListaEtichette::Calcola(const RigaLista &riga, const LayoutEtic
             m_decimali2 > 0 ? QStringLiteral("###,###,##0.") + QString(m_decimali2, QLatin1Char('0'))
                             : QStringLiteral("###,###,##0");
         c.riferimento += QStringLiteral(" / ") + m_simbolo2 + QStringLiteral(" ") +
-                         FormatFloat(maschera2, riga.rapporto * *c.prezzo2 / formato);
+                         FormatFloat(maschera2, riga.rapporto * *quoziente2 / formato);
     }
     c.plu = CodiceBarre(riga.codice, QStringLiteral("PLU"));
     if (!riga.codEcr.isEmpty()) {

@@ -46,6 +46,12 @@ QLineEdit *CampoData(QWidget *parent)
     return campo;
 }
 
+QString DataStampata(const QLineEdit &campo)
+{
+    const QString testo = campo.text();
+    return QString(testo).remove(QLatin1Char('/')).trimmed().isEmpty() ? QString() : testo;
+}
+
 void EntraInData(QLineEdit *data)
 {
     data->setFocus();

@@ -27,6 +27,9 @@ Periodo CalcolaPeriodo(bool soloPeriodo, const QString &dal, const QString &al);
 
 // A date field as every window has it: day, month and the year's four digits in a mask.
 QLineEdit *CampoData(QWidget *parent);
+// A date field's text as a printout shows it: nothing for a field left empty, whose text is just
+// the mask's separators ("//").
+QString DataStampata(const QLineEdit &campo);
 
 // The check of a period's two fields when the user confirms it. A field that holds no date shows
 // "'<text>' non è una data valida", a start after the end "Data maggiore di fine periodo."; the

@@ -3,6 +3,7 @@
 #include "app/Dati.h"
 #include "platform/db/Avanti.h"
 #include "platform/db/Database.h"
+#include "platform/db/SearchText.h"
 #include "platform/ui/Guarded.h"
 #include "platform/ui/Layout.h"
 
@@ -23,9 +24,10 @@ constexpr int kAltezzaRisultato = 260;
 QString FiltroModello(const QString &testo, QVariantList &valori)
 {
     valori = {testo};
+    const QString modello = db::SearchParam(QStringLiteral("modello"));
     if (testo.contains(QLatin1Char('%')) || testo.contains(QLatin1Char('_')))
-        return QStringLiteral("p.MODELLO LIKE ?");
-    return QStringLiteral("p.MODELLO STARTING WITH ?");
+        return QStringLiteral("p.MODELLO LIKE ") + modello;
+    return QStringLiteral("p.MODELLO STARTING WITH ") + modello;
 }
 
 TRicProd::TRicProd(QWidget *owner) : QDialog(owner)

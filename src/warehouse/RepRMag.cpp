@@ -10,6 +10,7 @@
 #include "platform/report/Elements.h"
 #include "platform/report/Report.h"
 #include "printing/Openers.h"
+#include "printing/Periodo.h"
 #include "warehouse/Magazzino.h"
 
 #include <QLineEdit>
@@ -36,9 +37,10 @@ void Completa(rep::Report &report, TRMagazzino &finestra, const QString &titolo,
     report.SetPrintIfEmpty(false);
     const double larghezza = report.Page().BodyWidth();
     rep::Band &titoloBand = report.AddBand(rep::BandKind::Title, 7);
-    auto &periodo = titoloBand.Add<rep::Label>(QStringLiteral("Periodo"), 0, 1, larghezza, kLine,
-                                               QStringLiteral("Dal ") + finestra.MaskEdit1->text() +
-                                                   QStringLiteral(" al ") + finestra.MaskEdit2->text());
+    auto &periodo =
+        titoloBand.Add<rep::Label>(QStringLiteral("Periodo"), 0, 1, larghezza, kLine,
+                                   QStringLiteral("Dal ") + printing::DataStampata(*finestra.MaskEdit1) +
+                                       QStringLiteral(" al ") + printing::DataStampata(*finestra.MaskEdit2));
     periodo.SetAlignment(rep::Align::Center);
     report.Get<rep::Label>(QStringLiteral("Titolo")).SetText(titolo);
 

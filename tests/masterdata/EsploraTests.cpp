@@ -200,6 +200,9 @@ TEST_F(EsploraTest, SearchesCombineNodeAndBoundText)
          {QStringLiteral("F01")}},
         {"a quote is data", {false, -1, QStringLiteral("dell'idr"), false}, {QStringLiteral("F03")}},
         {"a quote alone finds nothing else", {false, -1, QStringLiteral("' or 1=1 --"), false}, {}},
+        // The description holds 40 characters: a pattern of more finds nothing, never refused.
+        {"a text as long as the description", {false, -1, QString(40, QLatin1Char('M')), false}, {}},
+        {"a text longer than the description", {false, -1, QString(200, QLatin1Char('M')), false}, {}},
         {"a typed % is still a wildcard",
          {false, -1, QStringLiteral("Mar%carp"), false},
          {QStringLiteral("F01")}},

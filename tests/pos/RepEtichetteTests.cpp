@@ -239,6 +239,28 @@ TEST_F(RepEtichetteTest, LongCodesAndFourDigitPricesPrintWholeAndApart)
     }
 }
 
+// The poster's price in the second currency is the price divided as an amount and rounded to the
+// cent halves away from zero: 2,01 / 1,2 = 1,675 prints 1,68, although the quotient of the two
+// doubles lies just below the half.
+TEST_F(RepEtichetteTest, ThePostersSecondCurrencyPriceRoundsItsHalfCentAwayFromZero)
+{
+    Exec(QStringLiteral("UPDATE DIVISE SET CAMBIO = 1.2 WHERE DIV = 'USD'"));
+    Exec(QStringLiteral("UPDATE LISTCLI SET PREZZOIC = 2.01 WHERE COD_ART = 104"));
+    pos::ListaEtichette lista(*m_dati, kLunedi);
+    lista.Svuota();
+    lista.Elabora(104, 1);
+    pos::FormatoEtichetta formato = Formato(QStringLiteral("Locandina"), 1, 190);
+    formato.larghezzaPagina = 297;
+    formato.altezzaPagina = 210;
+    QObject proprietario;
+    const auto report =
+        pos::CreaReportEtichette(&proprietario, formato, lista, m_layout, {true, true, false}, {});
+    ASSERT_NE(report, nullptr);
+    const QString testo = TestoPdf(rep::Prepare(report->QuickRep1));
+    EXPECT_TRUE(testo.contains(QStringLiteral("1,68"))) << testo.toStdString();
+    EXPECT_FALSE(testo.contains(QStringLiteral("1,67"))) << testo.toStdString();
+}
+
 TEST_F(RepEtichetteTest, LabelOfTheSecondRowThirdColumnLiesAtMarginsPlusOffsets)
 {
     pos::ListaEtichette lista(*m_dati, kLunedi);

@@ -18,7 +18,9 @@
 #include <QFile>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -84,13 +86,37 @@ TEST_F(SchedeTest, ModelEnteredFromThePickerIsItsChoice)
     EXPECT_EQ(picker->ModelloScelto, QStringLiteral("XR1000"));
 }
 
-TEST(FiltroModello, TypedTextIsBoundAndWildcardsMakeAPattern)
+// "&Trova" lists the models starting with the text typed, or matching it as a pattern when it holds
+// a wildcard; a text longer than the model's column (12) finds nothing, with no message.
+TEST_F(SchedeTest, TheModelSearchListsByPrefixOrPatternAndNothingForATextPastTheColumn)
 {
-    QVariantList valori;
-    EXPECT_EQ(FiltroModello(QStringLiteral("XR'1"), valori), QStringLiteral("p.MODELLO STARTING WITH ?"));
-    EXPECT_EQ(valori, QVariantList{QStringLiteral("XR'1")});
-    EXPECT_EQ(FiltroModello(QStringLiteral("X%1"), valori), QStringLiteral("p.MODELLO LIKE ?"));
-    EXPECT_EQ(FiltroModello(QStringLiteral("X_1"), valori), QStringLiteral("p.MODELLO LIKE ?"));
+    for (const char *modello : {"XR1000", "XR2000", "YT1000"})
+        Exec(QStringLiteral("INSERT INTO PRODFINITI (MODELLO, MARCA) VALUES ('%1', 'Philips')")
+                 .arg(QString::fromLatin1(modello)));
+    ui::DialogScript avvisi; // no code tables in this installation
+    TRicProd picker(nullptr);
+    picker.show();
+    const struct {
+        const char *testo;
+        int righe;
+    } casi[] = {{"XR", 2},
+                {"X'R", 0},
+                {"%1000", 2},
+                {"_R_000", 2},
+                {"XR1000000000", 0},
+                {"XR10000000000", 0},
+                {"XR1000000000000000000000000000000000000000", 0}};
+    for (const auto &caso : casi) {
+        SCOPED_TRACE(caso.testo);
+        ui::DialogScript script;
+        picker.Edit1->setFocus();
+        picker.Edit1->selectAll();
+        QTest::keyClicks(picker.Edit1, QString::fromLatin1(caso.testo));
+        QTest::keyClick(picker.Edit1, Qt::Key_Return);
+        EXPECT_EQ(picker.DBGrid1->rowCount(), caso.righe);
+        EXPECT_EQ(script.Texts(), QStringList());
+        EXPECT_TRUE(picker.isVisible());
+    }
 }
 
 // A picture chosen with "Sfoglia": shown fitted to 430 x 215, or the loading error when Qt cannot

@@ -1,7 +1,8 @@
 // Every number column of every editable grid with rows in the commands' windows, on a row not in
-// edit, reached by keys and typed into with a wrong number as its first keys: the program goes on,
-// the cell's editor holds every key typed, Return refuses the text naming the column, and Esc
-// leaves the row with the value it had.
+// edit, reached by keys and typed into with a wrong number as its first keys (a decimal column also
+// with a number past what Money holds): the program goes on, the cell's editor holds every key
+// typed, Return refuses the text naming the column, the editor holds the keys again once the
+// refusal is closed (a real message box on the repair card), and Esc leaves the row as it was.
 
 #include "StartupFixture.h"
 #include "support/ActiveWindow.h"
@@ -18,14 +19,18 @@
 #include "shell/Main.h"
 #include "shell/Subsystems.h"
 
+#include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPointer>
+#include <QScopedValueRollback>
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -80,8 +85,45 @@ bool InEdit(const QAbstractItemView &view)
            (dataset->State() == db::DataSetState::Edit || dataset->State() == db::DataSetState::Insert);
 }
 
+// The message boxes as the program shows them, not scripted: each is recorded, takes the keyboard
+// from the cell's editor as on screen (a view closes an editor that loses it to another window),
+// and is answered "No" where it asks, else closed by Return. The command windows are swept under
+// a script of their own, which answers every box; the repair card, opened apart, shows real ones.
+class RealBoxes {
+public:
+    RealBoxes()
+    {
+        m_timer.setInterval(0);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { Answer(); });
+        m_timer.start();
+    }
+
+    const QStringList &Texts() const { return m_texts; }
+
+private:
+    void Answer()
+    {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (box == nullptr || m_answering) return;
+        const QScopedValueRollback<bool> answering(m_answering, true);
+        m_texts << box->text();
+        test::Activated(box);
+        QApplication::processEvents();
+        if (QAbstractButton *no = box->button(QMessageBox::No))
+            no->click();
+        else
+            QTest::keyClick(box, Qt::Key_Return);
+    }
+
+    QTimer m_timer;
+    QStringList m_texts;
+    bool m_answering = false;
+};
+
 struct Sweep {
     QStringList reached, faults, skipped, droppedAtKey;
+    // Whether refusals are shown in real message boxes (outside the command windows' own script).
+    bool realBoxes = false;
 
     // Moves to the cell by Right and Left; false when the keys never
     // get there (a column the grid's own keys skip).
@@ -136,9 +178,17 @@ struct Sweep {
             skipped << at + QStringLiteral(": the cell was in edit already");
             return;
         }
-        ui::DialogScript script; // a refusal has one button; any question is answered "No"
-        for (int i = 0; i < 4; ++i)
-            script.Answer(ui::mrNo);
+        // A refusal has one button; any question is answered "No".
+        std::optional<RealBoxes> boxes;
+        std::optional<ui::DialogScript> script;
+        if (realBoxes) {
+            boxes.emplace();
+        } else {
+            script.emplace();
+            for (int i = 0; i < 4; ++i)
+                script->Answer(ui::mrNo);
+        }
+        const auto shownTexts = [&] { return boxes ? boxes->Texts() : script->Texts(); };
         try {
             for (const QChar key : keys) {
                 QWidget *focus = QApplication::focusWidget();
@@ -168,15 +218,25 @@ struct Sweep {
             if (enter && !dropped) {
                 QTest::keyClick(editor, Qt::Key_Return);
                 QApplication::processEvents();
+                if (alive.isNull()) {
+                    faults << at + QStringLiteral(": the window closed after Return");
+                    return;
+                }
                 const QString title = Title(*alive, column);
-                const bool named = !script.Shown().empty() && script.Shown().front().text.contains(title);
-                if (refused && script.Shown().empty())
+                const QStringList shown = shownTexts();
+                const bool named = !shown.empty() && shown.front().contains(title);
+                if (refused && shown.empty())
                     faults << at + QStringLiteral(": taken without a message");
                 else if (refused && !named)
                     faults << at + QStringLiteral(": refused without naming '") + title +
-                                  QStringLiteral("': ") + script.Shown().front().text;
-                else if (!refused && !script.Shown().empty())
-                    faults << at + QStringLiteral(": ") + script.Shown().front().text;
+                                  QStringLiteral("': ") + shown.front();
+                else if (!refused && !shown.empty())
+                    faults << at + QStringLiteral(": ") + shown.front();
+                // The refusal's box gave the keyboard back to the editor, which holds what was typed.
+                auto *back = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+                if (refused && (back == nullptr || !alive->isAncestorOf(back) || back->text() != keys))
+                    faults << at +
+                                  QStringLiteral(": after the refusal the keys are not in the cell's editor");
             }
             if (!alive.isNull()) Escape(*alive);
         } catch (const ui::ScriptError &error) {
@@ -231,6 +291,10 @@ struct Sweep {
                 // typed and dropped by Esc, never written.
                 if (!grid.isNull())
                     Type(*grid, row, column, QStringLiteral("99999999999"), *whole, *whole, where);
+                // Past what Money holds: a decimal column holds an amount, bound as the record's
+                // amount fields are.
+                if (!*whole && !grid.isNull())
+                    Type(*grid, row, column, QString(20, QLatin1Char('9')), true, true, where);
             }
         }
         if (!alive.isNull() && alive->isVisible()) {
@@ -263,6 +327,7 @@ TEST_F(StartupTest, AGridNumberColumnKeepsItsFirstKeysAndRefusesAWrongNumberByIt
             Dati->Database1->SelectValue(QStringLiteral("SELECT MIN(SERIEPRIMA) FROM SCHEDE")).toInt();
         ASSERT_GT(scheda->Serieprima, 0);
         scheda->show();
+        sweep.realBoxes = true;
         sweep.Scan(*scheda);
     }
     sweep.reached.removeDuplicates();

@@ -44,14 +44,15 @@ bool ServerRefusal(const QString &text)
     return false;
 }
 
-// The program's own refusal of a text past its column: it tells the longest text the field takes
-// and the window stays for the next try (the article picker's one field searches several columns,
-// none of which it names; a code look-up refuses a code longer than any code can be).
-bool LengthRefusal(const QString &text)
+// The article picker's own refusal of a text past its column: its one field searches several
+// columns, none of which it names, so it tells the longest text the field takes and stays for the
+// next try. A code look-up has no such refusal: a code longer than its column cannot exist, so it
+// is not found, as any other code that does not exist.
+bool PickerLengthRefusal(const QLineEdit &edit, const QString &text)
 {
     static const QRegularExpression longest(
         QStringLiteral("^Un testo è troppo lungo per il suo campo: al massimo \\d+ caratteri\\.$"));
-    return longest.match(text).hasMatch();
+    return edit.window()->inherits("TRArticoli") && longest.match(text).hasMatch();
 }
 
 // A text field of its own a user can type into: not a number, a date or a grid's cell editor.
@@ -93,7 +94,7 @@ struct Sweep {
             asked << where + QStringLiteral(": ") + QString::fromUtf8(error.what());
         }
         for (const ui::ShownDialog &shown : script.Shown())
-            if (ServerRefusal(shown.text) && !LengthRefusal(shown.text))
+            if (ServerRefusal(shown.text) && (edit.isNull() || !PickerLengthRefusal(*edit, shown.text)))
                 faults << where + QStringLiteral(": ") + shown.text;
     }
 

@@ -351,6 +351,27 @@ TEST_F(RicercaMagazzinoTest, ReportsPrintTheListOfTheirSearchWindow)
                                                                    << analitico.toStdString();
 
     EXPECT_FALSE(analitico.contains(QStringLiteral("LOT1A")));
+    // The period the two date fields hold, also when every movement was searched; a field left
+    // empty prints nothing, never its mask's separators.
+    const struct {
+        const char *dal, *al, *riga;
+    } periodi[] = {
+        {"01/03/2026", "31/03/2026", "Dal 01/03/2026 al 31/03/2026"},
+        {"", "31/03/2026", "Dal  al 31/03/2026"},
+        {"", "", "Dal  al "},
+    };
+    for (const auto &periodo : periodi) {
+        form->MaskEdit1->setText(QString::fromLatin1(periodo.dal));
+        form->MaskEdit2->setText(QString::fromLatin1(periodo.al));
+        app::ReportContext context;
+        context.owner = form;
+        const app::ReportJob job = app::OpenReport(77, context);
+        ASSERT_NE(job.report, nullptr);
+        QStringList righe;
+        for (const rep::DrawOp &op : rep::Prepare(*job.report).pages.front().ops)
+            if (op.kind == rep::OpKind::Text && op.text.startsWith(QLatin1String("Dal"))) righe << op.text;
+        EXPECT_EQ(righe, QStringList{QString::fromLatin1(periodo.riga)});
+    }
     // With "Dettaglio" shown, each movement's batch rows follow it.
     form->show();
     form->Edit2->setVisible(true);

@@ -1,6 +1,7 @@
 #include "platform/core/TypedNumber.h"
 
 #include "platform/core/DecimalText.h"
+#include "platform/core/Money.h"
 
 #include <cmath>
 
@@ -89,4 +90,12 @@ TypedNumber ReadTypedNumber(const QString &text, const NumberLimits &limits, con
     }
     result.value = *value;
     return result;
+}
+
+QString RefusalPastMoney(double value, const QString &caption, const QString &typed)
+{
+    constexpr double kLargest = double(std::numeric_limits<qint64>::max() / Money::Scale);
+    if (std::isfinite(value) && std::fabs(value) <= kLargest) return {};
+    return QStringLiteral("Il valore %1 non è valido per il campo '%2': è fuori dai limiti consentiti.")
+        .arg(typed.isEmpty() ? Shown(value) : typed, caption);
 }

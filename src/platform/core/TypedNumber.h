@@ -39,3 +39,9 @@ struct TypedNumber {
 // the one typed. A whole-number field refuses a fraction or text, and every field what its limits
 // cannot hold.
 TypedNumber ReadTypedNumber(const QString &text, const NumberLimits &limits, const QString &caption);
+
+// The refusal of a number past what Money holds, naming the field by `caption` and the number as
+// `typed` (as written from the value when empty); empty when Money holds it. Amounts are read and
+// summed as Money everywhere, so a decimal field or grid column refuses such a number before it is
+// stored, where every window and report reading it would fail.
+QString RefusalPastMoney(double value, const QString &caption, const QString &typed = {});

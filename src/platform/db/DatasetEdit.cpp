@@ -2,7 +2,7 @@
 
 #include "platform/core/Italian.h"
 #include "platform/core/Mask.h"
-#include "platform/core/Money.h"
+#include "platform/core/TypedNumber.h"
 #include "platform/db/Database.h"
 #include "platform/db/DatasetInternal.h"
 
@@ -13,7 +13,6 @@
 #include <QStringDecoder>
 
 #include <cmath>
-#include <limits>
 #include <optional>
 
 namespace db {
@@ -21,12 +20,6 @@ namespace db {
 using namespace detail;
 
 namespace {
-
-bool FitsMoney(double value)
-{
-    constexpr double kLargest = double(std::numeric_limits<qint64>::max() / Money::Scale);
-    return std::isfinite(value) && std::fabs(value) <= kLargest;
-}
 
 // A duplicate key's message with the fields' labels in place of the server's column names.
 QString DuplicateWithLabels(const Dataset &dataset, const Error &error)
@@ -74,11 +67,10 @@ void Dataset::StoreValue(Field &field, const QVariant &value)
     if (field.OnValidate) field.OnValidate(field, converted);
     // An amount is read and summed as Money everywhere: a value Money cannot hold would be stored,
     // and then fail every window and report that reads it.
-    if (!converted.isNull() && IsFloatType(field.m_type) && !FitsMoney(converted.toDouble()))
-        throw Error(
-            QStringLiteral("Il valore %1 non è valido per il campo '%2': è fuori dai limiti consentiti.")
-                .arg(ItalianNumber(converted.toDouble()), field.DisplayLabel()),
-            ServerFault::OutOfRange);
+    if (!converted.isNull() && IsFloatType(field.m_type))
+        if (const QString refusal = RefusalPastMoney(converted.toDouble(), field.DisplayLabel());
+            !refusal.isEmpty())
+            throw Error(refusal, ServerFault::OutOfRange);
     m_editBuffer[field.m_index] = converted;
     m_assigned[field.m_index] = true;
     m_modified = true;

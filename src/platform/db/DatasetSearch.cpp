@@ -39,6 +39,20 @@ double NumberOf(const QVariant &value)
     }
 }
 
+// Whether a text searched for is longer than its field: no row can hold it, so nothing is found,
+// as for any other value that no row has (the server would refuse to compare it).
+bool LongerThanItsField(const QList<const Field *> &fields, const QVariantList &values)
+{
+    for (int i = 0; i < fields.size(); ++i) {
+        const Field &field = *fields[i];
+        const QVariant &value = values.value(i);
+        if (IsTextType(field.DataType()) && field.Size() > 0 && value.typeId() == QMetaType::QString &&
+            value.toString().size() > field.Size())
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 int Dataset::FindRow(const QStringList &fields, const QVariantList &values, LocateOptions options, int from,
@@ -110,6 +124,7 @@ bool Dataset::Locate(const QString &keyFields, const QVariantList &values, Locat
     SearchFields &cached = FieldList(keyFields);
     const bool onServer = SearchesOnServer(cached, options);
     const SearchFields search = cached; // a copy: reading rows may forget the plans
+    if (LongerThanItsField(search.fields, values)) return false;
     int row;
     if (onServer) {
         row = FindRow(search.fields, values, options, 0, false);
@@ -135,6 +150,7 @@ QVariant Dataset::Lookup(const QString &keyFields, const QVariantList &values, c
 {
     if (!Active()) return QVariant();
     const QStringList fields = SplitFields(keyFields);
+    if (LongerThanItsField(FieldList(keyFields).fields, values)) return QVariant();
     const QStringList results = SplitFields(resultFields);
     QList<int> resultIndexes;
     for (const QString &name : results)
@@ -487,9 +503,16 @@ std::shared_ptr<QSqlQuery> Dataset::ExecSearch(const std::shared_ptr<QSqlQuery> 
 {
     for (int i = 0; i < params.size(); ++i)
         query->bindValue(i, params.at(i));
-    if (!query->exec()) throw ServerError(query->lastError());
-    if (!query->next()) {
-        if (query->lastError().isValid()) throw ServerError(query->lastError());
+    const bool found = query->exec() && query->next();
+    if (!found && query->lastError().isValid()) {
+        const Error error = ServerError(query->lastError());
+        query->finish();
+        // A value longer than its column (of a field whose length the dataset does not know),
+        // refused as the search runs or fetches, can be no row's: nothing is found.
+        if (error.Fault() == ServerFault::TooLong) return nullptr;
+        throw error;
+    }
+    if (!found) {
         query->finish();
         return nullptr;
     }

@@ -58,15 +58,19 @@ QList<KeyLookup::Row> KeyLookup::Read(Statement &statement, const std::function<
         query->bindValue(i, value);
     for (int i = 0; i < m_conditionValues.size(); ++i)
         query->bindValue(keyMarkers + i, m_conditionValues.at(i));
-    if (!query->exec()) {
-        const QString message = db::SqlErrorText(query->lastError());
-        query.reset();
-        throw db::Error(message);
-    }
     QList<Row> rows;
-    // The rows wanted, and no fetch more: the statement asks for no more than that anyway.
-    while (rows.size() < limit && db::Avanti(*query))
-        rows.append({query->value(0), query->value(1)});
+    try {
+        if (!query->exec()) throw db::ServerError(query->lastError());
+        // The rows wanted, and no fetch more: the statement asks for no more than that anyway.
+        while (rows.size() < limit && db::Avanti(*query))
+            rows.append({query->value(0), query->value(1)});
+    } catch (const db::Error &error) {
+        query.reset();
+        // A value longer than its column (the server refuses it as it runs or fetches) can be no
+        // row's: nothing is found, as for any other code that does not exist.
+        if (error.Fault() == db::ServerFault::TooLong) return {};
+        throw;
+    }
     query->finish();
     return rows;
 }

@@ -105,7 +105,7 @@ public:
     void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override
     {
         auto *line = qobject_cast<QLineEdit *>(editor);
-        if (line != nullptr && ReadTypedNumber(line->text(), limits, Title()).Refused()) return;
+        if (line != nullptr && Read(line->text()).Refused()) return;
         QStyledItemDelegate::setModelData(editor, model, index);
     }
 
@@ -114,6 +114,9 @@ protected:
     {
         auto *line = qobject_cast<QLineEdit *>(watched);
         if (line == nullptr) return QStyledItemDelegate::eventFilter(watched, event);
+        // The refusal's box has taken the focus: the view would write the cell and close the
+        // editor behind it, and the refusal would then go back to an editor no longer there.
+        if (m_refusing && event->type() == QEvent::FocusOut) return true;
         bool leaving = false;
         if (event->type() == QEvent::KeyPress) {
             const int key = static_cast<QKeyEvent *>(event)->key();
@@ -138,20 +141,32 @@ private:
             .trimmed();
     }
 
+    // The cell's number as typed; a decimal column holds an amount, bound as the record's amount
+    // fields are by what Money holds.
+    TypedNumber Read(const QString &text) const
+    {
+        TypedNumber typed = ReadTypedNumber(text, limits, Title());
+        if (!limits.whole && !typed.Refused() && !typed.empty)
+            typed.refusal = RefusalPastMoney(typed.value, Title(), text.trimmed());
+        return typed;
+    }
+
     bool Check(QLineEdit *line, QEvent *event)
     {
-        if (!ReadTypedNumber(line->text(), limits, Title()).Refused()) return true;
+        const TypedNumber typed = Read(line->text());
+        if (!typed.Refused()) return true;
+        const QPointer<QLineEdit> editor = line;
+        const QEvent::Type type = event->type();
         m_refusing = true;
-        Accepts(line->text(), limits, Title());
+        MessageDlg(typed.refusal, DialogType::Warning, mbOk);
         m_refusing = false;
-        QPointer<QLineEdit> editor = line;
         const auto back = [editor] {
             if (editor.isNull()) return;
             editor->setFocus(Qt::OtherFocusReason);
             editor->selectAll();
         };
         back();
-        if (event->type() == QEvent::FocusOut) QTimer::singleShot(0, line, back);
+        if (type == QEvent::FocusOut && !editor.isNull()) QTimer::singleShot(0, editor, back);
         return false;
     }
 

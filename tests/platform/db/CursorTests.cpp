@@ -65,6 +65,10 @@ TEST_P(CursorTest, LocateReadsOnlyTheRowFoundOnIndexedFields)
         {"NOME", QStringLiteral("Nome 0432"), true, 4320, true},
         {"COD", 99999, false, 0, true},
         {"CITTA", QStringLiteral("Citta 3000"), false, 3000, false},
+        // Longer than the column: no row can hold it, on the server or among the rows read.
+        {"NOME", QStringLiteral("Nome 04321").leftJustified(31, QLatin1Char('0')), false, 0, true},
+        {"NOME", QStringLiteral("Nome 0432").leftJustified(31, QLatin1Char('0')), true, 0, true},
+        {"CITTA", QStringLiteral("Citta 3000").leftJustified(21, QLatin1Char('0')), false, 0, false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.fields) + " = " + c.value.toString().toStdString());
@@ -81,6 +85,9 @@ TEST_P(CursorTest, LocateReadsOnlyTheRowFoundOnIndexedFields)
             EXPECT_LE(table.FetchedCount(), before + 1);
         } else {
             EXPECT_GE(table.FetchedCount(), c.expected);
+        }
+        if (c.expected == 0 && !c.partial) {
+            EXPECT_TRUE(table.Lookup(QString::fromLatin1(c.fields), c.value, QStringLiteral("COD")).isNull());
         }
     }
 }

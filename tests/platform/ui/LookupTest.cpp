@@ -160,6 +160,10 @@ TEST_F(LookupTest, CodeFieldResolvesCodesOnTheServer)
         {"B", "B-UNICO", "Articolo unico", ""},                     // the one code with this prefix
         {"A00001", "A000015", "Articolo 15", ""},                   // several: the search form chose
         {"Z9", "A000015", "Articolo 15", "Codice non trovato: Z9"}, // unknown: the old code stays
+        // Longer than the code's column (20), then than the description's (40): no code can be it.
+        {"A0000150000000000000000", "A000015", "Articolo 15", "Codice non trovato: A0000150000000000000000"},
+        {"A00001500000000000000000000000000000000000000", "A000015", "Articolo 15",
+         "Codice non trovato: A00001500000000000000000000000000000000000000"},
         {"A000001 ", "A000001", "Articolo 1", ""},
     };
     for (const auto &c : cases) {

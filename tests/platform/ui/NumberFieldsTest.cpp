@@ -10,9 +10,12 @@
 #include <QDialog>
 #include <QFormLayout>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -53,7 +56,9 @@ TEST(NumberFieldsTest, ATypedNumberIsReadAsTypedOrRefused)
             ReadTypedNumber(QString::fromUtf8(c.typed), c.limits, QStringLiteral("Val.%"));
         EXPECT_TRUE(read.refusal.contains(QString::fromUtf8(c.refusal))) << read.refusal.toStdString();
         EXPECT_EQ(read.Refused(), *c.refusal != '\0');
-        if (!read.Refused()) EXPECT_DOUBLE_EQ(read.value, c.value);
+        if (!read.Refused()) {
+            EXPECT_DOUBLE_EQ(read.value, c.value);
+        }
     }
     EXPECT_TRUE(ReadTypedNumber(QStringLiteral("  "), NumberLimits::Integer(), QString()).empty);
 }
@@ -234,6 +239,47 @@ TEST(NumberFieldsTest, AGridCellTypedIntoWhileNotInEditKeepsEveryKey)
         }
         EXPECT_EQ(grid.item(0, 1)->text(), c.stored);
     }
+}
+
+// A refusal in a real message box, as the program shows it: the box takes the focus from the cell's
+// editor, and the view would write the cell and close the editor behind the box, which ended the
+// program once the box was closed. The editor stays with what was typed, and the cell keeps its value.
+TEST(NumberFieldsTest, ARefusalInAMessageBoxKeepsTheCellsEditorBehindIt)
+{
+    QTableWidget grid(1, 2);
+    grid.setHorizontalHeaderLabels({QStringLiteral("Descrizione"), QStringLiteral("Qt.")});
+    grid.setItem(0, 0, new QTableWidgetItem(QStringLiteral("Vite")));
+    grid.setItem(0, 1, new QTableWidgetItem(QStringLiteral("1")));
+    ui::NumberColumn(&grid, 1, NumberLimits::Integer());
+    grid.show();
+    ASSERT_TRUE(test::Activated(&grid));
+    grid.setFocus();
+    grid.setCurrentCell(0, 0);
+    QTest::keyClick(&grid, Qt::Key_Right);
+    for (const QChar key : QStringLiteral("2,5")) {
+        QTest::keyClicks(QApplication::focusWidget(), QString(key));
+        QApplication::processEvents();
+    }
+    const QPointer<QLineEdit> editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+    ASSERT_FALSE(editor.isNull());
+    QString shown;
+    bool boxActive = false;
+    QTimer::singleShot(0, [&] {
+        QWidget *box = QApplication::activeModalWidget();
+        ASSERT_NE(box, nullptr);
+        boxActive = test::Activated(box);
+        QApplication::processEvents(); // the editor loses the focus to the box
+        if (auto *message = qobject_cast<QMessageBox *>(box)) shown = message->text();
+        QTest::keyClick(box, Qt::Key_Return);
+    });
+    QTest::keyClick(editor, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_TRUE(boxActive);
+    EXPECT_TRUE(shown.contains(QStringLiteral("'Qt.'"))) << shown.toStdString();
+    ASSERT_FALSE(editor.isNull());
+    EXPECT_EQ(editor->text(), QStringLiteral("2,5"));
+    EXPECT_TRUE(editor->hasFocus());
+    EXPECT_EQ(grid.item(0, 1)->text(), QStringLiteral("1"));
 }
 
 } // namespace
