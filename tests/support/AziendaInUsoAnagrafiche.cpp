@@ -271,7 +271,7 @@ void Articoli(Costruzione &c)
             c.Exec(
                 QStringLiteral(
                     "INSERT INTO LISTCLI (Cod_Art, Listino, Id_For, Cod_Per, Divisa, PrezzoIC, "
-                    "PrezzoIE, Sconto1, Sconto2, Provv, NxM, QntOmaggio, UltVar) VALUES (?, ?, 0, 0, "
+                    "PrezzoIE, Sconto1, Sconto2, Provv, NxM, QntOmaggio, UltVar) VALUES (?, ?, '', 0, "
                     "'EUR', ?, ?, 0, 0, 0, 0, 0, ?)"),
                 {codArt, listino, prezzo, std::round(prezzo / iva * 10000) / 10000, Istante(c.Giorno(45))});
         }
@@ -279,7 +279,7 @@ void Articoli(Costruzione &c)
         if (!a.plu.isEmpty())
             c.Exec(QStringLiteral(
                        "INSERT INTO LISTCLI (Cod_Art, Listino, Id_For, Cod_Per, Divisa, PrezzoIC, "
-                       "PrezzoIE, Sconto1, Sconto2, Provv, NxM, QntOmaggio, UltVar) VALUES (?, 1, 0, ?, "
+                       "PrezzoIE, Sconto1, Sconto2, Provv, NxM, QntOmaggio, UltVar) VALUES (?, 1, '', ?, "
                        "'EUR', ?, ?, 0, 0, 0, 0, 0, ?)"),
                    {codArt, promozione, a.listino1 * 0.8, std::round(a.listino1 * 0.8 / iva * 10000) / 10000,
                     Istante(c.Giorno(30))});
