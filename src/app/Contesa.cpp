@@ -32,13 +32,19 @@ bool Conteso(const db::Error &error)
 void Rivendica(db::Database &database, const QString &sql, const QVariantList &params, int expected,
                const QString &message)
 {
+    Rivendica(database, sql, params, expected, std::function<QString()>([&message] { return message; }));
+}
+
+void Rivendica(db::Database &database, const QString &sql, const QVariantList &params, int expected,
+               const std::function<QString()> &message)
+{
     try {
         db::Claim(database, sql, params, expected, message);
     } catch (const db::ItemTaken &) {
         throw;
     } catch (const db::Error &error) {
         if (!Conteso(error)) throw;
-        throw db::ItemTaken(message);
+        throw db::ItemTaken(message());
     }
 }
 

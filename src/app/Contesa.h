@@ -8,6 +8,7 @@
 #include <QVariantList>
 
 #include <chrono>
+#include <functional>
 #include <optional>
 
 namespace db {
@@ -39,6 +40,9 @@ bool Conteso(const db::Error &error);
 // is taken too, and refused with the same `message` (db::ItemTaken) instead of a conflict to retry.
 void Rivendica(db::Database &database, const QString &sql, const QVariantList &params, int expected,
                const QString &message);
+// The same where naming the item takes a read of its own, made only when the claim fails.
+void Rivendica(db::Database &database, const QString &sql, const QVariantList &params, int expected,
+               const std::function<QString()> &message);
 
 // The refusal given when the bound passed: a conflict still, but final; a unit of work around it
 // does not run again.

@@ -29,6 +29,9 @@ using namespace righe;
 
 namespace {
 
+// The protocol of a registration not stored yet: the number is taken as it is stored.
+constexpr int kProtocolloDaAssegnare = 0;
+
 const QStringList kTemplates = {QStringLiteral("ConReg"), QStringLiteral("ConPri"), QStringLiteral("ConFat"),
                                 QStringLiteral("ConPro"), QStringLiteral("ConSca")};
 const QStringList kPrefixes = {QStringLiteral("Reg"), QStringLiteral("Pri"), QStringLiteral("Fat"),
@@ -444,8 +447,9 @@ void Primanota::NuovaTestata(db::Dataset &ds)
     ds.FieldByName(QStringLiteral("DataRif")).SetAsDate(today);
     ds.FieldByName(QStringLiteral("TipoReg")).SetAsString(TipiRegistrazione()[Generico]);
     ds.FieldByName(QStringLiteral("Divisa")).SetAsString(app::Setting(QStringLiteral("Divisa")));
-    ds.FieldByName(QStringLiteral("Protocollo"))
-        .SetAsInteger(m_dati.Puntatore(QStringLiteral("protocollo"), QStringLiteral("W")));
+    // The protocol number is taken when the registration is stored, after the due dates it
+    // settles are claimed: a registration refused or abandoned leaves no gap in the protocols.
+    ds.FieldByName(QStringLiteral("Protocollo")).SetAsInteger(kProtocolloDaAssegnare);
     ds.FieldByName(QStringLiteral("Num_Mag")).SetAsInteger(0);
 }
 
@@ -995,10 +999,10 @@ void Primanota::RegistraMovimento(db::Transaction &transazione)
         local.Run(QStringLiteral("SELECT Protocollo, Divisa, TipoReg, DataReg, DataRif, Num_Mag FROM \"%1\"")
                       .arg(Nome(0)));
     if (!Next(h)) throw db::Error(testi::NessunMovimento);
-    const int protocollo = h.value(0).toInt();
+    const int protocolloLetto = h.value(0).toInt();
     const QString divisa = h.value(1).toString();
     const int posizione = PosizioneTipo(h.value(2).toString());
-    const QVariantList testata = {protocollo, divisa, h.value(2), DateOf(h.value(3)), IntOf(h.value(5))};
+    const QVariant tipoReg = h.value(2), dataReg = DateOf(h.value(3)), numMag = IntOf(h.value(5));
     const QVariant dataRif = DateOf(h.value(4));
 
     QList<Riga> righe;
@@ -1125,6 +1129,44 @@ void Primanota::RegistraMovimento(db::Transaction &transazione)
         }
     }
 
+    // The due dates the registration settles are claimed before anything is written or numbered:
+    // one another workstation took refuses it by name, and a new registration takes its protocol
+    // only once they are all held.
+    QHash<int, ScadenzaBloccata> regolate; // index in scadenze -> the settled due date, locked
+    for (int i = 0; i < scadenze.size(); ++i) {
+        const RigaScadenza &s = scadenze.at(i);
+        const int rifscad = IntOf(s.values[8]);
+        if (!s.visibile || rifscad == 0) continue;
+        const auto riga = rigaDi.constFind(s.serieprima);
+        if (riga == rigaDi.constEnd() || righe.at(*riga).protocollo != s.values[1].toInt()) continue;
+        // Claimed as the payment was worked out on it (its open amount in this registration's
+        // currency): one settled, in full or in part, or removed elsewhere refuses the
+        // registration, also when it is registered again.
+        regolate.insert(
+            i, BloccaScadenza(
+                   m_dati, main, rifscad, QString(), divisa, Money::FromDouble(s.values[3].toDouble()), [&] {
+                       return ScadenzaPresa(QStringLiteral("del %1 (%2)")
+                                                .arg(FormatDate(DateOf(s.values[11]).toDate()),
+                                                     righe.at(*riga).descrizione.toString()),
+                                            QStringLiteral("saldata o cambiata"), testi::RifarePagamento);
+                   }));
+    }
+    const int protocollo = protocolloLetto != kProtocolloDaAssegnare
+                               ? protocolloLetto
+                               : m_dati.Puntatore(QStringLiteral("protocollo"), QStringLiteral("W"));
+    const auto numerato = [protocollo](const QVariant &valore) {
+        return valore.toInt() == kProtocolloDaAssegnare ? QVariant(protocollo) : valore;
+    };
+    for (Riga &riga : righe)
+        riga.protocollo = numerato(riga.protocollo).toInt();
+    for (Doc &doc : docs)
+        doc.protocollo = numerato(doc.protocollo).toInt();
+    for (Provvigione &p : provvigioni)
+        p.values[1] = numerato(p.values[1]);
+    for (RigaScadenza &s : scadenze)
+        s.values[1] = numerato(s.values[1]);
+    const QVariantList testata = {protocollo, divisa, tipoReg, dataReg, numMag};
+
     // REGISTRO: the registration shown is updated, a new one inserted. One stored is written only
     // as it was read: another form (the document registered again from its form) or workstation
     // may have changed it since.
@@ -1214,7 +1256,8 @@ void Primanota::RegistraMovimento(db::Transaction &transazione)
                                         "(?,?,?,?,?,?,?,?,?,?,?,?) MATCHING (SERIESCAD)"));
         QSqlQuery remove = main.Prepare(QStringLiteral("DELETE FROM SCADENZE WHERE SERIESCAD = ?"));
         QSqlQuery lower = main.Prepare(QStringLiteral("UPDATE SCADENZE SET RATA = ? WHERE SERIESCAD = ?"));
-        for (const RigaScadenza &s : scadenze) {
+        for (int i = 0; i < scadenze.size(); ++i) {
+            const RigaScadenza &s = scadenze.at(i);
             if (!s.visibile) {
                 Run(remove, {s.seriescad});
                 scadenzeTolte << s.seriescad;
@@ -1226,20 +1269,11 @@ void Primanota::RegistraMovimento(db::Transaction &transazione)
                 continue;
             }
             scadenzeTolte << s.seriescad; // a settlement row is never stored
+            const auto scadenza = regolate.constFind(i);
+            if (scadenza == regolate.constEnd()) continue;
             const auto riga = rigaDi.constFind(s.serieprima);
-            if (riga == rigaDi.constEnd() || righe.at(*riga).protocollo != s.values[1].toInt()) continue;
-            // The settled due date is claimed as the payment was worked out on it (its open amount
-            // in this registration's currency): one another workstation settled, in full or in
-            // part, or removed since refuses the registration, also when it is registered again.
-            const ScadenzaBloccata scadenza = BloccaScadenza(
-                m_dati, main, rifscad, QString(), divisa, Money::FromDouble(s.values[3].toDouble()), [&] {
-                    return ScadenzaPresa(QStringLiteral("del %1 (%2)")
-                                             .arg(FormatDate(DateOf(s.values[11]).toDate()),
-                                                  righe.at(*riga).descrizione.toString()),
-                                         QStringLiteral("saldata o cambiata"), testi::RifarePagamento);
-                });
-            const double nuova = m_dati.Cambia(scadenza.divisa, scadenza.divisa, scadenza.rata) -
-                                 m_dati.Cambia(divisa, scadenza.divisa, righe.at(*riga).importo.toDouble());
+            const double nuova = m_dati.Cambia(scadenza->divisa, scadenza->divisa, scadenza->rata) -
+                                 m_dati.Cambia(divisa, scadenza->divisa, righe.at(*riga).importo.toDouble());
             if (Arrotonda(nuova, 4) > 0)
                 Run(lower, {nuova, rifscad});
             else
@@ -1274,6 +1308,10 @@ void Primanota::RegistraMovimento(db::Transaction &transazione)
         for (int seriescad : scadenzeTolte)
             Run(dropDue, {seriescad});
         local.ExecSQL(QStringLiteral("UPDATE \"%1\" SET Generale = ?").arg(Nome(0)), {generale});
+        for (int tabella = 0; tabella < 5; ++tabella)
+            local.ExecSQL(
+                QStringLiteral("UPDATE \"%1\" SET Protocollo = ? WHERE Protocollo = ?").arg(Nome(tabella)),
+                {protocollo, kProtocolloDaAssegnare});
         MovimentoCorrente = generale.toInt();
         m_cursore = protocollo;
     }
@@ -1318,7 +1356,8 @@ void Primanota::EliminaMovimento(bool followNext)
     const int protocollo = Table1->FieldByName(QStringLiteral("Protocollo")).AsInteger();
     try {
         db::Transaction transaction(main, db::Transaction::Pending::Discard);
-        documents::EliminaRigheRegistrazione(main, protocollo);
+        // A registration never stored has no number yet, and nothing on the server.
+        if (protocollo != kProtocolloDaAssegnare) documents::EliminaRigheRegistrazione(main, protocollo);
         main.ExecSQL(QStringLiteral("DELETE FROM REGISTRO WHERE GENERALE = ?"), {MovimentoCorrente});
         transaction.Commit();
     } catch (const db::Error &error) {

@@ -1,5 +1,6 @@
 #include "bookkeeping/ScadenzaPresa.h"
 
+#include "app/Contesa.h"
 #include "app/Dati.h"
 #include "platform/core/Italian.h"
 #include "platform/db/Avanti.h"
@@ -46,10 +47,12 @@ ScadenzaBloccata BloccaScadenza(TDati &dati, db::Database &main, int seriescad, 
                                 const std::function<QString()> &messaggio)
 {
     // A write, not a SELECT ... WITH LOCK: it changes nothing, and it counts the row it found.
-    db::Claim(main,
-              QStringLiteral("UPDATE SCADENZE SET SERIESCAD = SERIESCAD WHERE SERIESCAD = ? ") +
-                  (condizione.isEmpty() ? QString() : QStringLiteral("AND ") + condizione),
-              {seriescad}, 1, messaggio);
+    // Another workstation's posting that holds the row (or committed it while this one waited)
+    // is taking the same due date: that is the same refusal, by name, not a retry.
+    app::Rivendica(main,
+                   QStringLiteral("UPDATE SCADENZE SET SERIESCAD = SERIESCAD WHERE SERIESCAD = ? ") +
+                       (condizione.isEmpty() ? QString() : QStringLiteral("AND ") + condizione),
+                   {seriescad}, 1, messaggio);
     QSqlQuery q = main.Run(QStringLiteral("SELECT s.RATA, r.DIVISA FROM SCADENZE s LEFT JOIN REGISTRO r ON "
                                           "r.PROTOCOLLO = s.PROTOCOLLO WHERE s.SERIESCAD = ?"),
                            {seriescad});

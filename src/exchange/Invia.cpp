@@ -1,5 +1,6 @@
 #include "exchange/Invia.h"
 
+#include "exchange/Marca.h"
 #include "platform/db/Avanti.h"
 #include "platform/db/Database.h"
 #include "platform/db/Transaction.h"
@@ -20,6 +21,9 @@
 namespace exchange {
 
 namespace {
+
+// What a refused packet was not made: the marks name the item.
+const QString kIlPacchetto = QStringLiteral("il pacchetto");
 
 [[noreturn]] void Errore(const QString &testo)
 {
@@ -228,8 +232,12 @@ public:
         if (a.isEmpty()) return;
         const QSqlRecord &r = a.first();
         if (!Vuoto(r.value(QStringLiteral("ULT_TX"))) && !m_o.riproponi) return;
-        m_main.ExecSQL(QStringLiteral("update articoli set ult_tx = ? where cod_art = ?"),
-                       {Inizio(m_o.oggi), codArt});
+        MarcaInviato(m_main, QStringLiteral("update articoli set ult_tx = ? where cod_art = ?"),
+                     {Inizio(m_o.oggi), codArt},
+                     QStringLiteral("L'articolo %1 %2")
+                         .arg(r.value(QStringLiteral("ID_ART")).toString().trimmed(),
+                              r.value(QStringLiteral("DESCRIZ")).toString().trimmed()),
+                     kIlPacchetto);
         const QVariant codIva =
             m_codici.Valore(QStringLiteral("select cod_iva from reparti where cod_rep = ?"),
                             r.value(QStringLiteral("COD_REP")));
@@ -348,8 +356,13 @@ public:
             QString idTx = r.value(QStringLiteral("IDTX")).toString().trimmed();
             if (idTx.isEmpty())
                 idTx = m_o.prefissoIdTx + QLatin1Char('-') + r.value(QStringLiteral("GENERALE")).toString();
-            m_main.ExecSQL(QStringLiteral("update registro set idtx = ?, datatx = ? where protocollo = ?"),
-                           {idTx, Inizio(m_o.oggi), r.value(QStringLiteral("PROTOCOLLO"))});
+            MarcaInviato(
+                m_main, QStringLiteral("update registro set idtx = ?, datatx = ? where protocollo = ?"),
+                {idTx, Inizio(m_o.oggi), r.value(QStringLiteral("PROTOCOLLO"))},
+                QStringLiteral("Il movimento n.%1 del %2")
+                    .arg(r.value(QStringLiteral("GENERALE")).toString(),
+                         r.value(QStringLiteral("DATAREG")).toDate().toString(QStringLiteral("dd/MM/yyyy"))),
+                kIlPacchetto);
             T("TxReg").Aggiungi(r, {{QStringLiteral("IdTx"), idTx}});
             registrazioni << r;
         }
@@ -373,8 +386,12 @@ public:
              Righe(m_main, QStringLiteral("select * from chiusure where data >= ? order by data"),
                    {Inizio(limite)})) {
             if (!Vuoto(c.value(QStringLiteral("DATATX"))) && !m_o.riproponi) continue;
-            m_main.ExecSQL(QStringLiteral("update chiusure set datatx = ? where data = ?"),
-                           {Inizio(m_o.oggi), c.value(QStringLiteral("DATA"))});
+            MarcaInviato(
+                m_main, QStringLiteral("update chiusure set datatx = ? where data = ?"),
+                {Inizio(m_o.oggi), c.value(QStringLiteral("DATA"))},
+                QStringLiteral("Il giorno chiuso il %1")
+                    .arg(c.value(QStringLiteral("DATA")).toDate().toString(QStringLiteral("dd/MM/yyyy"))),
+                kIlPacchetto);
             T("TxChi").Aggiungi(c, {{QStringLiteral("DataTx"), m_o.oggi}});
         }
     }

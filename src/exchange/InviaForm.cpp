@@ -6,6 +6,7 @@
 #include "exchange/Cartelle.h"
 #include "exchange/Invia.h"
 #include "platform/core/Italian.h"
+#include "platform/db/Claim.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/Transaction.h"
@@ -173,6 +174,9 @@ void TFInvia::Button1Click()
         }
         // The settings row is read through the shared dataset: show the new date everywhere.
         if (Dati->Puntatori && Dati->Puntatori->Active()) Dati->Puntatori->Refresh();
+    } catch (const db::ItemTaken &presa) {
+        ui::MessageDlg(presa.Message(), ui::DialogType::Warning, ui::mbOk);
+        return;
     } catch (const std::exception &e) {
         qWarning().noquote() << "Invio aggiornamenti:" << e.what();
         ui::MessageDlg(QStringLiteral("Errore durante la creazione dei files."), ui::DialogType::Warning,

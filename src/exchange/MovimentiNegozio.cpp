@@ -1,5 +1,6 @@
 #include "exchange/MovimentiNegozio.h"
 
+#include "exchange/Marca.h"
 #include "exchange/OrdineSuFile.h"
 #include "platform/core/Money.h"
 #include "platform/db/Avanti.h"
@@ -104,17 +105,25 @@ QString InviaMovimenti(db::Database &main, const OpzioniMovimenti &o)
     // The registrations are marked before their lines are written, each only while it is still
     // unsent: another workstation may have sent it since it was read, and its lines must not
     // leave twice. A registration that workstation is sending right now holds its row, and the
-    // update then fails the whole file.
-    QSet<qlonglong> protocolli;
-    for (const QSqlRecord &r : righe)
-        protocolli.insert(r.value(22).toLongLong());
-    for (qlonglong protocollo : QSet<qlonglong>(protocolli)) {
-        const int marcate = main.ExecSQL(
+    // file is then refused naming its document. They are marked in protocol order, as the lines
+    // come: two workstations that marked in orders of their own would each hold a registration
+    // the other needs, and both would be refused.
+    QSet<qlonglong> lette, protocolli; // every registration read; those this file sends
+    for (const QSqlRecord &r : righe) {
+        const qlonglong protocollo = r.value(22).toLongLong();
+        if (lette.contains(protocollo)) continue;
+        lette.insert(protocollo);
+        const QString documento = QStringLiteral("Il documento %1 n.%2 del %3")
+                                      .arg(Testo(r.value(14)))
+                                      .arg(r.value(8).toLongLong())
+                                      .arg(Data(r.value(9)).replace(QLatin1Char('-'), QLatin1Char('/')));
+        const int marcate = MarcaInviato(
+            main,
             o.riproponi ? QStringLiteral("update registro set datatx = ? where protocollo = ?")
                         : QStringLiteral("update registro set datatx = ? where protocollo = ? and "
                                          "datatx is null"),
-            {QDateTime(o.oggi, QTime(0, 0)), protocollo});
-        if (marcate == 0) protocolli.remove(protocollo);
+            {QDateTime(o.oggi, QTime(0, 0)), protocollo}, documento, QStringLiteral("il file"));
+        if (marcate > 0) protocolli.insert(protocollo);
     }
     righe.removeIf([&](const QSqlRecord &r) { return !protocolli.contains(r.value(22).toLongLong()); });
     QByteArray contenuto;

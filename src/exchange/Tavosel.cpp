@@ -5,6 +5,7 @@
 #include "exchange/Cartelle.h"
 #include "exchange/MovimentiNegozio.h"
 #include "platform/core/Italian.h"
+#include "platform/db/Claim.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Modal.h"
 #include "printing/Periodo.h"
@@ -146,6 +147,9 @@ void TFTavosel::Button1Click()
         exchange::InviaMovimenti(*Dati->Database2, o);
     } catch (const exchange::MovimentoTroppoLargo &e) {
         ui::MessageDlg(QString::fromUtf8(e.what()), ui::DialogType::Warning, ui::mbOk);
+        return;
+    } catch (const db::ItemTaken &presa) {
+        ui::MessageDlg(presa.Message(), ui::DialogType::Warning, ui::mbOk);
         return;
     } catch (const std::exception &e) {
         qWarning().noquote() << "Invio movimenti:" << e.what();

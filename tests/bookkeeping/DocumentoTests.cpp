@@ -76,8 +76,8 @@ TEST_F(DocumentoTest, PostingTemplateGeneratesTheLines)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         auto p = NuovaFattura(QStringLiteral("Fattura"), 100, 22, c.ivaSospesa);
-        const int protocollo = p->Table1->FieldByName(QStringLiteral("Protocollo")).AsInteger();
         ASSERT_EQ(Errore(*p), QStringList());
+        const int protocollo = p->Table1->FieldByName(QStringLiteral("Protocollo")).AsInteger();
         EXPECT_EQ(Linee(*p), c.linee);
         EXPECT_EQ(Count(QStringLiteral("PRIMANOTA"), QStringLiteral("PROTOCOLLO = ?"), {protocollo}), 3);
         EXPECT_EQ(

@@ -10,6 +10,7 @@
 #include "bookkeeping/Incassi.h"
 #include "bookkeeping/Presentazioni.h"
 #include "bookkeeping/Riba.h"
+#include "bookkeeping/Scadenze.h"
 #include "platform/db/Claim.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
@@ -130,6 +131,30 @@ Registrazione Pagamento(TDati &dati, const QStringList &a)
     return [p] { p->Registra(); };
 }
 
+// "Evidenze Incassi Vettore": carrier 20's list of 2026, one due date selected and collected
+// through the journal it prefills. Argument: seriescad.
+Registrazione IncassoVettore(TDati &dati, const QStringList &a)
+{
+    db::Query lista(dati.Database2);
+    ElencoVettori elenco(dati, lista);
+    elenco.divisa = QStringLiteral("EUR");
+    CriteriVettori criteri;
+    criteri.vettore = 20;
+    criteri.inizio = QDate(2026, 1, 1);
+    criteri.fine = QDate(2026, 12, 31);
+    elenco.Cerca(criteri);
+    Trova(lista, a.at(0).toInt());
+    OpzioniPagamento opzioni;
+    opzioni.origine = Origine::Vettori;
+    opzioni.divisa = QStringLiteral("EUR");
+    opzioni.vettore = QStringLiteral("Rossi Trasporti");
+    const PianoPagamento piano = PreparaPagamento(dati, {elenco.Riga(lista.RecNo() - 1)}, opzioni);
+    auto p = std::make_shared<bookkeeping::Primanota>(dati);
+    p->Crea();
+    ApplicaPagamento(dati, *p, piano);
+    return [p] { p->Registra(); };
+}
+
 // "Gestione Appunti": every open due date of customer 10 into one bill.
 Registrazione Appunti(TDati &dati, const QStringList &)
 {
@@ -165,6 +190,7 @@ Registrazione Leggi(TDati &dati, const QString &azione, const QStringList &argom
                                                    {QStringLiteral("presentazione"), Presentazione},
                                                    {QStringLiteral("finanziamento"), Finanziamento},
                                                    {QStringLiteral("pagamento"), Pagamento},
+                                                   {QStringLiteral("vettore"), IncassoVettore},
                                                    {QStringLiteral("appunti"), Appunti},
                                                    {QStringLiteral("chiusura"), Chiusura},
                                                    {QStringLiteral("magazzino"), ChiusuraDiMagazzino}};
@@ -288,8 +314,10 @@ protected:
     }
 
     // Both workstations read the item, then post it at the same moment. A refusal that invites a
-    // retry is retried, as the clerk would. Returns this workstation's outcome and the other's.
-    QStringList AlloStessoMomento(const QString &azione, const QStringList &mie, const QStringList &sue)
+    // retry is retried, as the clerk would, unless `ritenta` is false: then the refused one must
+    // name the item at once. Returns this workstation's outcome and the other's.
+    QStringList AlloStessoMomento(const QString &azione, const QStringList &mie, const QStringList &sue,
+                                  bool ritenta = true)
     {
         const Registrazione mia = Leggi(*m_dati, azione, mie);
         EXPECT_EQ(m_altra->Comando(QStringLiteral("leggi %1 %2").arg(azione, sue.join(QLatin1Char(' ')))),
@@ -297,6 +325,7 @@ protected:
         m_altra->Invia(QStringLiteral("registra"));
         QString esitoMio = Esito(mia);
         QString esitoSuo = m_altra->Risposta();
+        if (!ritenta) return {esitoMio, esitoSuo};
         if (esitoMio.startsWith(QLatin1String("conflitto|"))) esitoMio = Esito(mia);
         if (esitoSuo.startsWith(QLatin1String("conflitto|")))
             esitoSuo = m_altra->Comando(QStringLiteral("registra"));
@@ -393,6 +422,7 @@ TEST_F(DuePostazioniTest, AnInvoiceIsFinancedOnce)
 TEST_F(DuePostazioniTest, ADueDateIsPaidOnceInTheJournal)
 {
     Documento(7500, {90, 90, 600}, 750);
+    const int protocolli = Contatore("PROTOCOLLO");
     const auto messaggio = [](const char *data) {
         return QStringLiteral("La scadenza del %1 (Saldo Fattura Nr. 7 del 01/03/2026) è già stata saldata o "
                               "cambiata da un'altra postazione: eliminare la riga e riprendere la scadenza "
@@ -416,6 +446,41 @@ TEST_F(DuePostazioniTest, ADueDateIsPaidOnceInTheJournal)
                      380);
     EXPECT_DOUBLE_EQ(
         Committed(QStringLiteral("SELECT SUM(DARE) FROM PRIMANOTA WHERE COD_SUB = 601")).toDouble(), 380);
+    // The three payments took the next three protocols; the refused ones took none.
+    EXPECT_EQ(Contatore("PROTOCOLLO") - protocolli, 3);
+}
+
+// "Evidenze Incassi Vettore" on two workstations: the one that comes second, at the same moment
+// or seconds later, reads which due date was collected (never an invitation to retry), and takes
+// no protocol.
+TEST_F(DuePostazioniTest, ACarrierCollectionIsTakenOnceAndTheRefusedOneTakesNoProtocol)
+{
+    Documento(7900, {50, 70}, 790);
+    Exec(QStringLiteral("UPDATE FATTURE SET VETTORE = 20, TRASPORTOMEZZO = 'Vettore', CONTRASSEGNO = 120 "
+                        "WHERE PROTOCOLLO = 7900"));
+    const int protocolli = Contatore("PROTOCOLLO");
+    const auto messaggio = [](const char *data) {
+        return QStringLiteral("La scadenza del %1 (Incasso Fattura Nr. 7900 del 10/02/2026) è già stata "
+                              "saldata o cambiata da un'altra postazione: eliminare la riga e riprendere "
+                              "la scadenza dalla ricerca scadenze.")
+            .arg(QLatin1String(data));
+    };
+    UnaRifiutata(AlloStessoMomento(QStringLiteral("vettore"), {"790"}, {"790"}, false),
+                 messaggio("01/04/2026"));
+    EXPECT_EQ(
+        ADistanza(QStringLiteral("vettore"), {"791"}, {"791"}),
+        (QStringList{QStringLiteral("registrata"), QStringLiteral("presa|") + messaggio("01/05/2026")}));
+
+    EXPECT_EQ(Count(QStringLiteral("SCADENZE"), QStringLiteral("SERIESCAD IN (790, 791)")), 0);
+    // The two collections took the next two protocols, one after the other.
+    EXPECT_EQ(Count(QStringLiteral("REGISTRO"), QStringLiteral("TIPOREG = 'Pagamento'")), 2);
+    EXPECT_EQ(
+        Committed(QStringLiteral("SELECT MIN(PROTOCOLLO) FROM REGISTRO WHERE TIPOREG = 'Pagamento'")).toInt(),
+        protocolli + 1);
+    EXPECT_EQ(
+        Committed(QStringLiteral("SELECT MAX(PROTOCOLLO) FROM REGISTRO WHERE TIPOREG = 'Pagamento'")).toInt(),
+        protocolli + 2);
+    EXPECT_EQ(Contatore("PROTOCOLLO") - protocolli, 2);
 }
 
 // Bills in place of a customer's due dates and the accounting and warehouse year-end closings,

@@ -35,10 +35,13 @@ TEST_F(RegistraTest, BalanceDecidesWhetherAnEntryIsStored)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         auto p = Apri();
-        const int protocollo = p->Table1->FieldByName(QStringLiteral("Protocollo")).AsInteger();
+        const int registrazioni = Count(QStringLiteral("REGISTRO"));
         Riga(*p, QStringLiteral("D"), c.dare, 1, 10, QStringLiteral("Incasso"));
         Riga(*p, QStringLiteral("A"), c.avere, c.codMas, c.codMas ? 301 : 0);
         EXPECT_EQ(Errore(*p), c.errore);
+        // The protocol is taken as the entry is stored: the window shows it from then on.
+        const int protocollo = p->Table1->FieldByName(QStringLiteral("Protocollo")).AsInteger();
+        EXPECT_EQ(Count(QStringLiteral("REGISTRO")) - registrazioni, c.errore.isEmpty() ? 1 : 0);
         const int stored = Count(QStringLiteral("REGISTRO"), QStringLiteral("PROTOCOLLO = ?"), {protocollo});
         EXPECT_EQ(stored, c.errore.isEmpty() ? 1 : 0);
         EXPECT_EQ(Count(QStringLiteral("PRIMANOTA"), QStringLiteral("PROTOCOLLO = ?"), {protocollo}),

@@ -154,8 +154,8 @@ TEST_F(SaldaTest, CommissionsScaleByTheAmountPaid)
             ASSERT_DOUBLE_EQ(p->Table4->FieldByName(QStringLiteral("Provvig")).AsFloat(), 10);
         }
         Riga(*p, QStringLiteral("D"), c.pagato, 6, 601);
-        const int mio = p->Table1->FieldByName(QStringLiteral("Protocollo")).AsInteger();
         ASSERT_EQ(Errore(*p), QStringList());
+        const int mio = p->Table1->FieldByName(QStringLiteral("Protocollo")).AsInteger();
         EXPECT_DOUBLE_EQ(
             Committed(QStringLiteral("SELECT PROVVIG FROM PROVVIGIONI WHERE PROTOCOLLO = ?"), {mio})
                 .toDouble(),
@@ -165,18 +165,19 @@ TEST_F(SaldaTest, CommissionsScaleByTheAmountPaid)
 }
 
 // A due date that another workstation is settling at the same moment is never lowered from a
-// stale amount: the registration fails, and once the other one is over it is refused by name.
+// stale amount: the registration is refused by name, then and once the other one is over.
 TEST_F(SaldaTest, DueDateBeingChangedElsewhereFailsTheRegistration)
 {
     FatturaCliente(9000, 90000, 100, {100}, 900000);
     auto p = PagamentoDi(60);
     m_observer.varnetica->StartTransaction();
     m_observer.varnetica->ExecSQL(QStringLiteral("UPDATE SCADENZE SET RATA = 70 WHERE SERIESCAD = 900000"));
-    const int mio = p->Table1->FieldByName(QStringLiteral("Protocollo")).AsInteger();
+    const int registrazioni = Count(QStringLiteral("REGISTRO"));
     const QStringList messages = Errore(*p);
-    ASSERT_EQ(messages.size(), 2);
-    EXPECT_EQ(messages.at(0), testi::ErroreRegistrazione);
-    EXPECT_EQ(Count(QStringLiteral("REGISTRO"), QStringLiteral("PROTOCOLLO = ?"), {mio}), 0);
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(
+        messages.at(0).contains(QStringLiteral("è già stata saldata o cambiata da un'altra postazione")));
+    EXPECT_EQ(Count(QStringLiteral("REGISTRO")), registrazioni);
     m_observer.varnetica->Commit();
     // The due date is no longer at the amount the entry was worked out on: registering again is
     // refused naming it, and what the other payment left stays.

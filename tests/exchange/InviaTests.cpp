@@ -4,6 +4,7 @@
 #include "datamodel/SchemaScripts.h"
 #include "exchange/Invia.h"
 #include "exchange/Scarica.h"
+#include "platform/db/Claim.h"
 #include "platform/db/Database.h"
 #include "platform/io/TabellaFile.h"
 #include "support/DataFolder.h"
@@ -358,6 +359,32 @@ TEST_F(InviaTest, AFailureAfterTheFilesAreWrittenLeavesNoFileAndNoMark)
     v.verificaCollegamenti = [] { throw std::runtime_error("collegamenti"); };
     EXPECT_THROW(exchange::Invia(Main(), v), std::runtime_error);
     EXPECT_TRUE(Files().isEmpty());
+}
+
+// Another workstation is sending an article of this packet right now: this one is refused naming
+// it, writes no file and marks nothing; once the other one is done, this one sends the rest.
+TEST_F(InviaTest, AnArticleAnotherWorkstationIsSendingRefusesThePacketNamingIt)
+{
+    db::Database &altra = *m_company.system;
+    altra.StartTransaction();
+    altra.ExecSQL(QStringLiteral("UPDATE ARTICOLI SET ULT_TX = '2024-03-19' WHERE COD_ART = 1"));
+    try {
+        exchange::Invia(Main(), Opzioni(64));
+        ADD_FAILURE() << "the packet was made";
+    } catch (const db::ItemTaken &presa) {
+        EXPECT_EQ(
+            presa.Message(),
+            QStringLiteral("L'articolo A000123 Vite è già in invio da un'altra postazione: il pacchetto non "
+                           "è stato creato. Ripetere l'invio al termine dell'altra postazione."));
+    }
+    EXPECT_TRUE(Files().isEmpty()) << Files().join(QLatin1Char(' ')).toStdString();
+    EXPECT_TRUE(Value(QStringLiteral("SELECT DATATX FROM REGISTRO WHERE PROTOCOLLO = 1")).isNull());
+
+    altra.Commit();
+    exchange::Invia(Main(), Opzioni(65));
+    EXPECT_EQ(Leggi(QStringLiteral("TxArt"), 65, {QStringLiteral("Id_Art")}),
+              (QList<QStringList>{{QStringLiteral("B2")}}));
+    EXPECT_EQ(Value(QStringLiteral("SELECT DATATX FROM REGISTRO WHERE PROTOCOLLO = 1")).toDate(), Oggi);
 }
 
 // The packet received by another installation: registrations under its own keys, codes back to

@@ -210,6 +210,30 @@ TEST_F(MovimentiNegozioTest, TwoWorkstationsSendingAtOnceSendEachRegistrationOnc
     EXPECT_EQ(Marcate(), (QStringList{"1", "2"}));
 }
 
+// Another workstation is sending a registration of this file right now: the clerk reads which
+// document, no file is written and nothing is marked; once the other one is done, the rest leaves.
+TEST_F(MovimentiNegozioTest, ARegistrationAnotherWorkstationIsSendingRefusesTheFileNamingIt)
+{
+    db::Database &altra = *m_company.system;
+    altra.StartTransaction();
+    altra.ExecSQL(QStringLiteral("UPDATE REGISTRO SET DATATX = '2024-03-20' WHERE PROTOCOLLO = 2"));
+    std::unique_ptr<TFTavosel> form = Apri(app::Command::InvioMovimenti);
+    ui::DialogScript script;
+    QTest::mouseClick(form->Button1, Qt::LeftButton);
+    EXPECT_EQ(script.Texts(), QStringList{QStringLiteral(
+                                  "Il documento SCO n.7 del 06/03/2024 è già in invio da un'altra "
+                                  "postazione: il file non è stato creato. Ripetere l'invio al termine "
+                                  "dell'altra postazione.")});
+    EXPECT_EQ(Leggi(QStringLiteral("MVAB____.234")), QByteArray("<nessun file>"));
+    EXPECT_EQ(Marcate(), QStringList());
+
+    altra.Commit();
+    form = Apri(app::Command::InvioMovimenti);
+    QTest::mouseClick(form->Button1, Qt::LeftButton);
+    EXPECT_EQ(Leggi(QStringLiteral("MVAB____.235")), Registrazione1());
+    EXPECT_EQ(Marcate(), (QStringList{"1", "2"}));
+}
+
 TEST_F(MovimentiNegozioTest, AValueTooWideRefusesTheFileAndMarksNothing)
 {
     Main().ExecSQL(QStringLiteral("UPDATE MAGAZZINO SET CONFEZIONE = 100000 WHERE SERIEMAG = 20"));
