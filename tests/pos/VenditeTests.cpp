@@ -811,7 +811,9 @@ TEST(VenditeDuePostazioni, OneSalesFileIsPostedOnceWhicheverWorkstationComesSeco
         std::map<QProcess *, QStringList> esiti;
         for (QProcess *p : {prima.get(), seconda.get()}) {
             // waitForFinished is false for a process already waited for.
-            if (p->state() != QProcess::NotRunning) ASSERT_TRUE(p->waitForFinished(120000));
+            if (p->state() != QProcess::NotRunning) {
+                ASSERT_TRUE(p->waitForFinished(120000));
+            }
             EXPECT_EQ(p->exitCode(), 0);
             letto[p] += p->readAllStandardOutput();
             for (const QByteArray &riga : letto[p].split('\n'))

@@ -103,7 +103,7 @@ TEST_F(EliminazioniTest, EachDeletionGivesBackOrTakesAlongWhatPointsAtItsRow)
     };
     const int ricerca = RegistrazioneConDipendenti(1000, 10000);
     const int giornale = RegistrazioneConDipendenti(2000, 20000);
-    const int scheda = RegistrazioneConDipendenti(3000, 30000);
+    RegistrazioneConDipendenti(3000, 30000); // the repair card's registration
     Exec(QStringLiteral("INSERT INTO SCHEDE (SERIEPRIMA, SERIESCARICO, ANNO, NUMERO, COD_ART, COD_CLI, "
                         "STATO_LAV, TIPO_INT) VALUES "
                         "(30000, 0, 2026, 5, 'TV100', 10, 'AC', 'G')"));

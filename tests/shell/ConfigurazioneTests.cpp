@@ -157,8 +157,9 @@ TEST_F(ConfigurazioneTest, TheKeysStartInTheFirstFieldAndCtrlTabWalksEveryPage)
     // Every tab shown is in sight, with no scroll arrow to press.
     QTabBar *bar = form.PageControl1->tabBar();
     for (int i = 0; i < bar->count(); ++i)
-        if (bar->isTabVisible(i))
+        if (bar->isTabVisible(i)) {
             EXPECT_TRUE(bar->rect().contains(bar->tabRect(i))) << bar->tabText(i).toStdString();
+        }
     QList<int> visited;
     for (int i = 0; i < form.PageControl1->count(); ++i) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ControlModifier);
