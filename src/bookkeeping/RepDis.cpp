@@ -11,6 +11,7 @@
 #include "platform/ui/DBCodeField.h"
 #include "printing/CodeBox.h"
 #include "printing/LookupBox.h"
+#include "printing/Periodo.h"
 
 #include <QDate>
 #include <QLabel>
@@ -29,7 +30,7 @@ TRepDis::TRepDis(QObject *owner, TFPartitari &finestra)
                            QStringLiteral("Partite Viaggianti"),
                            {finestra.DBLookupComboBox3->Text(), finestra.DBLookupComboBox1->currentText(),
                             QStringLiteral("Dal ") + FormatDate(QDate::currentDate()) +
-                                QStringLiteral(" Al ") + finestra.MaskEdit2->text() +
+                                QStringLiteral(" Al ") + printing::DataStampata(*finestra.MaskEdit2) +
                                 QStringLiteral(" - Divisa ") + finestra.DBLookupComboBox2->Text()},
                            false})
 {

@@ -17,6 +17,7 @@
 #include "platform/ui/DBCodeField.h"
 #include "printing/CodeBox.h"
 #include "printing/LookupBox.h"
+#include "printing/Periodo.h"
 
 #include <QDateTime>
 #include <QLineEdit>
@@ -192,8 +193,9 @@ namespace {
 
 QString Periodo(TFPartitari &finestra, const QString &dal)
 {
-    return QStringLiteral("Dal ") + dal + QStringLiteral(" Al ") + finestra.MaskEdit2->text() +
-           QStringLiteral(" - Divisa ") + finestra.DBLookupComboBox2->Text();
+    return QStringLiteral("Dal ") + dal + QStringLiteral(" Al ") +
+           printing::DataStampata(*finestra.MaskEdit2) + QStringLiteral(" - Divisa ") +
+           finestra.DBLookupComboBox2->Text();
 }
 
 } // namespace
@@ -263,9 +265,10 @@ TRepPar::TRepPar(QObject *owner, TFPartitari &finestra)
                       {QStringLiteral("Partitari"),
                        QStringLiteral("Scheda Contabile"),
                        {finestra.DBLookupComboBox3->Text(), finestra.DBLookupComboBox1->currentText(),
-                        Periodo(finestra, finestra.MaskEdit1->text())},
+                        Periodo(finestra, printing::DataStampata(*finestra.MaskEdit1))},
                        true},
-                      *finestra.Query1, finestra.MaskEdit1->text(), finestra.SaldoInizioPeriodo().ToDouble())
+                      *finestra.Query1, printing::DataStampata(*finestra.MaskEdit1),
+                      finestra.SaldoInizioPeriodo().ToDouble())
 {
     QuickRep1.SetPrintIfEmpty(false);
 }

@@ -7,6 +7,7 @@
 #include "platform/db/Dataset.h"
 #include "platform/report/Report.h"
 #include "printing/Openers.h"
+#include "printing/Periodo.h"
 
 #include <QLineEdit>
 
@@ -44,9 +45,9 @@ TRepPro::TRepPro(QObject *owner)
     Modalita = line(QStringLiteral("Modalita"), 24, modo);
     Agente = line(QStringLiteral("Agente"), 29, RProvvigioni->NomeAgente());
     Periodo = line(QStringLiteral("Periodo"), 34,
-                   QStringLiteral("Dal ") + RProvvigioni->MaskEdit1->text() + QStringLiteral(" Al ") +
-                       RProvvigioni->MaskEdit2->text() + QStringLiteral(" - Divisa ") +
-                       RProvvigioni->DescrizioneDivisa());
+                   QStringLiteral("Dal ") + printing::DataStampata(*RProvvigioni->MaskEdit1) +
+                       QStringLiteral(" Al ") + printing::DataStampata(*RProvvigioni->MaskEdit2) +
+                       QStringLiteral(" - Divisa ") + RProvvigioni->DescrizioneDivisa());
 
     SetColumns({{QStringLiteral("Data"), QStringLiteral("datareg"), 20},
                 {QStringLiteral("Causale Movimento"), QStringLiteral("descrizione"), 55},

@@ -7,6 +7,7 @@
 #include "platform/report/DatasetSource.h"
 #include "platform/report/Report.h"
 #include "printing/Imposta.h"
+#include "printing/Periodo.h"
 
 #include <QLineEdit>
 #include <QRadioButton>
@@ -30,8 +31,8 @@ QString Sottotitolo(const TFImposta &imposta)
 {
     const QString divisa = QStringLiteral(" - Divisa ") + app::Setting(QStringLiteral("DIVISA"));
     if (imposta.RadioButton1->isChecked()) return QStringLiteral("Tutti i movimenti ") + divisa;
-    return QStringLiteral("Dal ") + imposta.MaskEdit1->text() + QStringLiteral(" al ") +
-           imposta.MaskEdit2->text() + divisa;
+    return QStringLiteral("Dal ") + printing::DataStampata(*imposta.MaskEdit1) + QStringLiteral(" al ") +
+           printing::DataStampata(*imposta.MaskEdit2) + divisa;
 }
 
 } // namespace

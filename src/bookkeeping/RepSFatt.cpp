@@ -9,6 +9,7 @@
 #include "platform/ui/DBCodeField.h"
 #include "printing/CodeBox.h"
 #include "printing/LookupBox.h"
+#include "printing/Periodo.h"
 
 #include <QLineEdit>
 
@@ -20,8 +21,8 @@ bookkeeping::SchedaReport::Intestazione IntestazioneDi(TStatFatt &finestra)
     return {QStringLiteral("Statistica Fatturato"),
             QStringLiteral("Statistica Fatturato"),
             {partitari.DBLookupComboBox3->Text(), partitari.DBLookupComboBox1->currentText(),
-             QStringLiteral("Dal ") + partitari.MaskEdit1->text() + QStringLiteral(" Al ") +
-                 partitari.MaskEdit2->text()},
+             QStringLiteral("Dal ") + printing::DataStampata(*partitari.MaskEdit1) + QStringLiteral(" Al ") +
+                 printing::DataStampata(*partitari.MaskEdit2)},
             true};
 }
 

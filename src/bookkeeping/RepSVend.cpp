@@ -9,6 +9,7 @@
 #include "platform/ui/DBCodeField.h"
 #include "printing/CodeBox.h"
 #include "printing/LookupBox.h"
+#include "printing/Periodo.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -23,8 +24,8 @@ bookkeeping::SchedaReport::Intestazione IntestazioneDi(TStatVend &finestra)
     return {QStringLiteral("Statistiche Venduto"),
             QStringLiteral("Statistica Venduto"),
             {partitari.DBLookupComboBox3->Text(), partitari.DBLookupComboBox1->currentText(),
-             QStringLiteral("Dal ") + partitari.MaskEdit1->text() + QStringLiteral(" Al ") +
-                 partitari.MaskEdit2->text() + QStringLiteral(" - Divisa ") +
+             QStringLiteral("Dal ") + printing::DataStampata(*partitari.MaskEdit1) + QStringLiteral(" Al ") +
+                 printing::DataStampata(*partitari.MaskEdit2) + QStringLiteral(" - Divisa ") +
                  partitari.DBLookupComboBox2->Text()},
             true};
 }

@@ -16,6 +16,7 @@
 #include "printing/CodeBox.h"
 #include "printing/LookupBox.h"
 #include "printing/Openers.h"
+#include "printing/Periodo.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -151,8 +152,8 @@ void TRepSca::Intestazione(TRScadenze &finestra)
     Telefono = line(QStringLiteral("Telefono"), 10, telefono);
     Localita = line(QStringLiteral("Localita"), 15, localita);
     Data = line(QStringLiteral("Data"), 21,
-                QStringLiteral(" Al ") + finestra.MaskEdit2->text() + QStringLiteral(" - Divisa ") +
-                    finestra.DBLookupComboBox2->Text());
+                QStringLiteral(" Al ") + printing::DataStampata(*finestra.MaskEdit2) +
+                    QStringLiteral(" - Divisa ") + finestra.DBLookupComboBox2->Text());
 }
 
 namespace bookkeeping {

@@ -10,6 +10,7 @@
 #include "printing/Intestazione.h"
 #include "printing/LookupBox.h"
 #include "printing/Openers.h"
+#include "printing/Periodo.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -70,8 +71,9 @@ void TRepVet::BuildBands(TRVettori &finestra)
     riga(QStringLiteral("Pagamento"), 6, finestra.DBLookupComboBox3->Text());
     riga(QStringLiteral("Vettore"), 10, finestra.DBLookupComboBox1->Text()).GetFont().bold = true;
     riga(QStringLiteral("Periodo"), 14,
-         QStringLiteral(" Dal ") + finestra.MaskEdit1->text() + QStringLiteral(" al ") +
-             finestra.MaskEdit2->text() + QStringLiteral(" - Divisa ") + finestra.DBLookupComboBox2->Text());
+         QStringLiteral(" Dal ") + printing::DataStampata(*finestra.MaskEdit1) + QStringLiteral(" al ") +
+             printing::DataStampata(*finestra.MaskEdit2) + QStringLiteral(" - Divisa ") +
+             finestra.DBLookupComboBox2->Text());
 
     auto *righe = Adopt(std::make_unique<rep::DatasetSource>(*finestra.Query1));
     rep::Band &colonne = QuickRep1.AddBand(rep::BandKind::ColumnHeader, 6);

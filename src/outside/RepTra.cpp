@@ -9,6 +9,7 @@
 #include "platform/report/DataSource.h"
 #include "platform/report/Elements.h"
 #include "printing/Intestazione.h"
+#include "printing/Periodo.h"
 #include "printing/RDialog.h"
 
 #include <QCheckBox>
@@ -83,8 +84,9 @@ TRepTra::TRepTra(QObject *owner) : printing::ReportForm(owner)
     titolo.GetFont().bold = true;
     titolo.SetAlignment(rep::Align::Center);
     testa.Add<rep::Label>(QStringLiteral("Mandataria"), 0, 22, larghezza, kRiga,
-                          form ? cessionario + QStringLiteral(" - Dal ") + form->MaskEdit1->text() +
-                                     QStringLiteral(" al ") + form->MaskEdit2->text()
+                          form ? cessionario + QStringLiteral(" - Dal ") +
+                                     printing::DataStampata(*form->MaskEdit1) + QStringLiteral(" al ") +
+                                     printing::DataStampata(*form->MaskEdit2)
                                : QStringLiteral("Ditta Mandataria"));
     const struct {
         const char *testo;

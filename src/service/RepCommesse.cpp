@@ -14,6 +14,7 @@
 #include "platform/report/DataSource.h"
 #include "platform/report/Elements.h"
 #include "printing/Openers.h"
+#include "printing/Periodo.h"
 #include "service/PresenzeRegole.h"
 
 #include <QLineEdit>
@@ -236,8 +237,8 @@ void RegisterEstrattoReports()
         e.manodopera = ricerca->property(kProprietaManodopera).toString();
         e.cliente = ricerca->Query1->FieldByName(QStringLiteral("COD_SUB")).AsInteger();
         e.soloPeriodo = ricerca->RadioButton2->isChecked();
-        e.dal = ricerca->MaskEdit1->text();
-        e.al = ricerca->MaskEdit2->text();
+        e.dal = printing::DataStampata(*ricerca->MaskEdit1);
+        e.al = printing::DataStampata(*ricerca->MaskEdit2);
         auto *form = new TRepCom(context.owner, *Dati, e);
         printing::CopiaTestiPagina(form->QuickRep1, context);
         return form->Job();

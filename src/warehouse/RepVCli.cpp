@@ -12,6 +12,7 @@
 #include "platform/report/Elements.h"
 #include "platform/report/Report.h"
 #include "printing/LookupBox.h"
+#include "printing/Periodo.h"
 #include "warehouse/RedditivitaVendite.h"
 #include "warehouse/VenCli.h"
 
@@ -76,8 +77,8 @@ void Testata(rep::Report &report, const QString &altro)
         {QStringLiteral("Agente"), form.DBLookupComboBox4->Text()},
         {QStringLiteral("Reparto"), form.DBLookupComboBox5->Text()},
         {QStringLiteral("Punto Vendita"), form.DBLookupComboBox3->Text()},
-        {QStringLiteral("Periodo"),
-         QStringLiteral("Dal ") + form.MaskEdit1->text() + QStringLiteral(" al ") + form.MaskEdit2->text()}};
+        {QStringLiteral("Periodo"), QStringLiteral("Dal ") + printing::DataStampata(*form.MaskEdit1) +
+                                        QStringLiteral(" al ") + printing::DataStampata(*form.MaskEdit2)}};
     double alto = 0;
     for (int i = 0; i < voci.size(); ++i) {
         const double sinistra = (i % 2) * 95;

@@ -14,6 +14,7 @@
 #include "printing/Imposta.h"
 #include "printing/LookupBox.h"
 #include "printing/Openers.h"
+#include "printing/Periodo.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -241,8 +242,8 @@ void RegisterVenditeAgentiReports()
         scelta.fine = FImposta->DataFine.date();
         const QString agente = scelta.agente > 0 ? FImposta->DBLookupComboBox1->Text() : QString();
         // The typed dates head the report, also when the period is not applied.
-        auto *form = new TRepVAge(context.owner, scelta, agente, FImposta->MaskEdit1->text(),
-                                  FImposta->MaskEdit2->text());
+        auto *form = new TRepVAge(context.owner, scelta, agente, printing::DataStampata(*FImposta->MaskEdit1),
+                                  printing::DataStampata(*FImposta->MaskEdit2));
         printing::CopiaTestiPagina(form->QuickRep1, context);
         return form->Job();
     });

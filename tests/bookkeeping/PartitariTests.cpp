@@ -10,6 +10,12 @@
 #include "bookkeeping/PartitariForm.h"
 #include "bookkeeping/PartitariRegistra.h"
 #include "bookkeeping/PrimanotaForm.h"
+#include "bookkeeping/RProvvigioni.h"
+#include "bookkeeping/RProvvigioniRegistra.h"
+#include "bookkeeping/RScadenze.h"
+#include "bookkeeping/RVettori.h"
+#include "bookkeeping/RepSca.h"
+#include "bookkeeping/RepVet.h"
 #include "bookkeeping/StatFatt.h"
 #include "bookkeeping/StatVend.h"
 #include "bookkeeping/StatVendDati.h"
@@ -31,6 +37,7 @@
 
 #include "support/ActiveWindow.h"
 #include "support/LayoutCheck.h"
+#include "support/Pdf.h"
 #include "support/TestPaths.h"
 #include <QApplication>
 #include <QCheckBox>
@@ -632,6 +639,74 @@ TEST_F(PartitariTest, ReportsPrintWhatTheWindowsShow)
     TStatFatt vuoto(*form);
     EXPECT_EQ(vuoto.Query1->RecordCount(), 0);
     EXPECT_EQ(Stampa(60, &vuoto).PageCount(), 0);
+}
+
+// The reports headed by a period print each date field as it stands when printed, through one
+// formatter: a field left empty prints nothing, never the mask's separators ("//").
+TEST_F(PartitariTest, PeriodReportsPrintAnEmptyDateAsNothing)
+{
+    if (!app::IsRegistered(53)) bookkeeping::RegisterVettoriReports();
+    if (!app::IsRegistered(27)) bookkeeping::RegisterScadenzeReports();
+    if (!app::IsRegistered(26)) bookkeeping::RegisterProvvigioniForms();
+    TDati::OpenShared(m_dati->Divise);
+    Scadenza(9001, 101, 1010, "2026-03-30", 50, 501);
+    Exec(QStringLiteral(
+        "INSERT INTO FATTURE (SERIEPRIMA, PROTOCOLLO, DOCUMENTO, TIPODOC, NUMDOC, DATADOC, "
+        "IMPONIBILE, NUMREG, MESEREG) VALUES (1010, 101, 'FT', 'Fattura', 2, '2026-03-01', 41, 12, 3)"));
+    // An invoice of customer 10 with a due date, a commission of agent 30 and carrier 20.
+    FatturaCliente(9000, 90000, 100, {100}, 900000);
+    Exec(QStringLiteral("UPDATE FATTURE SET CODICE = 10, VETTORE = 20, TRASPORTOMEZZO = 'Vettore', "
+                        "CONTRASSEGNO = 100 WHERE PROTOCOLLO = 9000"));
+    Exec(QStringLiteral(
+        "INSERT INTO MODELLI (CODICE, DESCRIZIONE, REGISTRACONTABILI) VALUES ('FT', 'Fattura', 'S')"));
+
+    QPointer<TFPartitari> form = Apri(1, 10);
+    TStatVend vendite(*form);
+    TStatFatt fatturato(*form);
+    TRVettori vettori(nullptr);
+    vettori.show();
+    vettori.MaskEdit1->setText(QStringLiteral("01/01/2026"));
+    vettori.MaskEdit2->setText(QStringLiteral("31/12/2026"));
+    vettori.DBLookupComboBox1->SetKeyValue(20);
+    vettori.Cerca();
+    QPointer<TRScadenze> scadenze = TRScadenze::ApriPerSoggetto(nullptr, QStringLiteral("Clienti"), 10);
+    scadenze->MaskEdit2->setText(QStringLiteral("31/12/2026"));
+    scadenze->CheckBox2->setChecked(false);
+    scadenze->EseguiQuery();
+    TRProvvigioni provvigioni(nullptr);
+    provvigioni.ImpostaAgente(30);
+    provvigioni.MaskEdit1->setText(QStringLiteral("01/01/2026"));
+    provvigioni.MaskEdit2->setText(QStringLiteral("31/12/2026"));
+    provvigioni.DBLookupComboBox2->setCurrentIndex(
+        provvigioni.DBLookupComboBox2->findData(QStringLiteral("EUR")));
+    provvigioni.EseguiQuery();
+    for (QLineEdit *data : {form->MaskEdit1, form->MaskEdit2, vettori.MaskEdit1, vettori.MaskEdit2,
+                            scadenze->MaskEdit2, provvigioni.MaskEdit1, provvigioni.MaskEdit2})
+        data->setText(QString());
+    ASSERT_EQ(form->MaskEdit1->text(), QStringLiteral("//"));
+
+    const struct {
+        int codice;
+        QObject *finestra;
+        bool sospesi; // the ledger window's open due dates shown
+        const char *periodo;
+    } stampe[] = {
+        {25, form, false, "Dal Al - Divisa"},         {42, form, true, " Al - Divisa"},
+        {59, &vendite, false, "Dal Al - Divisa"},     {60, &fatturato, false, "Dal Al"},
+        {53, &vettori, false, "Dal al - Divisa"},     {27, scadenze, false, "Al - Divisa"},
+        {26, &provvigioni, false, "Dal Al - Divisa"},
+    };
+    for (const auto &stampa : stampe) {
+        if (stampa.sospesi) form->Sospesi();
+        const rep::PreparedReport pagine = Stampa(stampa.codice, stampa.finestra);
+        if (stampa.sospesi) form->Sospesi();
+        ASSERT_GT(pagine.PageCount(), 0) << stampa.codice;
+        const QString testo = test::TestoStampato(pagine);
+        EXPECT_FALSE(testo.contains(QLatin1String("//"))) << stampa.codice << "\n" << testo.toStdString();
+        EXPECT_TRUE(testo.contains(QLatin1String(stampa.periodo))) << stampa.codice << "\n"
+                                                                   << testo.toStdString();
+    }
+    delete scadenze;
 }
 
 // The ledgers' printouts with the longest document kind and six-figure amounts: every text on

@@ -528,6 +528,15 @@ TEST_F(RepMagazzinoTest, AgentSalesByCustomerDocumentKindArticleAndDepartment)
     const QString agenti = stampa(scelta);
     for (const char *atteso : {"Gialli Pia", "Fattura 3 300,00 100,00", "A100 Vite 7", "A101 Dado 3"})
         EXPECT_TRUE(agenti.contains(QString::fromUtf8(atteso))) << atteso << "\n" << agenti.toStdString();
+
+    // From the parameter dialog on every movement with no date typed: the heading's empty dates
+    // print nothing, never the mask's separators.
+    m_imposta->RadioButton1->setChecked(true);
+    m_imposta->MaskEdit1->setText(QString());
+    m_imposta->MaskEdit2->setText(QString());
+    const QString senzaDate = Stampa(136);
+    EXPECT_TRUE(senzaDate.contains(QStringLiteral("Dal al"))) << senzaDate.toStdString();
+    EXPECT_FALSE(senzaDate.contains(QStringLiteral("//"))) << senzaDate.toStdString();
 }
 
 TEST_F(RepMagazzinoTest, ArrivalsOfThePeriodWithTillCodesSalePriceAndRunningOffer)
