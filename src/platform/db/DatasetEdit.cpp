@@ -66,9 +66,12 @@ void Dataset::StoreValue(Field &field, const QVariant &value)
     const QVariant converted = field.Checked(value);
     if (field.OnValidate) field.OnValidate(field, converted);
     // An amount is read and summed as Money everywhere: a value Money cannot hold would be stored,
-    // and then fail every window and report that reads it.
+    // and then fail every window and report that reads it. Typed text is named as typed: the
+    // converted number of so many digits would read back in exponent form.
     if (!converted.isNull() && IsFloatType(field.m_type))
-        if (const QString refusal = RefusalPastMoney(converted.toDouble(), field.DisplayLabel());
+        if (const QString refusal = RefusalPastMoney(
+                converted.toDouble(), field.DisplayLabel(),
+                value.metaType().id() == QMetaType::QString ? value.toString().trimmed() : QString());
             !refusal.isEmpty())
             throw Error(refusal, ServerFault::OutOfRange);
     m_editBuffer[field.m_index] = converted;

@@ -300,6 +300,12 @@ TEST_P(WriteTest, BadValuesAreRefusedWhereTheyEnter)
         {"IMPORTO", "1.234,50", true, 1234.5, {}},
         {"IMPORTO", "12a", true, {}, "'12a' non è un valore numerico valido"},
         {"IMPORTO",
+         "100.000.000.000.000.000.000",
+         true,
+         {},
+         "Il valore 100.000.000.000.000.000.000 non è valido per il campo 'IMPORTO': è fuori dai limiti "
+         "consentiti."},
+        {"IMPORTO",
          std::numeric_limits<double>::quiet_NaN(),
          false,
          {},
