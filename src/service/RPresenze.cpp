@@ -396,8 +396,9 @@ public:
             paga ? f.DBLookupComboBox1->currentText() : QStringLiteral("Tutti i dipendenti.");
         titolo.Add<rep::Label>(QStringLiteral("Sottotitolo"), 0, 0, larghezza, 5, sottotitolo);
         titolo.Add<rep::Label>(QStringLiteral("Periodo"), 0, 5, larghezza, 5,
-                               QStringLiteral("Dal ") + f.MaskEdit1->text() + QStringLiteral(" Al ") +
-                                   f.MaskEdit2->text() + QStringLiteral(" - Divisa ") + f.Divisa());
+                               QStringLiteral("Dal ") + printing::DataStampata(*f.MaskEdit1) +
+                                   QStringLiteral(" Al ") + printing::DataStampata(*f.MaskEdit2) +
+                                   QStringLiteral(" - Divisa ") + f.Divisa());
         titolo.Add<rep::Label>(QStringLiteral("RiferimentoLavoro"), 0, 10, larghezza, 4,
                                f.Lavoro().isEmpty() ? QString() : f.DBLookupComboBox2->currentText());
         rep::Band &sommario = QuickRep1.AddBand(rep::BandKind::Summary, 24);

@@ -801,6 +801,13 @@ TEST_F(StaffFormsTest, TheSyntheticViewTotalsByRateAndPrintsThoseTotals)
     ASSERT_TRUE(didascalia != ops.end() && ore != ops.end());
     EXPECT_EQ(rep::Align(ore->align), rep::Align::Right);
     EXPECT_LT(didascalia->x - (ore->x + ore->w), 5) << "the hours end by their caption";
+
+    // Dates emptied after the search print nothing, never the mask's separators.
+    form->MaskEdit1->setText(QString());
+    form->MaskEdit2->setText(QString());
+    const QString senzaDate = TestoReport(38, form);
+    EXPECT_TRUE(senzaDate.contains(QStringLiteral("Dal  Al  - Divisa"))) << senzaDate.toStdString();
+    EXPECT_FALSE(senzaDate.contains(QStringLiteral("//"))) << senzaDate.toStdString();
 }
 
 // The Post-it of a row the sheet only shows (not in edit) takes what is typed, and the day is
