@@ -398,7 +398,7 @@ void TQRDialog::Output2(rep::CompositeReport &composite, bool preview)
     ui::BusyCursor busy;
     const rep::PreparedReport prepared = rep::Prepare(composite);
     const rep::PrintOptions options{ComboBox1->currentIndex(), SpinEdit1->value(), rep::Bin::Auto,
-                                    TitoloStampa};
+                                    TitoloStampa, ComboBox1->currentText()};
     if (preview) {
         busy.Restore();
         const bool thumbnails =

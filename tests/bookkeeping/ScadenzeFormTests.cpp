@@ -337,8 +337,9 @@ TEST_F(ScadenzeFormTest, CarrierWindowRefusesWithoutCarrierOrSelection)
     EXPECT_EQ(form->Totale->text(), QStringLiteral("100,00 D"));
     QAbstractItemModel *righe = form->DBGrid1->model();
     for (int colonna = 0; colonna < righe->columnCount(); ++colonna)
-        if (righe->headerData(colonna, Qt::Horizontal).toString() == QStringLiteral("Colli"))
+        if (righe->headerData(colonna, Qt::Horizontal).toString() == QStringLiteral("Colli")) {
             EXPECT_EQ(righe->index(0, colonna).data().toString(), QStringLiteral("2,00"));
+        }
     {
         ui::DialogScript script;
         form->Registra1Click(); // the single row is not taken by itself here
