@@ -100,7 +100,7 @@ Fixture &Shared()
 void GroupTables(Fixture &f, int numero)
 {
     exchange::OpzioniAggiornamentiGruppo o;
-    o.numero = numero;
+    o.numero = [numero] { return numero; };
     o.dallaData = QDate(2024, 3, 1);
     o.cartella = f.dir.path() + QLatin1Char('/');
     o.destinatario = o.modemId = QStringLiteral("00");
