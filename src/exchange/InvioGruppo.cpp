@@ -95,6 +95,7 @@ namespace {
 struct ArticoloLetto {
     int codice = 0;
     QVariant ultimoInvio; // ULT_GRUPPO as the list read it
+    QString nome;         // "L'articolo V101 Vite", for a refusal
 };
 
 // Claims the articles the send carries, in code order: two workstations claiming in orders of
@@ -108,18 +109,17 @@ QSet<int> RivendicaArticoli(db::Database &main, TabelleGruppo &t, const QList<Ar
     QSet<int> codici;
     for (const ArticoloLetto &l : lista) {
         if (!t.DaInviare(l.codice, inviaTutto)) continue;
-        QSqlQuery q =
-            main.Run(QStringLiteral("select id_art, descriz from articoli where cod_art = ?"), {l.codice});
-        if (!db::Avanti(q)) continue;
-        const QString articolo = QStringLiteral("L'articolo %1 %2")
-                                     .arg(q.value(0).toString().trimmed(), q.value(1).toString().trimmed());
-        q.finish();
         const QString pacchetto = QStringLiteral("il pacchetto");
         if (MarcaInviato(main,
                          QStringLiteral("update articoli set ult_gruppo = current_transaction where cod_art "
                                         "= ? and ult_gruppo is not distinct from ?"),
-                         {l.codice, l.ultimoInvio}, articolo, pacchetto) != 1)
-            throw db::ItemTaken(GiaInInvio(articolo, pacchetto));
+                         {l.codice, l.ultimoInvio}, l.nome, pacchetto) != 1) {
+            if (main.SelectValue(QStringLiteral("select count(*) from articoli where cod_art = ?"),
+                                 {l.codice})
+                    .toInt() == 0)
+                continue;
+            throw db::ItemTaken(GiaInInvio(l.nome, pacchetto));
+        }
         codici << l.codice;
     }
     return codici;
@@ -143,12 +143,15 @@ QStringList InviaAggiornamentiGruppo(db::Database &main, const OpzioniAggiorname
         TabelleGruppo t(main, o);
         QList<ArticoloLetto> lista;
         {
-            QSqlQuery q =
-                main.Run(QStringLiteral("select a.cod_art, a.ult_gruppo from articoli a, "
-                                        "aggiornamenti(?) g where a.cod_art = g.art order by a.cod_art"),
-                         {QDateTime(a.dallaData, QTime(0, 0))});
+            QSqlQuery q = main.Run(
+                QStringLiteral("select a.cod_art, a.ult_gruppo, a.id_art, a.descriz from articoli a, "
+                               "aggiornamenti(?) g where a.cod_art = g.art order by a.cod_art"),
+                {QDateTime(a.dallaData, QTime(0, 0))});
             while (db::Avanti(q))
-                lista << ArticoloLetto{q.value(0).toInt(), q.value(1)};
+                lista << ArticoloLetto{
+                    q.value(0).toInt(), q.value(1),
+                    QStringLiteral("L'articolo %1 %2")
+                        .arg(q.value(2).toString().trimmed(), q.value(3).toString().trimmed())};
         }
         if (a.avanzamento) a.avanzamento(0, int(lista.size()));
         const QSet<int> codici = RivendicaArticoli(main, t, lista, a.inviaTutto);
