@@ -100,7 +100,7 @@ Fixture &Shared()
 void GroupTables(Fixture &f, int numero)
 {
     exchange::OpzioniAggiornamentiGruppo o;
-    o.numero = numero;
+    o.numero = [numero] { return numero; };
     o.dallaData = QDate(2024, 3, 1);
     o.cartella = f.dir.path() + QLatin1Char('/');
     o.destinatario = o.modemId = QStringLiteral("00");
@@ -111,13 +111,19 @@ void GroupTables(Fixture &f, int numero)
 void PlainQueries(Fixture &f, int numero)
 {
     const QString file = f.dir.filePath(QStringLiteral("plain%1.db").arg(numero));
-    f.main.StartTransaction(Database::Access::ReadOnly);
+    // Read-write, as the send: it marks each article it carries, so that another workstation does
+    // not send it again.
+    f.main.StartTransaction();
     {
         const QSqlDatabase c = f.main.Connection();
-        QSqlQuery list(c), ean(c), plu(c), art(c), rep(c), iva(c), imb(c), mis(c), sub(c), std(c), acq(c),
-            forn(c), prezzo(c), promo(c);
-        list.prepare("SELECT A.COD_ART FROM ARTICOLI A, AGGIORNAMENTI(?) G WHERE A.COD_ART = G.ART ORDER BY "
-                     "A.COD_ART");
+        QSqlQuery claim(c), list(c), ean(c), plu(c), art(c), rep(c), iva(c), imb(c), mis(c), sub(c), std(c),
+            acq(c), forn(c), prezzo(c), promo(c);
+        list.prepare(
+            "SELECT A.COD_ART, A.ULT_GRUPPO, A.ID_ART, A.DESCRIZ FROM ARTICOLI A, AGGIORNAMENTI(?) G "
+            "WHERE A.COD_ART = G.ART ORDER BY A.COD_ART");
+        claim.prepare(
+            "UPDATE ARTICOLI SET ULT_GRUPPO = CURRENT_TRANSACTION WHERE COD_ART = ? AND ULT_GRUPPO IS "
+            "NOT DISTINCT FROM ?");
         ean.prepare(
             "SELECT ID_FOR, ELIMINATO, PERIFERICA FROM LISTFOR WHERE TIPOCODICE = 'EAN' AND COD_ART = ?");
         plu.prepare("SELECT ID_FOR, PERIFERICA FROM LISTFOR WHERE TIPOCODICE = 'PLU' AND COD_ART = ?");
@@ -144,9 +150,12 @@ void PlainQueries(Fixture &f, int numero)
             "DIVISE D, CALENDARI C WHERE L.LISTINO = ? AND L.COD_ART = ? AND L.DIVISA = D.DIV AND "
             "C.COD_PER = L.COD_PER AND C.FINE >= ? ORDER BY C.INIZIO");
         QList<int> codici;
+        QVariantList ultimi;
         bench::Exec(list, {QDateTime(QDate(2024, 3, 1), QTime(0, 0))});
-        while (list.next())
+        while (list.next()) {
             codici << list.value(0).toInt();
+            ultimi << list.value(1);
+        }
         QList<QVariantList> righe;
         const auto all = [](QSqlQuery &q, const QVariantList &v) {
             bench::Exec(q, v);
@@ -156,6 +165,8 @@ void PlainQueries(Fixture &f, int numero)
             q.finish();
             return out;
         };
+        for (int i = 0; i < codici.size(); ++i)
+            bench::Exec(claim, {codici.at(i), ultimi.at(i)});
         for (int cod : codici) {
             QVariantList r;
             r << all(ean, {cod}) << all(plu, {cod});
@@ -202,7 +213,7 @@ void PlainQueries(Fixture &f, int numero)
         out.close();
     }
     QSqlDatabase::removeDatabase(QStringLiteral("plain"));
-    f.main.Rollback();
+    f.main.Commit();
 }
 
 // The two sides interleaved, each writing a file of its own.

@@ -6,6 +6,7 @@
 #include "exchange/Cartelle.h"
 #include "exchange/InvioGruppo.h"
 #include "platform/core/Italian.h"
+#include "platform/db/Claim.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/Transaction.h"
@@ -205,7 +206,7 @@ void TFBrumena::Button1Click()
     try {
         ui::BusyCursor attesa;
         Label1->setText(QStringLiteral("Preparazione file in corso......"));
-        o.numero = Dati->Puntatore(QStringLiteral("aggiornamento"), QStringLiteral("W"));
+        o.numero = [] { return Dati->Puntatore(QStringLiteral("aggiornamento"), QStringLiteral("W")); };
         exchange::InviaAggiornamentiGruppo(*Dati->Database2, o);
         {
             db::Transaction impostazioni(*Dati->Database1);
@@ -216,6 +217,10 @@ void TFBrumena::Button1Click()
             impostazioni.Commit();
         }
         if (Dati->Puntatori && Dati->Puntatori->Active()) Dati->Puntatori->Refresh();
+    } catch (const db::ItemTaken &presa) {
+        Label1->setText(QStringLiteral("Pronto"));
+        ui::MessageDlg(presa.Message(), ui::DialogType::Warning, ui::mbOk);
+        return;
     } catch (const std::exception &e) {
         qWarning().noquote() << "Invio aggiornamenti:" << e.what();
         ui::MessageDlg(QStringLiteral("Errore durante la creazione dei files."), ui::DialogType::Warning,

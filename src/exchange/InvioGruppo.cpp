@@ -1,8 +1,10 @@
 #include "exchange/InvioGruppo.h"
 
 #include "exchange/Cartelle.h"
+#include "exchange/Marca.h"
 #include "exchange/TabelleGruppo.h"
 #include "platform/db/Avanti.h"
+#include "platform/db/Claim.h"
 #include "platform/db/Database.h"
 #include "platform/db/Transaction.h"
 #include "platform/io/TabellaFileScrittura.h"
@@ -10,6 +12,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QSet>
 #include <QSqlQuery>
 
 #include <stdexcept>
@@ -87,13 +90,49 @@ QString InviaGiacenze(db::Database &main, int numero, const QString &cartella,
     return percorso;
 }
 
+namespace {
+
+struct ArticoloLetto {
+    int codice = 0;
+    QVariant ultimoInvio; // ULT_GRUPPO as the list read it
+    QString nome;         // "L'articolo V101 Vite", for a refusal
+};
+
+// Claims the articles the send carries, in code order: two workstations claiming in orders of
+// their own would each hold an article the other needs, and both would be refused. The claim
+// holds the row until the send commits and compares the last group send with what the list read,
+// so that an article another workstation sent since is not sent again. Returns the codes claimed;
+// an article deleted since the list was read is passed over.
+QSet<int> RivendicaArticoli(db::Database &main, TabelleGruppo &t, const QList<ArticoloLetto> &lista,
+                            bool inviaTutto)
+{
+    QSet<int> codici;
+    for (const ArticoloLetto &l : lista) {
+        if (!t.DaInviare(l.codice, inviaTutto)) continue;
+        const QString pacchetto = QStringLiteral("il pacchetto");
+        if (MarcaInviato(main,
+                         QStringLiteral("update articoli set ult_gruppo = current_transaction where cod_art "
+                                        "= ? and ult_gruppo is not distinct from ?"),
+                         {l.codice, l.ultimoInvio}, l.nome, pacchetto) != 1) {
+            if (main.SelectValue(QStringLiteral("select count(*) from articoli where cod_art = ?"),
+                                 {l.codice})
+                    .toInt() == 0)
+                continue;
+            throw db::ItemTaken(GiaInInvio(l.nome, pacchetto));
+        }
+        codici << l.codice;
+    }
+    return codici;
+}
+
+} // namespace
+
 QStringList InviaAggiornamentiGruppo(db::Database &main, const OpzioniAggiornamentiGruppo &a)
 {
     ControllaCartella(a.cartella);
     OpzioniGruppo o;
     o.scrittore = ScrittoreGruppo::Aggiornamenti;
     o.oggi = a.oggi;
-    o.file = NomeGruppo(QStringLiteral("Art1"), a.numero);
     o.listino = a.listino;
     o.fineAcquisti = a.oggi;
     o.diretto = a.diretto;
@@ -102,22 +141,29 @@ QStringList InviaAggiornamentiGruppo(db::Database &main, const OpzioniAggiorname
     try {
         db::Transaction transazione(main, db::Transaction::Pending::CommitFirst);
         TabelleGruppo t(main, o);
-        QList<int> codici;
+        QList<ArticoloLetto> lista;
         {
-            QSqlQuery q =
-                main.Run(QStringLiteral("select a.cod_art from articoli a, aggiornamenti(?) g where "
-                                        "a.cod_art = g.art order by a.cod_art"),
-                         {QDateTime(a.dallaData, QTime(0, 0))});
+            QSqlQuery q = main.Run(
+                QStringLiteral("select a.cod_art, a.ult_gruppo, a.id_art, a.descriz from articoli a, "
+                               "aggiornamenti(?) g where a.cod_art = g.art order by a.cod_art"),
+                {QDateTime(a.dallaData, QTime(0, 0))});
             while (db::Avanti(q))
-                codici << q.value(0).toInt();
+                lista << ArticoloLetto{
+                    q.value(0).toInt(), q.value(1),
+                    QStringLiteral("L'articolo %1 %2")
+                        .arg(q.value(2).toString().trimmed(), q.value(3).toString().trimmed())};
         }
+        if (a.avanzamento) a.avanzamento(0, int(lista.size()));
+        const QSet<int> codici = RivendicaArticoli(main, t, lista, a.inviaTutto);
+        const int numero = a.numero();
+        t.File(NomeGruppo(QStringLiteral("Art1"), numero));
         t.Calendario();
         int forza = 0;
         while (TracciatoArticoliGruppo().at(forza).nome != QLatin1String("Forza"))
             ++forza;
-        for (int i = 0; i < codici.size(); ++i) {
-            const int codice = codici.at(i);
-            if (t.DaInviare(codice, a.inviaTutto) && t.Articolo(codice)) {
+        for (int i = 0; i < lista.size(); ++i) {
+            const int codice = lista.at(i).codice;
+            if (codici.contains(codice) && t.Articolo(codice)) {
                 const QVariantList &riga = t.articoli.last();
                 t.Ean(codice, riga.value(0).toString());
                 // The mark travels in Forza and is cleared here.
@@ -126,7 +172,7 @@ QStringList InviaAggiornamentiGruppo(db::Database &main, const OpzioniAggiorname
                                  {codice});
                 if (a.inviaGiacenze) t.Giacenze(codice);
             }
-            if (a.avanzamento) a.avanzamento(i + 1, int(codici.size()));
+            if (a.avanzamento) a.avanzamento(i + 1, int(lista.size()));
         }
         const QString cartella = a.destinatario == a.modemId
                                      ? a.cartella
@@ -134,7 +180,7 @@ QStringList InviaAggiornamentiGruppo(db::Database &main, const OpzioniAggiorname
         const auto scrivi = [&](const char *prefisso, const char *tabella,
                                 const QList<io::CampoTabella> &campi, const QList<QVariantList> &righe) {
             const QString percorso =
-                cartella + NomeGruppo(QLatin1String(prefisso), a.numero) + QStringLiteral(".db");
+                cartella + NomeGruppo(QLatin1String(prefisso), numero) + QStringLiteral(".db");
             io::ScriviTabellaFile(percorso, QLatin1String(tabella), campi, righe);
             scritti << percorso;
         };

@@ -34,7 +34,8 @@ QString InviaGiacenze(db::Database &main, int numero, const QString &cartella,
                       db::Database *locale = nullptr);
 
 struct OpzioniAggiornamentiGruppo {
-    int numero = 0;  // taken by "&Continua"
+    // Takes the packet's number, once the articles are claimed: a refused send takes none.
+    std::function<int()> numero;
     QDate dallaData; // articles changed on or after this day
     QDate oggi = QDate::currentDate();
     int listino = 1;      // "Listino in uso"
@@ -55,7 +56,9 @@ struct OpzioniAggiornamentiGruppo {
 // with the stock setting, "Gar1" + n; for one shop in "Fatture" with the shop's code and a point
 // in front. Articles marked for a shelf label carry the mark and lose it here. The files are
 // written before the marks commit and removed when anything fails, so that a failure leaves no
-// file and no mark. Returns the paths written.
+// file and no mark. An article that another workstation is sending, or sent since this send read
+// its list, refuses the whole send naming it (db::ItemTaken): no file, no number. Returns the
+// paths written.
 QStringList InviaAggiornamentiGruppo(db::Database &main, const OpzioniAggiornamentiGruppo &opzioni);
 
 } // namespace exchange

@@ -47,6 +47,8 @@ class TabelleGruppo {
 public:
     TabelleGruppo(db::Database &main, const OpzioniGruppo &opzioni);
     ~TabelleGruppo();
+    // The article table's own name, for a send that takes its number after choosing its articles.
+    void File(const QString &file) { m_opzioni.file = file; }
 
     // One row per promotion-calendar entry, "Calendario" in Codice.
     void Calendario();

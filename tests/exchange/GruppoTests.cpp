@@ -248,7 +248,7 @@ TEST_F(GruppoTest, TablesFromTheHeadOfficeBecomeTheShopsArticlesPricesAndStock)
               "INSERT INTO DEPOSITI (NUM_MAG, MAGAZZINO) VALUES (5, 'Negozio 5')"})
             sede.varnetica->ExecSQL(QString::fromUtf8(sql));
         exchange::OpzioniAggiornamentiGruppo o;
-        o.numero = 7;
+        o.numero = [] { return 7; };
         o.dallaData = QDate(2024, 3, 1);
         o.oggi = Oggi;
         o.cartella = Cartella();
