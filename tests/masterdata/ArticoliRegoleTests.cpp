@@ -31,6 +31,19 @@ TEST(CreaCodice, PadsTheCounterAfterThePrefixWithAtMostNineZeros)
             << c.cifre;
 }
 
+// A company at the schema as it stood before the script named by `prefix`, for a test of how that
+// script upgrades rows a company stored before it; `rest` is that script and those after it.
+void CompanyBeforeScript(const QString &prefix, test::Company &company, QList<db::SchemaScript> &rest)
+{
+    QList<db::SchemaScript> before = CompanySchemaScripts();
+    const auto first = std::find_if(before.begin(), before.end(),
+                                    [&](const db::SchemaScript &s) { return s.name.startsWith(prefix); });
+    ASSERT_NE(first, before.end());
+    rest = QList<db::SchemaScript>(first, before.end());
+    before.erase(first, before.end());
+    company = test::MakeCompany(before);
+}
+
 TEST(PrezziArticolo, NetCostMarginsAndMarkup)
 {
     masterdata::CondizioniAcquisto acquisto;
@@ -314,14 +327,9 @@ TEST_F(ArchivioTest, ASupplierCodeAnotherWorkstationStoresOnAnotherArticleIsRefu
 TEST(CodiciFornitore, CodesStoredTwiceBeforeStayEditable)
 {
     test::TempDataFolder cartella;
-    QList<db::SchemaScript> prima = CompanySchemaScripts();
-    const auto dopo = std::find_if(prima.begin(), prima.end(), [](const db::SchemaScript &s) {
-        return s.name.startsWith(QLatin1String("994_"));
-    });
-    ASSERT_NE(dopo, prima.end());
-    const QList<db::SchemaScript> resto(dopo, prima.end());
-    prima.erase(dopo, prima.end());
-    test::Company company = test::MakeCompany(prima);
+    QList<db::SchemaScript> resto;
+    test::Company company;
+    ASSERT_NO_FATAL_FAILURE(CompanyBeforeScript(QStringLiteral("994_"), company, resto));
     db::Database &main = *company.varnetica;
     for (const char *sql : {
              "INSERT INTO LISTFOR (COD_ALT, COD_ART, ID_FOR, TIPOCODICE, COD_FOR) VALUES (2, 1, 'BX-500', "
@@ -350,14 +358,9 @@ TEST(CodiciFornitore, CodesStoredTwiceBeforeStayEditable)
 TEST(CodiciEan, CodesStoredTwiceBeforeStayEditable)
 {
     test::TempDataFolder cartella;
-    QList<db::SchemaScript> prima = CompanySchemaScripts();
-    const auto dopo = std::find_if(prima.begin(), prima.end(), [](const db::SchemaScript &s) {
-        return s.name.startsWith(QLatin1String("895_"));
-    });
-    ASSERT_NE(dopo, prima.end());
-    const QList<db::SchemaScript> resto(dopo, prima.end());
-    prima.erase(dopo, prima.end());
-    test::Company company = test::MakeCompany(prima);
+    QList<db::SchemaScript> resto;
+    test::Company company;
+    ASSERT_NO_FATAL_FAILURE(CompanyBeforeScript(QStringLiteral("895_"), company, resto));
     db::Database &main = *company.varnetica;
     for (const char *sql : {
              "INSERT INTO LISTFOR (COD_ALT, COD_ART, ID_FOR, TIPOCODICE) VALUES (2, 1, '8001234999995', "

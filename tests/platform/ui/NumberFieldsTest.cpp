@@ -102,6 +102,26 @@ public:
 };
 
 // What a refusal left: the message naming the field, the focus in it, the text selected.
+// A grid of one line, "Descrizione" and a whole-number "Qt." of 1, shown; Right from the first cell
+// reaches "Qt." without putting it in edit, and `keys` are typed there one at a time, as a clerk
+// types them (the events between them run).
+void TypeIntoAQuantityCellNotInEdit(QTableWidget &grid, const QString &keys)
+{
+    grid.setHorizontalHeaderLabels({QStringLiteral("Descrizione"), QStringLiteral("Qt.")});
+    grid.setItem(0, 0, new QTableWidgetItem(QStringLiteral("Vite")));
+    grid.setItem(0, 1, new QTableWidgetItem(QStringLiteral("1")));
+    ui::NumberColumn(&grid, 1, NumberLimits::Integer());
+    grid.show();
+    ASSERT_TRUE(test::Activated(&grid));
+    grid.setFocus();
+    grid.setCurrentCell(0, 0);
+    QTest::keyClick(&grid, Qt::Key_Right);
+    for (const QChar key : keys) {
+        QTest::keyClicks(QApplication::focusWidget(), QString(key));
+        QApplication::processEvents();
+    }
+}
+
 void ExpectRefused(const ui::DialogScript &script, QLineEdit *field, const QString &caption,
                    const QString &typed)
 {
@@ -211,19 +231,7 @@ TEST(NumberFieldsTest, AGridCellTypedIntoWhileNotInEditKeepsEveryKey)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.keys.toStdString());
         QTableWidget grid(1, 2);
-        grid.setHorizontalHeaderLabels({QStringLiteral("Descrizione"), QStringLiteral("Qt.")});
-        grid.setItem(0, 0, new QTableWidgetItem(QStringLiteral("Vite")));
-        grid.setItem(0, 1, new QTableWidgetItem(QStringLiteral("1")));
-        ui::NumberColumn(&grid, 1, NumberLimits::Integer());
-        grid.show();
-        ASSERT_TRUE(test::Activated(&grid));
-        grid.setFocus();
-        grid.setCurrentCell(0, 0);
-        QTest::keyClick(&grid, Qt::Key_Right);
-        for (const QChar key : c.keys) {
-            QTest::keyClicks(QApplication::focusWidget(), QString(key));
-            QApplication::processEvents();
-        }
+        ASSERT_NO_FATAL_FAILURE(TypeIntoAQuantityCellNotInEdit(grid, c.keys));
         auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
         ASSERT_NE(editor, nullptr);
         EXPECT_EQ(editor->text(), c.keys);
@@ -247,19 +255,7 @@ TEST(NumberFieldsTest, AGridCellTypedIntoWhileNotInEditKeepsEveryKey)
 TEST(NumberFieldsTest, ARefusalInAMessageBoxKeepsTheCellsEditorBehindIt)
 {
     QTableWidget grid(1, 2);
-    grid.setHorizontalHeaderLabels({QStringLiteral("Descrizione"), QStringLiteral("Qt.")});
-    grid.setItem(0, 0, new QTableWidgetItem(QStringLiteral("Vite")));
-    grid.setItem(0, 1, new QTableWidgetItem(QStringLiteral("1")));
-    ui::NumberColumn(&grid, 1, NumberLimits::Integer());
-    grid.show();
-    ASSERT_TRUE(test::Activated(&grid));
-    grid.setFocus();
-    grid.setCurrentCell(0, 0);
-    QTest::keyClick(&grid, Qt::Key_Right);
-    for (const QChar key : QStringLiteral("2,5")) {
-        QTest::keyClicks(QApplication::focusWidget(), QString(key));
-        QApplication::processEvents();
-    }
+    ASSERT_NO_FATAL_FAILURE(TypeIntoAQuantityCellNotInEdit(grid, QStringLiteral("2,5")));
     const QPointer<QLineEdit> editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
     ASSERT_FALSE(editor.isNull());
     QString shown;
