@@ -470,7 +470,9 @@ TEST_F(DistintaFormTest, ComponentIsAddedWithKeysThroughTheCodeColumnsSearch)
         else
             EXPECT_TRUE(QTest::qWaitFor([&] { return !script.Shown().empty(); }));
         EXPECT_EQ(script.Texts(), caso.messaggi);
-        if (caso.righe == 0) EXPECT_EQ(form->Archivio->Table2->State(), db::DataSetState::Insert);
+        if (caso.righe == 0) {
+            EXPECT_EQ(form->Archivio->Table2->State(), db::DataSetState::Insert);
+        }
         EXPECT_EQ(
             Committed(QStringLiteral("SELECT COUNT(*) FROM DISTINTA WHERE COD_ART = 1 AND COMPONENTE = ? "
                                      "AND PEZZI = 3 AND COD_ALT IN (SELECT COD_ALT FROM LISTFOR "

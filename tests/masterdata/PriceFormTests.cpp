@@ -464,9 +464,10 @@ TEST_F(PriceFormTest, UpdateFormMarksTheAffiliatesListAndItsNotePictureTogglesTh
         const bool affiliato = form->DBGrid1->ValueAt(r, QStringLiteral("Listino")).toInt() == 2;
         const QVariant marker = righe->index(r, 0).data(Qt::DecorationRole);
         EXPECT_EQ(marker.isValid(), affiliato) << r;
-        if (affiliato)
+        if (affiliato) {
             EXPECT_EQ(marker.value<QIcon>().cacheKey(),
                       masterdata::Icona(masterdata::Figura::Affiliato).cacheKey());
+        }
         EXPECT_FALSE(righe->index(r, 1).data(Qt::DecorationRole).isValid());
     }
     ASSERT_TRUE(form->Image4->isVisible());

@@ -361,9 +361,10 @@ TEST_F(RicercaTest, ListsPrintTheArticlesShownChangedAndTheCatalogue)
         for (const auto &element : job.report->Detail()->Elements())
             if (const auto *campo = dynamic_cast<const rep::DataField *>(element.get());
                 campo != nullptr &&
-                (campo->Field() == QLatin1String("UNITA") || campo->Field() == QLatin1String("FORMATO")))
+                (campo->Field() == QLatin1String("UNITA") || campo->Field() == QLatin1String("FORMATO"))) {
                 EXPECT_LE(campo->Left() + campo->Width(), titolo->Left() + titolo->Width() + 0.05)
                     << code << " " << campo->Field().toStdString();
+            }
     }
 }
 

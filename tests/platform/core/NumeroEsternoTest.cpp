@@ -16,13 +16,19 @@ TEST(NumeroEsternoTest, EveryEdgeValueReadsAsItsLayoutSays)
         EXPECT_EQ(CellaVuota(QVariant(v.testo)), v.vuoto);
         const std::optional<qint64> intero = LeggiIntero(v.testo);
         ASSERT_EQ(intero.has_value(), v.intero.has_value());
-        if (intero) EXPECT_EQ(double(*intero), *v.intero);
+        if (intero) {
+            EXPECT_EQ(double(*intero), *v.intero);
+        }
         const std::optional<double> punto = LeggiDecimale(v.testo, SeparatoreDecimale::Punto);
         ASSERT_EQ(punto.has_value(), v.punto.has_value());
-        if (punto) EXPECT_EQ(*punto, *v.punto);
+        if (punto) {
+            EXPECT_EQ(*punto, *v.punto);
+        }
         const std::optional<double> virgola = LeggiDecimale(v.testo, SeparatoreDecimale::Virgola);
         ASSERT_EQ(virgola.has_value(), v.virgola.has_value());
-        if (virgola) EXPECT_EQ(*virgola, *v.virgola);
+        if (virgola) {
+            EXPECT_EQ(*virgola, *v.virgola);
+        }
     }
 }
 

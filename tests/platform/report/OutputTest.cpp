@@ -174,7 +174,7 @@ TEST_F(OutputTest, PrintsCopiesOnTheChosenBinOfAPdfPrinter)
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(Path("stampa.pdf"));
-    PrintReport(m_prepared, printer, PrintOptions{-1, 2, BinAt(10), "Elenco per il cliente"});
+    PrintReport(m_prepared, printer, PrintOptions{-1, 2, BinAt(10), "Elenco per il cliente", QString()});
     EXPECT_EQ(printer.paperSource(), QPrinter::Middle);
     EXPECT_EQ(printer.docName(), "Elenco per il cliente");
     EXPECT_EQ(PdfPages(Path("stampa.pdf")), 6); // the PDF printer cannot copy: each copy is printed

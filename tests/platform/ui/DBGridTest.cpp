@@ -342,7 +342,9 @@ TEST_F(DBGridTest, TabOptionsMoveOnAsTheirGridAsks)
          {static_cast<QWidget *>(before), static_cast<QWidget *>(grid), static_cast<QWidget *>(after)})
         layout->addWidget(w);
     grid->SetDataset(m_righe.get());
-    grid->SetColumns({{QStringLiteral("ID")}, {QStringLiteral("DES")}, {QStringLiteral("QTA")}});
+    grid->SetColumns({{QStringLiteral("ID"), QString()},
+                      {QStringLiteral("DES"), QString()},
+                      {QStringLiteral("QTA"), QString()}});
     window.resize(600, 300);
     window.show();
     ASSERT_TRUE(test::Activated(&window));

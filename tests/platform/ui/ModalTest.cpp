@@ -230,11 +230,12 @@ TEST(ModalTest, TheKeyboardComesBackAfterAChainOfModalWindows)
                  if (name == nullptr || list == nullptr) return;
                  // The completion list is a window of its own that the dialog shows under the name,
                  // once the folder has been read.
-                 QTest::qWaitFor([list] { return list->model()->rowCount(list->rootIndex()) > 0; });
+                 // The waits only let the dialog catch up; the steps after them check what it did.
+                 (void)QTest::qWaitFor([list] { return list->model()->rowCount(list->rootIndex()) > 0; });
                  test::Activated(dialog);
                  name->setFocus();
                  QTest::keyClicks(name, QFileInfo(file).fileName().left(4));
-                 QTest::qWaitFor([name] {
+                 (void)QTest::qWaitFor([name] {
                      return name->completer() != nullptr && name->completer()->popup()->isVisible();
                  });
                  name->setText(file);
@@ -261,7 +262,9 @@ TEST(ModalTest, TheKeyboardComesBackAfterAChainOfModalWindows)
         ASSERT_TRUE(test::Activated(&main));
         QWidget form(&main, Qt::Window);
         form.show();
-        if (c.formActiveFirst) ASSERT_TRUE(test::Activated(&form));
+        if (c.formActiveFirst) {
+            ASSERT_TRUE(test::Activated(&form));
+        }
         const std::function<void()> answer = [&main] {
             QWidget *modal = QApplication::activeModalWidget();
             auto *dialog = qobject_cast<QDialog *>(modal);
