@@ -2,6 +2,7 @@
 
 #include "app/Contesa.h"
 #include "app/Liste.h"
+#include "app/NumeroListino.h"
 #include "app/Settings.h"
 
 #include "datamodel/SchemaScripts.h"
@@ -77,6 +78,27 @@ void TDati::CreateDatasets()
     Puntatori->SetUpdateMode(db::UpdateMode::WhereChanged);
     for (const QString &secret : SecretFields())
         Puntatori->AddField(secret, FieldType::String).SetVisible(false);
+
+    // The lists the settings name, by the captions of their fields. Those an import or the group
+    // fills may open the next list; 0 stands for "none" where a list is optional.
+    const struct {
+        const char *column;
+        const char *caption;
+        app::UsoListino uso;
+    } listini[] = {
+        {"LISTINOPUBBLICO", "Pubblico", app::kListinoNuovo},
+        {"LISTINOTECNICO", "Tecnico", app::kListinoNuovo},
+        {"AFFILIATOACQUISTO", "Listini di riferimento per aggiornamento:   Acquisto",
+         app::kListinoOZeroONuovo},
+        {"AFFILIATOVENDITA", "Vendita", app::kListinoOZeroONuovo},
+        {"LISTINOAGENTE1", "Listini dedicati ad Agenti e Rappresentanti", app::kListinoNuovo},
+        {"LISTINOAGENTE2", "Listini dedicati ad Agenti e Rappresentanti (2°)", app::kListinoOZeroONuovo},
+        {"LISTINOAGENTE3", "Listini dedicati ad Agenti e Rappresentanti (3°)", app::kListinoOZeroONuovo},
+        {"HOSTLISTINO", "Listino", {}}};
+    for (const auto &l : listini)
+        app::RegolaListino(Puntatori->AddField(QLatin1String(l.column), FieldType::Integer)
+                               .SetDisplayLabel(QString::fromUtf8(l.caption)),
+                           l.uso);
 
     Preferiti = new db::Table(Database3, QStringLiteral("Preferiti"), this);
 

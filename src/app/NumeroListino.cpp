@@ -1,12 +1,52 @@
 #include "app/NumeroListino.h"
 
-#include <limits>
+#include "app/Dati.h"
+#include "platform/db/Database.h"
+#include "platform/db/Dataset.h"
+#include "platform/db/Error.h"
+#include "platform/ui/NumberFields.h"
+
+#include <QSqlQuery>
+
+#include <algorithm>
 
 namespace app {
 
-NumberLimits LimitiListino(bool zero)
+int NumeroListini()
 {
-    return NumberLimits::SmallInt().Between(zero ? 0 : 1, std::numeric_limits<qint16>::max());
+    QSqlQuery q = Dati->Database2->Run(QStringLiteral("select max(listino) from listcli"));
+    const int massimo = q.next() ? q.value(0).toInt() : 0;
+    return std::max(1, massimo);
+}
+
+NumberLimits LimitiListino(int listini, UsoListino uso)
+{
+    return NumberLimits::SmallInt().Between(uso.zero ? 0 : 1, uso.nuovo ? listini + 1 : listini);
+}
+
+NumberLimits LimitiListino(UsoListino uso)
+{
+    return LimitiListino(NumeroListini(), uso);
+}
+
+void ControllaListino(const QVariant &valore, const QString &nome, UsoListino uso)
+{
+    if (valore.isNull() || !valore.isValid()) return;
+    const TypedNumber letto = ReadTypedNumber(valore.toString(), LimitiListino(uso), nome);
+    if (letto.Refused()) throw db::Error(letto.refusal, db::ServerFault::OutOfRange);
+}
+
+db::Field &RegolaListino(db::Field &field, UsoListino uso)
+{
+    field.OnValidate.Add(
+        [uso](db::Field &f, const QVariant &valore) { ControllaListino(valore, f.DisplayLabel(), uso); });
+    return field;
+}
+
+void CampoListino(QLineEdit *edit, UsoListino uso, const QString &caption)
+{
+    ui::NumberField(
+        edit, [uso] { return LimitiListino(uso); }, caption);
 }
 
 } // namespace app

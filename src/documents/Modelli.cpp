@@ -1,6 +1,7 @@
 #include "documents/Modelli.h"
 
 #include "app/Dati.h"
+#include "app/NumeroListino.h"
 #include "app/Session.h"
 #include "documents/RegoleModelli.h"
 #include "masterdata/RecordEditor.h"
@@ -435,6 +436,8 @@ TFModelli::TFModelli(QWidget *owner)
           static_cast<db::Dataset *>(Dati->Sottoconti), static_cast<db::Dataset *>(Dati->Iva)})
         TDati::OpenShared(shared);
     Modelli->OnNewRecord = [](db::Dataset &ds) { documents::ValoriNuovoModello(ds); };
+    // Empty: list 1.
+    app::RegolaListino(Modelli->AddField(QStringLiteral("LISTINO")));
     if (flags.bloccoModelli) {
         // Browsing only: every insert and edit is dropped silently.
         Modelli->BeforeInsert = [](db::Dataset &) { throw db::Abort(); };

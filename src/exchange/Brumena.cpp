@@ -1,6 +1,7 @@
 #include "exchange/Brumena.h"
 
 #include "app/Dati.h"
+#include "app/NumeroListino.h"
 #include "app/ReportRegistry.h"
 #include "app/Settings.h"
 #include "exchange/Cartelle.h"
@@ -90,6 +91,8 @@ void TFBrumena::BuildUi()
     auto *campi = new QFormLayout(avanzate);
     Edit1 = new QLineEdit(QStringLiteral("1"), avanzate);
     campi->addRow(QStringLiteral("Listino"), Edit1);
+    // 0, the setting's "no list", is what it proposes when the affiliate list is not set.
+    app::CampoListino(Edit1, app::kListinoOZero);
     Edit2 = new QLineEdit(QStringLiteral("00"), avanzate);
     campi->addRow(QStringLiteral("Codice Destinatario"), Edit2);
     PageControl1->addTab(avanzate, QStringLiteral(" Avanzate "));

@@ -1,6 +1,7 @@
 #include "masterdata/ArticoliRegole.h"
 
 #include "app/Dati.h"
+#include "app/NumeroListino.h"
 #include "app/Session.h"
 #include "app/Settings.h"
 #include "masterdata/RecordEditorSession.h"
@@ -293,6 +294,8 @@ void ArchivioArticoli::Dichiara()
     Table3->SetIndexFieldNames(QStringLiteral("COD_ART;LISTINO;ID_FOR;COD_PER"));
     Table3->SetMasterSource(Table1, QStringLiteral("COD_ART"), QStringLiteral("COD_ART"));
     Table3->AddField(QStringLiteral("ULTVAR")).SetDisplayLabel(QStringLiteral("Data Var."));
+    // A sale row may open the company's next list.
+    app::RegolaListino(Table3->AddField(QStringLiteral("LISTINO")), app::kListinoNuovo);
     Table3
         ->AddLookupField(QStringLiteral("OFFERTA"), FieldType::String, 30, Dati->Calendario,
                          QStringLiteral("COD_PER"), QStringLiteral("COD_PER"), QStringLiteral("PROMOZIONE"))

@@ -3,6 +3,7 @@
 #include "app/Aggancio.h"
 #include "app/Aperture.h"
 #include "app/Dati.h"
+#include "app/NumeroListino.h"
 #include "app/Settings.h"
 #include "masterdata/Coditte.h"
 #include "masterdata/ImpCli.h"
@@ -264,6 +265,8 @@ TFClienti::TFClienti(QWidget *owner)
     };
     Clienti->AddField(QStringLiteral("NOMINATIVO")).SetRequired(true);
     Clienti->AddField(QStringLiteral("VALIDITA")).SetEditMask(QStringLiteral("!99/99/0000;1;_"));
+    // Empty: the document model's list.
+    app::RegolaListino(Clienti->AddField(QStringLiteral("LISTINO")));
     BuildUi();
     masterdata::RecordEditor *editor = Editor();
     editor->AddDetail(Destinazioni);

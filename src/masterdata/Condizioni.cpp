@@ -1,6 +1,7 @@
 #include "masterdata/Condizioni.h"
 
 #include "app/Dati.h"
+#include "app/NumeroListino.h"
 #include "app/Settings.h"
 #include "masterdata/Multilivello.h"
 #include "masterdata/RecordEditor.h"
@@ -133,6 +134,7 @@ void TFCondizioni::BuildUi()
     c->AddField(QStringLiteral("STATUS"))
         .SetRequired(true)
         .SetDisplayLabel(QStringLiteral("Categoria Soggetto"));
+    app::RegolaListino(c->AddField(QStringLiteral("LISTINO")));
     for (db::Dataset *list :
          std::initializer_list<db::Dataset *>{Dati->Posizioni, Dati->Calendario, Dati->Fornitori,
                                               Dati->Reparti, Dati->Pagamenti, Dati->Divise})

@@ -1,6 +1,7 @@
 #include "masterdata/EccezioniRegole.h"
 
 #include "app/Dati.h"
+#include "app/NumeroListino.h"
 #include "platform/db/Avanti.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
@@ -74,7 +75,8 @@ db::Query *ApriEccezioni(const QString &archivio, int codCli, QObject *parent)
     query->SetRequestLive(true);
     query->ParamByName(QStringLiteral("soggetto")).SetAsString(archivio);
     query->ParamByName(QStringLiteral("cod_cli")).SetAsInteger(codCli);
-    query->AddField(QStringLiteral("LISTINO")).SetDisplayLabel(QStringLiteral("List."));
+    // Empty: any list.
+    app::RegolaListino(query->AddField(QStringLiteral("LISTINO")).SetDisplayLabel(QStringLiteral("List.")));
     for (int i = 1; i <= 4; ++i)
         query->AddField(QStringLiteral("SC%1").arg(i))
             .SetDisplayLabel(QStringLiteral("Sc.%1%").arg(i))

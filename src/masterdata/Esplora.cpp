@@ -2,6 +2,7 @@
 #include "masterdata/Icone.h"
 
 #include "app/Dati.h"
+#include "app/NumeroListino.h"
 #include "app/Settings.h"
 #include "masterdata/Articoli.h"
 #include "masterdata/EsploraCatalogo.h"
@@ -234,6 +235,8 @@ TFEsplora::TFEsplora(QWidget *owner) : QDialog(owner)
     // The list of the standard label format.
     QSqlQuery formato = Dati->Database2->Run(QStringLiteral("select listino1 from formati where tipo=?"),
                                              {app::Setting(QStringLiteral("Etichetta"))});
+    // Only the lists the company holds.
+    SpinEdit1->setMaximum(app::NumeroListini());
     if (db::Avanti(formato) && formato.value(0).toInt() > 0) SpinEdit1->setValue(formato.value(0).toInt());
     connect(SpinEdit1, &QSpinBox::valueChanged, this, &TFEsplora::SpinEdit1Change);
     CostruisciAlbero();

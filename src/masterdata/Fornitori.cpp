@@ -3,6 +3,7 @@
 #include "app/Aggancio.h"
 #include "app/Aperture.h"
 #include "app/Dati.h"
+#include "app/NumeroListino.h"
 #include "masterdata/RecordEditor.h"
 #include "masterdata/RecordEditorSession.h"
 #include "platform/db/Database.h"
@@ -165,6 +166,7 @@ TFFornitori::TFFornitori(QWidget *owner)
     Fornitori->SetIndexFieldNames(QStringLiteral("NOMINATIVO"));
     // A required field left empty is named by its caption, as the user sees it.
     Fornitori->AddField(QStringLiteral("ID_CLI")).SetRequired(true).SetDisplayLabel(QStringLiteral("Codice"));
+    app::RegolaListino(Fornitori->AddField(QStringLiteral("LISTINO")));
     Fornitori->AddField(QStringLiteral("NOMINATIVO"))
         .SetRequired(true)
         .SetDisplayLabel(QStringLiteral("Nominativo"));

@@ -148,9 +148,9 @@ void TMListini::BuildUi()
         connect(radio, &QRadioButton::toggled, this, arrotondamenti);
     for (QLineEdit *percento : {Edit2, Edit5, Edit6})
         ui::NumberField(percento, NumberLimits::Decimal());
-    // 0 and nothing stand for list 1.
-    for (QLineEdit *list : {Edit1, Edit3})
-        ui::NumberField(list, app::LimitiListino(true));
+    // 0 and nothing stand for list 1; the list written may be a new one.
+    app::CampoListino(Edit1, app::kListinoOZero);
+    app::CampoListino(Edit3, app::kListinoOZeroONuovo);
     // A value the field refused stays as typed, to be corrected.
     const auto mostra = [](QLineEdit *edit, const NumberLimits &limits,
                            const std::function<QString(double)> &testo) {
@@ -162,8 +162,9 @@ void TMListini::BuildUi()
     mostra(Edit2, NumberLimits::Decimal(), [](double v) { return Formatta(std::abs(v)); });
     for (QLineEdit *bound : {Edit5, Edit6})
         mostra(bound, NumberLimits::Decimal(), [](double v) { return Formatta(v); });
+    // Any whole number is shown as it will be read; the field's own rule refuses a list there is not.
     for (QLineEdit *list : {Edit1, Edit3})
-        mostra(list, app::LimitiListino(true), [](double v) { return QString::number(v == 0 ? 1 : int(v)); });
+        mostra(list, NumberLimits::SmallInt(), [](double v) { return QString::number(v == 0 ? 1 : int(v)); });
 }
 
 TMListini::TMListini(QWidget *owner) : QDialog(owner)

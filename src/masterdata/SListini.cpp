@@ -1,6 +1,7 @@
 #include "masterdata/SListini.h"
 
 #include "app/Dati.h"
+#include "app/NumeroListino.h"
 #include "app/Settings.h"
 #include "platform/db/Dataset.h"
 #include "platform/ui/Dialogs.h"
@@ -127,6 +128,9 @@ QWidget *TSListini::BuildAvanzate()
         edit->setInputMask(QStringLiteral("99;_"));
         edit->setMaximumWidth(40);
     }
+    app::CampoListino(MaskEdit1, {}, QStringLiteral("Listino"));
+    for (QLineEdit *edit : {MaskEdit2, MaskEdit3})
+        app::CampoListino(edit, {}, QStringLiteral("Listini"));
     listino->addWidget(RadioButton4, 0, 0);
     listino->addWidget(RadioButton5, 1, 0);
     listino->addWidget(LabelListino, 1, 1);

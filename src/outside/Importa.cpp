@@ -4,6 +4,7 @@
 
 #include "app/Aperture.h"
 #include "app/Dati.h"
+#include "app/NumeroListino.h"
 #include "app/Settings.h"
 #include "exchange/Gruppo.h"
 #include "masterdata/RClienti.h"
@@ -111,6 +112,8 @@ void TFImporta::BuildUi()
     Edit2 = new QLineEdit(QStringLiteral("0"));
     Edit2->installEventFilter(this);
     m_opzioniGruppo << Edit2 << ui::AddLabelled(form, QStringLiteral("Listino (0=default)"), Edit2);
+    // The group's prices go into this list, which may be the company's next one.
+    app::CampoListino(Edit2, app::kListinoOZeroONuovo);
     CheckBox2 =
         new QCheckBox(QStringLiteral("Specifica, in caso di offerta fornitore, una data di fine validità"));
     MaskEdit1 = new QLineEdit;

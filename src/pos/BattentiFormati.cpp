@@ -2,6 +2,7 @@
 // connection's shared transaction, as the other editors do.
 
 #include "app/Dati.h"
+#include "app/NumeroListino.h"
 #include "masterdata/RecordEditorSession.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
@@ -27,6 +28,9 @@ void TFBattenti::BuildFormati(QWidget *pagina)
 {
     Formati = new db::Table(Dati->Database2, QStringLiteral("FORMATI"), this);
     Formati->SetIndexFieldNames(QStringLiteral("Tipo"));
+    // A format may print one price only: 0 stands for no second list.
+    app::RegolaListino(Formati->AddField(QStringLiteral("LISTINO1")));
+    app::RegolaListino(Formati->AddField(QStringLiteral("LISTINO2")), app::kListinoOZero);
 
     auto *principale = new QHBoxLayout(pagina);
     auto *campi = new QFormLayout;

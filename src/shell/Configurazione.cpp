@@ -374,6 +374,11 @@ void TConfigura::BuildFieldPages()
                 }
             } else {
                 form->addRow(caption, control);
+                // A field that stands without a caption is named, where a refusal needs it, by its
+                // column's label.
+                const db::Field *bound = caption.isEmpty() ? dataset->FindField(column) : nullptr;
+                if (bound != nullptr && bound->DisplayLabel() != bound->FieldName())
+                    control->setAccessibleName(bound->DisplayLabel());
             }
             break;
         case shell::ConfigControl::Secret: {

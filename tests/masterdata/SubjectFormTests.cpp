@@ -338,3 +338,33 @@ TEST_F(SubjectTest, ReturnInAListPanelsFieldPressesItsRitornaNotConferma)
         delete form;
     }
 }
+
+// A customer's "Listino" names one of the lists the company holds (here 1 and 2): list 3, typed
+// and confirmed at once, is refused by the field's caption and nothing is stored; list 2 is stored.
+TEST_F(SubjectTest, ACustomerTakesOnlyAListTheCompanyHolds)
+{
+    Exec(QStringLiteral("INSERT INTO LISTCLI (COD_ART, LISTINO, PREZZOIE) VALUES (1, 1, 10)"));
+    Exec(QStringLiteral("INSERT INTO LISTCLI (COD_ART, LISTINO, PREZZOIE) VALUES (1, 2, 9)"));
+    Exec(QStringLiteral("UPDATE CLIENTI SET LISTINO = 1 WHERE ID_CLI = 'C01'"));
+    auto *form = new TFClienti(nullptr);
+    ShowActive(form);
+    ASSERT_TRUE(form->Clienti->Locate(QStringLiteral("ID_CLI"), QStringLiteral("C01")));
+    auto *listino =
+        qobject_cast<QLineEdit *>(ui::BoundControl(*form, *form->Clienti, QStringLiteral("LISTINO")));
+    ASSERT_NE(listino, nullptr);
+    const auto digita = [&](const QString &numero) {
+        listino->setFocus(Qt::TabFocusReason);
+        listino->selectAll();
+        QTest::keyClicks(listino, numero);
+        ui::DialogScript script;
+        QTest::mouseClick(form->Conferma, Qt::LeftButton);
+        return script.Texts();
+    };
+    EXPECT_EQ(digita(QStringLiteral("3")),
+              QStringList{QStringLiteral("Il valore 3 non è valido per il campo 'Listino'. L'intervallo "
+                                         "consentito va da 1 a 2")});
+    EXPECT_EQ(Committed(QStringLiteral("SELECT LISTINO FROM CLIENTI WHERE ID_CLI = 'C01'")).toInt(), 1);
+    EXPECT_EQ(digita(QStringLiteral("2")), QStringList());
+    EXPECT_EQ(Committed(QStringLiteral("SELECT LISTINO FROM CLIENTI WHERE ID_CLI = 'C01'")).toInt(), 2);
+    delete form;
+}

@@ -22,16 +22,18 @@ namespace {
 
 const char kLimitsName[] = "v2kNumberLimits";
 
-// The keys and the focus of a number field; owns the limits it was declared with.
+// The keys and the focus of a number field; owns the limits it was declared with, read each time
+// they are needed.
 class NumberKeys : public QObject {
 public:
-    NumberKeys(QLineEdit *edit, const NumberLimits &limits) : QObject(edit), limits(limits)
+    NumberKeys(QLineEdit *edit, std::function<NumberLimits()> limits)
+        : QObject(edit), limits(std::move(limits))
     {
         setObjectName(QLatin1String(kLimitsName));
         edit->installEventFilter(this);
     }
 
-    NumberLimits limits;
+    std::function<NumberLimits()> limits;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
@@ -40,7 +42,7 @@ protected:
         if (event->type() == QEvent::KeyPress) {
             auto *key = static_cast<QKeyEvent *>(event);
             if (!IsKeypadDecimal(*key)) return false;
-            if (limits.whole)
+            if (limits().whole)
                 QApplication::beep();
             else if (!edit->isReadOnly())
                 edit->insert(ItalianLocale().decimalPoint());
@@ -96,7 +98,7 @@ public:
     {
         QWidget *editor = QStyledItemDelegate::createEditor(parent, option, index);
         if (auto *line = qobject_cast<QLineEdit *>(editor)) {
-            new NumberKeys(line, limits);
+            new NumberKeys(line, [limits = limits] { return limits; });
             line->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         }
         return editor;
@@ -178,10 +180,15 @@ private:
 
 void NumberField(QLineEdit *edit, const NumberLimits &limits, const QString &caption)
 {
+    NumberField(edit, std::function<NumberLimits()>([limits] { return limits; }), caption);
+}
+
+void NumberField(QLineEdit *edit, std::function<NumberLimits()> limits, const QString &caption)
+{
     if (NumberKeys *keys = KeysOf(*edit))
-        keys->limits = limits;
+        keys->limits = std::move(limits);
     else
-        new NumberKeys(edit, limits);
+        new NumberKeys(edit, std::move(limits));
     edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     // A field without a label of its own carries its caption where readers of the screen and the
     // refusals find it.
@@ -190,13 +197,13 @@ void NumberField(QLineEdit *edit, const NumberLimits &limits, const QString &cap
     SetLeaveRule(edit, [field] {
         if (field.isNull() || field->isReadOnly()) return true;
         NumberKeys *keys = KeysOf(*field);
-        return keys == nullptr || Accepts(field->text(), keys->limits, CaptionFor(*field));
+        return keys == nullptr || Accepts(field->text(), keys->limits(), CaptionFor(*field));
     });
 }
 
 std::optional<NumberLimits> NumberFieldLimits(const QWidget &edit)
 {
-    if (NumberKeys *keys = KeysOf(edit)) return keys->limits;
+    if (NumberKeys *keys = KeysOf(edit)) return keys->limits();
     return std::nullopt;
 }
 
@@ -204,7 +211,7 @@ std::optional<double> NumberOf(QLineEdit *edit)
 {
     NumberKeys *keys = KeysOf(*edit);
     const TypedNumber typed =
-        ReadTypedNumber(edit->text(), keys ? keys->limits : NumberLimits::Decimal(), CaptionFor(*edit));
+        ReadTypedNumber(edit->text(), keys ? keys->limits() : NumberLimits::Decimal(), CaptionFor(*edit));
     if (typed.Refused()) MessageDlg(typed.refusal, DialogType::Warning, mbOk);
     if (typed.Refused() || typed.empty) return std::nullopt;
     return typed.value;

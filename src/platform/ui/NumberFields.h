@@ -2,6 +2,7 @@
 
 #include "platform/core/TypedNumber.h"
 
+#include <functional>
 #include <optional>
 
 class QAbstractItemView;
@@ -16,6 +17,9 @@ namespace ui {
 // acts (SetLeaveRule), the text is read by ReadTypedNumber, and a refusal names the field by its
 // caption (`caption` where no label names it) and leaves the focus in it with the text selected.
 void NumberField(QLineEdit *edit, const NumberLimits &limits, const QString &caption = {});
+// The same, for a field whose limits follow the data (the lists a company holds): read each time the
+// field is checked.
+void NumberField(QLineEdit *edit, std::function<NumberLimits()> limits, const QString &caption = {});
 
 // The limits a field was declared with by NumberField; nothing for any other widget.
 std::optional<NumberLimits> NumberFieldLimits(const QWidget &edit);
