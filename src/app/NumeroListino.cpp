@@ -1,9 +1,11 @@
 #include "app/NumeroListino.h"
 
 #include "app/Dati.h"
+#include "platform/db/Avanti.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/Error.h"
+#include "platform/ui/Dialogs.h"
 #include "platform/ui/NumberFields.h"
 
 #include <QSqlQuery>
@@ -15,7 +17,7 @@ namespace app {
 int NumeroListini()
 {
     QSqlQuery q = Dati->Database2->Run(QStringLiteral("select max(listino) from listcli"));
-    const int massimo = q.next() ? q.value(0).toInt() : 0;
+    const int massimo = db::Avanti(q) ? q.value(0).toInt() : 0;
     return std::max(1, massimo);
 }
 
@@ -34,6 +36,13 @@ void ControllaListino(const QVariant &valore, const QString &nome, UsoListino us
     if (valore.isNull() || !valore.isValid()) return;
     const TypedNumber letto = ReadTypedNumber(valore.toString(), LimitiListino(uso), nome);
     if (letto.Refused()) throw db::Error(letto.refusal, db::ServerFault::OutOfRange);
+}
+
+bool ListinoAccettato(const QString &testo, const QString &nome, UsoListino uso)
+{
+    const TypedNumber letto = ReadTypedNumber(testo, LimitiListino(uso), nome);
+    if (letto.Refused()) ui::MessageDlg(letto.refusal, ui::DialogType::Warning, ui::mbOk);
+    return !letto.Refused();
 }
 
 db::Field &RegolaListino(db::Field &field, UsoListino uso)

@@ -37,6 +37,9 @@ NumberLimits LimitiListino(UsoListino uso = {});
 // field's own business (required or not).
 void ControllaListino(const QVariant &valore, const QString &nome, UsoListino uso = {});
 
+// Whether `testo` names a list the field may take; otherwise shows the refusal naming `nome`.
+bool ListinoAccettato(const QString &testo, const QString &nome, UsoListino uso = {});
+
 // A data field that names a list refuses any other value as it is set, whoever sets it: a form, a
 // file read, a setting copied from a profile. The refusal names the field's label.
 db::Field &RegolaListino(db::Field &field, UsoListino uso = {});

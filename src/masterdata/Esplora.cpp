@@ -10,6 +10,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/ui/DBGrid.h"
+#include "platform/ui/FieldRules.h"
 #include "platform/ui/Guarded.h"
 #include "platform/ui/Layout.h"
 
@@ -235,8 +236,10 @@ TFEsplora::TFEsplora(QWidget *owner) : QDialog(owner)
     // The list of the standard label format.
     QSqlQuery formato = Dati->Database2->Run(QStringLiteral("select listino1 from formati where tipo=?"),
                                              {app::Setting(QStringLiteral("Etichetta"))});
-    // Only the lists the company holds.
-    SpinEdit1->setMaximum(app::NumeroListini());
+    // Only the lists the company holds, refused by the field's caption as it is left.
+    ui::SetLeaveRule(SpinEdit1, [this] {
+        return app::ListinoAccettato(QString::number(SpinEdit1->value()), QStringLiteral("Listino"));
+    });
     if (db::Avanti(formato) && formato.value(0).toInt() > 0) SpinEdit1->setValue(formato.value(0).toInt());
     connect(SpinEdit1, &QSpinBox::valueChanged, this, &TFEsplora::SpinEdit1Change);
     CostruisciAlbero();

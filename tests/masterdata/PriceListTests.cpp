@@ -595,6 +595,8 @@ TEST_F(PriceListTest, ConditionsCopiedFromOneCustomerArePastedIntoAnother)
     EXPECT_FALSE(VociMenuAppunti(masterdata::PrimoNumDocCarrello(), 0).incolla);
     EXPECT_FALSE(VociMenuAppunti(QVariant(12), 0).incolla); // order lines in the cart
 
+    // The company prices list 2, which the first exception is bound to.
+    Exec(QStringLiteral("INSERT INTO LISTCLI (COD_ART, LISTINO, PREZZOIE) VALUES (9, 2, 1)"));
     Exec(QStringLiteral(
         "INSERT INTO ECCEZIONI (SOGGETTO, COD_CLI, COD_RIF, COD_REP, LISTINO, SC1, SC2, SC3, SC4, PROVV, "
         "VALIDITA) VALUES ('Clienti', 1, 9, 4, 2, 10, 5, 0, 0, 3, '2030-01-01')"));

@@ -353,6 +353,8 @@ TEST_F(SubjectTest, ACustomerTakesOnlyAListTheCompanyHolds)
         qobject_cast<QLineEdit *>(ui::BoundControl(*form, *form->Clienti, QStringLiteral("LISTINO")));
     ASSERT_NE(listino, nullptr);
     const auto digita = [&](const QString &numero) {
+        if (form->Clienti->State() == db::DataSetState::Browse)
+            QTest::mouseClick(form->DBNavigator1->Button(NavButton::Edit), Qt::LeftButton);
         listino->setFocus(Qt::TabFocusReason);
         listino->selectAll();
         QTest::keyClicks(listino, numero);

@@ -7,6 +7,7 @@
 #include "support/Registrations.h"
 
 #include "app/Dati.h"
+#include "platform/db/Avanti.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/ui/DBControls.h"
@@ -63,7 +64,7 @@ const Eccezione kEccezioni[] = {
 int ListiniDellAzienda()
 {
     QSqlQuery q = Dati->Database2->Run(QStringLiteral("select max(listino) from listcli"));
-    return std::max(1, q.next() ? q.value(0).toInt() : 0);
+    return std::max(1, db::Avanti(q) ? q.value(0).toInt() : 0);
 }
 
 QString NameOf(const QWidget &field)
@@ -197,15 +198,22 @@ struct Sweep {
     void Probe(QWidget &window, QSpinBox *spin)
     {
         if (!Reach(window, spin)) return;
-        const QString where = window.windowTitle().trimmed() + QStringLiteral(" / ") + NameOf(*spin);
+        const QString caption = NameOf(*spin);
+        const QString where = window.windowTitle().trimmed() + QStringLiteral(" / ") + caption;
         const int kept = spin->value();
-        for (const int typed : {-2, 0, listini + 1}) {
+        for (const int typed : {-2, 0, listini + 1, 1}) {
+            ui::DialogScript script;
             spin->selectAll();
             QTest::keyClicks(spin, QString::number(typed));
             QTest::keyClick(spin, Qt::Key_Tab);
             QApplication::processEvents();
-            if (spin->value() < 1 || spin->value() > listini)
-                faults << where + QStringLiteral(": '%1' gave list %2").arg(typed).arg(spin->value());
+            const bool refused = !script.Shown().empty() &&
+                                 script.Last().text.contains(QLatin1Char('\'') + caption + QLatin1Char('\''));
+            const bool lista = typed >= 1 && typed <= listini;
+            if (spin->value() == typed && !lista && !refused)
+                faults << where + QStringLiteral(": '%1' taken").arg(typed);
+            if (lista && !script.Shown().empty())
+                faults << where + QStringLiteral(": '%1' refused: ").arg(typed) + script.Last().text;
             spin->setValue(kept);
             if (!Reach(window, spin)) return;
         }
