@@ -629,16 +629,16 @@ TEST_F(PriceFormTest, MaintenanceRunsOnTheArticlesItsSelectionChose)
     form->Edit3->setText(QStringLiteral("0"));
     Q_EMIT form->Edit3->editingFinished();
     EXPECT_EQ(form->Edit3->text(), QStringLiteral("1"));
-    form->Edit3->setText(QStringLiteral("3"));
+    form->Edit3->setText(QStringLiteral("2")); // the next list: the company holds list 1 only
     form->Button1Click();
     EXPECT_FALSE(form->Button1->isEnabled()); // one run per opening
     EXPECT_EQ(form->LabelStato->text(), QStringLiteral("Operazione completata correttamente."));
     EXPECT_EQ(form->LabelEffettuate->text(), QStringLiteral("1"));
     EXPECT_DOUBLE_EQ(
-        Committed(QStringLiteral("SELECT PREZZOIE FROM LISTCLI WHERE COD_ART=2 AND LISTINO=3")).toDouble(),
+        Committed(QStringLiteral("SELECT PREZZOIE FROM LISTCLI WHERE COD_ART=2 AND LISTINO=2")).toDouble(),
         110);
     EXPECT_TRUE(
-        Committed(QStringLiteral("SELECT PREZZOIE FROM LISTCLI WHERE COD_ART=1 AND LISTINO=3")).isNull());
+        Committed(QStringLiteral("SELECT PREZZOIE FROM LISTCLI WHERE COD_ART=1 AND LISTINO=2")).isNull());
     delete form;
 }
 
