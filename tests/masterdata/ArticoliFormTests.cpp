@@ -553,12 +553,14 @@ TEST_F(ArticoliFormTest, TheListNumberTypedAfterInsReplacesTheOneProposed)
     QApplication::processEvents();
     ASSERT_EQ(QApplication::focusWidget(), form->DBEditListino);
     ASSERT_FALSE(form->DBEditListino->text().isEmpty());
-    QTest::keyClicks(form->DBEditListino, QStringLiteral("3"));
-    QTest::keyClick(form->DBEditListino, Qt::Key_Tab);
+    // The list after the last one the company holds: the only new list a sale row may open.
+    const int nuovo = Committed(QStringLiteral("SELECT COALESCE(MAX(LISTINO), 0) + 1 FROM LISTCLI")).toInt();
     ui::DialogScript script;
+    QTest::keyClicks(form->DBEditListino, QString::number(nuovo));
+    QTest::keyClick(form->DBEditListino, Qt::Key_Tab);
     QTest::mouseClick(form->BitBtnConferma, Qt::LeftButton);
     EXPECT_TRUE(script.Shown().empty()) << script.Texts().join(QLatin1Char('|')).toStdString();
-    EXPECT_EQ(Committed(QStringLiteral("SELECT MAX(LISTINO) FROM LISTCLI WHERE COD_ART = 1")).toInt(), 3);
+    EXPECT_EQ(Committed(QStringLiteral("SELECT MAX(LISTINO) FROM LISTCLI WHERE COD_ART = 1")).toInt(), nuovo);
     form->EsciClick();
 }
 
