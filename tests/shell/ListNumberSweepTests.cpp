@@ -83,16 +83,6 @@ QString ColumnOf(const QLineEdit &edit)
     return whole ? field->FieldName().toUpper() : QString();
 }
 
-// An edit of its own: not the inner edit of a spin box, a drop-down or a grid's cell.
-bool OwnField(const QLineEdit &edit)
-{
-    for (const QWidget *w = edit.parentWidget(); w != nullptr && !w->isWindow(); w = w->parentWidget())
-        if (qobject_cast<const QAbstractSpinBox *>(w) || qobject_cast<const QComboBox *>(w) ||
-            qobject_cast<const QAbstractItemView *>(w))
-            return false;
-    return true;
-}
-
 struct Sweep {
     int listini = 1;
     QStringList reached, faults;
@@ -223,7 +213,7 @@ struct Sweep {
     void Scan(QWidget &window)
     {
         for (QLineEdit *edit : window.findChildren<QLineEdit *>()) {
-            if (!OwnField(*edit)) continue;
+            if (!test::OwnField(*edit)) continue;
             const QString column = ColumnOf(*edit);
             if (kColonneListino.contains(column) ||
                 (column.isEmpty() && qobject_cast<ui::DBEdit *>(edit) == nullptr &&

@@ -24,16 +24,6 @@ using test::StartupTest;
 
 namespace {
 
-// A line edit of its own: not the inner edit of a spin box, a drop-down or a grid's cell.
-bool OwnField(const QLineEdit &edit)
-{
-    for (const QWidget *w = edit.parentWidget(); w != nullptr && !w->isWindow(); w = w->parentWidget())
-        if (qobject_cast<const QAbstractSpinBox *>(w) || qobject_cast<const QComboBox *>(w) ||
-            qobject_cast<const QAbstractItemView *>(w))
-            return false;
-    return true;
-}
-
 bool MaskedDate(const QLineEdit &edit)
 {
     return edit.inputMask().startsWith(QLatin1String("99/99/9999"));
@@ -68,7 +58,7 @@ TEST_F(StartupTest, EveryWindowWithAPeriodUsesTheSharedDateFieldsAndChecksTheOrd
         [&](QWidget &window) {
             QList<QLineEdit *> dates;
             for (QLineEdit *edit : window.findChildren<QLineEdit *>()) {
-                if (!OwnField(*edit)) continue;
+                if (!test::OwnField(*edit)) continue;
                 if (PlainDate(*edit))
                     found << window.windowTitle() + QStringLiteral(": a plain field shows a date");
                 else if (MaskedDate(*edit))

@@ -14,11 +14,15 @@
 #include "support/AziendaInUso.h"
 #include "support/TestDatabases.h"
 
+#include <QAbstractItemView>
+#include <QAbstractSpinBox>
 #include <QApplication>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QPointer>
 #include <QStackedWidget>
 #include <QTabWidget>
@@ -221,6 +225,15 @@ bool ShowPage(QWidget &widget)
     }
     QApplication::processEvents();
     return widget.isVisible();
+}
+
+bool OwnField(const QLineEdit &edit)
+{
+    for (const QWidget *w = edit.parentWidget(); w != nullptr && !w->isWindow(); w = w->parentWidget())
+        if (qobject_cast<const QAbstractSpinBox *>(w) || qobject_cast<const QComboBox *>(w) ||
+            qobject_cast<const QAbstractItemView *>(w))
+            return false;
+    return true;
 }
 
 } // namespace test

@@ -13,6 +13,7 @@ class ModalDriver;
 }
 class TPresent;
 class QWidget;
+class QLineEdit;
 
 namespace test {
 
@@ -74,5 +75,8 @@ bool ShowPage(QWidget &widget);
 
 // Queues the welcome window, whose first tick is run at once.
 void ExpectWelcome(ui::ModalDriver &driver, const std::function<void(TPresent &)> &after = {});
+
+// A line edit of its own: not the inner edit of a spin box, a drop-down or a grid's cell.
+bool OwnField(const QLineEdit &edit);
 
 } // namespace test
