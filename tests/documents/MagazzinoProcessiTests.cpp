@@ -26,6 +26,18 @@
 
 namespace {
 
+// Waits until the worker says "pronto" (it has read what it will post), then tells it "via".
+void ViaQuandoPronta(QProcess &worker)
+{
+    QByteArray letto;
+    while (!letto.contains("pronto")) {
+        ASSERT_TRUE(worker.waitForReadyRead(120000));
+        letto += worker.readAllStandardOutput();
+    }
+    worker.write("via\n");
+    ASSERT_TRUE(worker.waitForBytesWritten(10000));
+}
+
 void Anagrafiche(db::Database &main)
 {
     for (const char *sql : {
@@ -344,13 +356,7 @@ TEST(MagazzinoProcessi, AnOrderLineIsDeliveredByOneNoteOnly)
                                   QProcess::ForwardedErrorChannel));
         QProcess &worker = *altra.front();
         if (insieme) {
-            QByteArray letto;
-            while (!letto.contains("pronto")) {
-                ASSERT_TRUE(worker.waitForReadyRead(120000));
-                letto += worker.readAllStandardOutput();
-            }
-            worker.write("via\n");
-            ASSERT_TRUE(worker.waitForBytesWritten(10000));
+            ASSERT_NO_FATAL_FAILURE(ViaQuandoPronta(worker));
         } else {
             test::AttendiPostazioni(altra);
         }
@@ -412,13 +418,7 @@ TEST(MagazzinoProcessi, AnOrderLineDeliveredInPartElsewhereIsNotDeliveredWholeAg
                                   QProcess::ForwardedErrorChannel));
         QProcess &worker = *altra.front();
         if (insieme) {
-            QByteArray letto;
-            while (!letto.contains("pronto")) {
-                ASSERT_TRUE(worker.waitForReadyRead(120000));
-                letto += worker.readAllStandardOutput();
-            }
-            worker.write("via\n");
-            ASSERT_TRUE(worker.waitForBytesWritten(10000));
+            ASSERT_NO_FATAL_FAILURE(ViaQuandoPronta(worker));
         } else {
             test::AttendiPostazioni(altra);
         }
