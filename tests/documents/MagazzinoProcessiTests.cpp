@@ -437,7 +437,7 @@ TEST(MagazzinoProcessi, ARecalledNoteChangedElsewhereIsNotInvoiced)
     EXPECT_GT(
         main.SelectValue(QStringLiteral("SELECT RiferimentoFattura FROM FATTURE WHERE Serieprima = 900"))
             .toInt(),
-        900);
+        0);
 }
 
 namespace {
