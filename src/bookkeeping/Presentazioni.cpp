@@ -106,11 +106,8 @@ Appunto AppuntoInLista(db::Dataset &lista, int riga, const QString &tipo)
 
 namespace {
 
-// The due date still waits for presentation as the list showed it.
-const QString kComeInLista = QStringLiteral("WHERE SERIESCAD = ? AND DISTINTA = 0 AND TIPOSCADENZA = ? AND "
-                                            "COALESCE(CAST(SCADENZA AS DATE), DATE '1900-01-01') = ? "
-                                            "AND ABS(RATA - ?) < 0.00005");
-
+// What the list showed of the due date, as the claims' WHERE compares it: still waiting for
+// presentation (DISTINTA 0) with the kind, due date and amount listed.
 QVariantList ComeInLista(const Appunto &a)
 {
     return {a.seriescad, a.tipo, a.scadenza.isValid() ? a.scadenza : QDate(1900, 1, 1), a.rata};
@@ -150,10 +147,13 @@ int RegistraDistinta(db::Database &main, const Distinta &distinta, const QList<A
     return InContesa(main, [&] {
         int fatte = 0;
         for (const Appunto &a : appunti) {
-            db::Claim(main,
-                      QStringLiteral("UPDATE SCADENZE SET DISTINTA = ?, DATAPRESENTAZIONE = ?, BANCA = ? ") +
-                          kComeInLista,
-                      estremi + ComeInLista(a), 1, Presa(a));
+            db::Claim(
+                main,
+                QStringLiteral("UPDATE SCADENZE SET DISTINTA = ?, DATAPRESENTAZIONE = ?, BANCA = ? WHERE "
+                               "SERIESCAD = ? AND DISTINTA = 0 AND TIPOSCADENZA = ? AND "
+                               "COALESCE(CAST(SCADENZA AS DATE), DATE '1900-01-01') = ? AND "
+                               "ABS(RATA - ?) < 0.00005"),
+                estremi + ComeInLista(a), 1, Presa(a));
             ++fatte;
             if (avanza) avanza(fatte);
         }
@@ -164,9 +164,12 @@ int RegistraDistinta(db::Database &main, const Distinta &distinta, const QList<A
 void EscludiAppunto(db::Database &main, const Appunto &appunto)
 {
     InContesa(main, [&] {
-        db::Claim(main,
-                  QStringLiteral("UPDATE SCADENZE SET TIPOSCADENZA = NULL, DISTINTA = NULL ") + kComeInLista,
-                  ComeInLista(appunto), 1, Presa(appunto));
+        db::Claim(
+            main,
+            QStringLiteral("UPDATE SCADENZE SET TIPOSCADENZA = NULL, DISTINTA = NULL WHERE SERIESCAD = ? "
+                           "AND DISTINTA = 0 AND TIPOSCADENZA = ? AND COALESCE(CAST(SCADENZA AS DATE), "
+                           "DATE '1900-01-01') = ? AND ABS(RATA - ?) < 0.00005"),
+            ComeInLista(appunto), 1, Presa(appunto));
         return 1;
     });
 }
