@@ -220,21 +220,16 @@ int RegistraGiornata(TDati &dati, const QString &foglio, const QDate &data, Pres
                 params << riga.serie << letta.valori;
                 // Written only as the sheet read it: a row changed or deleted elsewhere since is
                 // not written over, nor written anew.
-                if (main.ExecSQL(
-                        QStringLiteral(
-                            "UPDATE Presenze SET Cod_Cli = ?, Cod_Tar = ?, Inizio = ?, Fine = ?, Divisa = ?, "
-                            "Importo = ?, Note = ?, Rif_Op = ?, Cod_Rep = ?, Memo = ? WHERE Serie = ? AND "
-                            "Data "
-                            "IS NOT DISTINCT FROM ? AND Cod_Cli IS NOT DISTINCT FROM ? AND Cod_Tar IS NOT "
-                            "DISTINCT FROM ? AND Inizio IS NOT DISTINCT FROM ? AND Fine IS NOT DISTINCT FROM "
-                            "? "
-                            "AND Divisa IS NOT DISTINCT FROM ? AND Importo IS NOT DISTINCT FROM ? AND Note "
-                            "IS "
-                            "NOT DISTINCT FROM ? AND Rif_Op IS NOT DISTINCT FROM ? AND Cod_Rep IS NOT "
-                            "DISTINCT "
-                            "FROM ? AND Memo IS NOT DISTINCT FROM ?"),
-                        params) == 0)
-                    throw Rifiuto(main, riga.serie, letta);
+                const QString sql = QStringLiteral(
+                    "UPDATE Presenze SET Cod_Cli = ?, Cod_Tar = ?, Inizio = ?, Fine = ?, Divisa = ?, "
+                    "Importo = ?, Note = ?, Rif_Op = ?, Cod_Rep = ?, Memo = ? WHERE Serie = ? "
+                    "AND Data IS NOT DISTINCT FROM ? AND Cod_Cli IS NOT DISTINCT FROM ? "
+                    "AND Cod_Tar IS NOT DISTINCT FROM ? AND Inizio IS NOT DISTINCT FROM ? "
+                    "AND Fine IS NOT DISTINCT FROM ? AND Divisa IS NOT DISTINCT FROM ? "
+                    "AND Importo IS NOT DISTINCT FROM ? AND Note IS NOT DISTINCT FROM ? "
+                    "AND Rif_Op IS NOT DISTINCT FROM ? AND Cod_Rep IS NOT DISTINCT FROM ? "
+                    "AND Memo IS NOT DISTINCT FROM ?");
+                if (main.ExecSQL(sql, params) == 0) throw Rifiuto(main, riga.serie, letta);
             } else {
                 QVariantList params{Mezzanotte(data)};
                 params << riga.valori;
