@@ -669,10 +669,11 @@ namespace {
 class TRepPres : public masterdata::TRepElenco {
 public:
     TRepPres(QObject *owner, TFPresenze &f)
-        : TRepElenco(owner, QStringLiteral("Foglio presenze del ") + f.MaskEdit1->text(), *f.Table1, true)
+        : TRepElenco(owner, QStringLiteral("Foglio presenze del ") + printing::DataStampata(*f.MaskEdit1),
+                     *f.Table1, true)
     {
         QuickRep1.Description() =
-            QStringList{QStringLiteral("Foglio delle presenze del "), f.MaskEdit1->text()};
+            QStringList{QStringLiteral("Foglio delle presenze del "), printing::DataStampata(*f.MaskEdit1)};
         SetColumns({{QStringLiteral("Dipendente"), QStringLiteral("NOMEMOV"), 40},
                     {QStringLiteral("Tipo impiego"), QStringLiteral("TARIFFA"), 34},
                     {QStringLiteral("Inizio"), QStringLiteral("INIZIO"), 12},
