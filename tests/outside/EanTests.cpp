@@ -167,4 +167,30 @@ TEST_F(EanTest, AnEanWiderThanTheCodeIsRefusedByRowAndField)
     }
 }
 
+// A code that moves is retired on its old article under a prefix; one as wide as the column has
+// no room for it, and is refused by row and field before anything of the file is written, as a
+// wider one is.
+TEST_F(EanTest, AMovingEanWithNoRoomForItsRetiredPrefixIsRefusedByRowAndField)
+{
+    const QString pieno = QStringLiteral("80000000000190000001");
+    ASSERT_EQ(pieno.size(), 20);
+    Exec(QStringLiteral(
+             "INSERT INTO LISTFOR (COD_ALT, COD_ART, ID_FOR, TIPOCODICE) VALUES (41, 2, '%1', 'EAN')")
+             .arg(pieno));
+    const QString prima = Codici();
+    const QList<QStringList> righe{
+        {QStringLiteral("F001"), QStringLiteral("P2"), QStringLiteral("8000000000019")},
+        {QStringLiteral("F001"), QStringLiteral("P1"), pieno},
+    };
+    try {
+        Importa(Ean(righe));
+        ADD_FAILURE() << "imported";
+    } catch (const db::Error &e) {
+        EXPECT_EQ(e.Message().toStdString(),
+                  "Valore non valido nel campo EAN alla riga 2. Operazione interrotta.");
+    }
+    EXPECT_EQ(Codici(), prima);
+    EXPECT_FALSE(Dati->Database2->InTransaction());
+}
+
 } // namespace
