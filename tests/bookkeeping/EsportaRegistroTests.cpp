@@ -383,7 +383,8 @@ TEST_F(EsportaRegistroTest, ATextIsCutToItsFieldAndAWiderCodeRefusesTheExport)
             EXPECT_TRUE(rifiuto.isEmpty()) << qPrintable(traccia) << ": " << qPrintable(rifiuto);
             const QByteArray file = Leggi(Cartella() + QLatin1String(caso.file));
             EXPECT_TRUE(file.contains(io::ToWindows1252(caso.scritto))) << qPrintable(traccia);
-            EXPECT_FALSE(file.contains(io::ToWindows1252(caso.valore)) && caso.scritto != caso.valore)
+            // Cut: the whole value is nowhere in the file.
+            EXPECT_TRUE(caso.scritto.contains(caso.valore) || !file.contains(io::ToWindows1252(caso.valore)))
                 << qPrintable(traccia);
         } else {
             EXPECT_EQ(rifiuto,

@@ -7,6 +7,7 @@
 #include "datamodel/SchemaScripts.h"
 #include "exchange/Exchange.h"
 #include "exchange/MovimentiNegozio.h"
+#include "exchange/OrdineSuFile.h"
 #include "exchange/Tavosel.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
@@ -22,7 +23,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSqlField>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -272,27 +275,17 @@ TEST_F(MovimentiNegozioTest, TextsAreCutToTheirColumnsAndAWiderCodeRefusesTheFil
     EXPECT_EQ(Leggi(QStringLiteral("MVAB____.234")),
               Registrazione1(cliente, tagliato(20)) + Registrazione2());
 
+    // The codes the company's columns can hold wider than the file's fields.
     const struct {
         const char *sql;
         QString valore;
         const char *campo;
     } codici[] = {
-        {"UPDATE CLIENTI SET CAP = ? WHERE COD_CLI = 40", QStringLiteral("201000"), "Cap"},
-        {"UPDATE CLIENTI SET PROV = ? WHERE COD_CLI = 40", QStringLiteral("MIL"), "Provincia"},
-        {"UPDATE CLIENTI SET PART_IVA = ? WHERE COD_CLI = 40", QStringLiteral("123456789012"), "Partita Iva"},
-        {"UPDATE CLIENTI SET COD_FISC = ? WHERE COD_CLI = 40", QStringLiteral("RSSNNA70A41I726XY"),
-         "Codice Fiscale"},
-        {"UPDATE ARTICOLI SET ID_ART = ? WHERE COD_ART = 1", QStringLiteral("ABCDEFGHIJKLMNOPQRSTU"),
-         "Articolo"},
         {"UPDATE DEPOSITI SET PDV = ? WHERE NUM_MAG = 1", QStringLiteral("107"), "Magazzino"},
     };
     for (const auto &caso : codici) {
         const QString traccia = QString::fromLatin1(caso.sql) + QLatin1Char(' ') + caso.valore;
         Main().ExecSQL(QStringLiteral("UPDATE REGISTRO SET DATATX = NULL"));
-        Main().ExecSQL(
-            QStringLiteral("UPDATE CLIENTI SET CAP = '20100', PROV = 'MI', PART_IVA = '12345678901', "
-                           "COD_FISC = NULL WHERE COD_CLI = 40"));
-        Main().ExecSQL(QStringLiteral("UPDATE ARTICOLI SET ID_ART = 'A1' WHERE COD_ART = 1"));
         Main().ExecSQL(QStringLiteral("UPDATE DEPOSITI SET PDV = '07' WHERE NUM_MAG = 1"));
         Main().ExecSQL(QString::fromLatin1(caso.sql), {caso.valore});
         for (const QString &file : QDir(m_upload.path()).entryList(QDir::Files))
@@ -308,6 +301,60 @@ TEST_F(MovimentiNegozioTest, TextsAreCutToTheirColumnsAndAWiderCodeRefusesTheFil
             << qPrintable(traccia);
         EXPECT_TRUE(QDir(m_upload.path()).entryList(QDir::Files).isEmpty()) << qPrintable(traccia);
         EXPECT_TRUE(Marcate().isEmpty()) << qPrintable(traccia);
+    }
+}
+
+// The party's block shared with the order file: its name, address and city cut to their fields,
+// each code one character wider than its field marking the record by the field's name.
+TEST(CampiParte, TextsAreCutAndEachWiderCodeIsNamed)
+{
+    const QString lungo = QStringLiteral("àèéìòùÀÈÉÌ").repeated(8);
+    const char *const colonne[] = {"id_cli", "nominativo", "aggiuntiva", "indirizzo", "cap",
+                                   "citta",  "prov",       "part_iva",   "cod_fisc"};
+    const auto parte = [&](const QStringList &valori) {
+        QSqlRecord r;
+        for (int i = 0; i < 9; ++i) {
+            QSqlField f(QString::fromLatin1(colonne[i]), QMetaType(QMetaType::QString));
+            f.setValue(valori.at(i));
+            r.append(f);
+        }
+        return r;
+    };
+    const QStringList solite{QStringLiteral("C12"),
+                             lungo,
+                             lungo,
+                             lungo,
+                             QStringLiteral("20100"),
+                             lungo,
+                             QStringLiteral("MI"),
+                             QStringLiteral("12345678901"),
+                             QStringLiteral("RSSNNA70A41I726X")};
+    io::FixedRecord record;
+    exchange::CampiParte(record, parte(solite));
+    const auto t = [&](int n) { return io::ToWindows1252(lungo.left(n)); };
+    EXPECT_EQ(record.Bytes(), T("C12", 10) + t(50) + t(30) + t(50) + "20100" + t(50) + "MI" + "12345678901" +
+                                  "RSSNNA70A41I726X");
+    EXPECT_TRUE(record.Overflow().isEmpty());
+    io::FixedRecord vuoto;
+    exchange::CampiParte(vuoto, QSqlRecord());
+    EXPECT_EQ(vuoto.Bytes(), QByteArray(224, ' '));
+
+    const struct {
+        int colonna;
+        int larghezza;
+        const char *campo;
+    } codici[] = {{0, 10, "Codice"},
+                  {4, 5, "Cap"},
+                  {6, 2, "Provincia"},
+                  {7, 11, "Partita Iva"},
+                  {8, 16, "Codice Fiscale"}};
+    for (const auto &c : codici) {
+        QStringList valori = solite;
+        valori[c.colonna] = QString(c.larghezza + 1, u'9');
+        io::FixedRecord largo;
+        exchange::CampiParte(largo, parte(valori));
+        EXPECT_EQ(largo.Overflow(), QString::fromUtf8(c.campo));
+        EXPECT_EQ(largo.Length(), 224) << "the columns stay in place";
     }
 }
 

@@ -178,12 +178,14 @@ TEST_F(EanTest, AMovingEanWithNoRoomForItsRetiredPrefixIsRefusedByRowAndField)
              "INSERT INTO LISTFOR (COD_ALT, COD_ART, ID_FOR, TIPOCODICE) VALUES (41, 2, '%1', 'EAN')")
              .arg(pieno));
     const QString prima = Codici();
-    const QList<QStringList> righe{
-        {QStringLiteral("F001"), QStringLiteral("P2"), QStringLiteral("8000000000019")},
-        {QStringLiteral("F001"), QStringLiteral("P1"), pieno},
-    };
+    const QString gruppo = m_files.filePath(QStringLiteral("DocEan.db"));
+    io::ScriviTabellaFile(
+        gruppo, QStringLiteral("DocEan"),
+        {{QStringLiteral("FORNITORE")}, {QStringLiteral("CODICE")}, {QStringLiteral("EAN")}},
+        {QVariantList{QStringLiteral("F001"), QStringLiteral("P2"), QStringLiteral("8000000000019")},
+         QVariantList{QStringLiteral("F001"), QStringLiteral("P1"), pieno}});
     try {
-        Importa(Ean(righe));
+        Importa(gruppo);
         ADD_FAILURE() << "imported";
     } catch (const db::Error &e) {
         EXPECT_EQ(e.Message().toStdString(),

@@ -170,7 +170,7 @@ Scrittore Manufacturer(const char *tipo, QList<Testo> colonne, QList<Codice> cod
 {
     return {tipo,
             "src/outside/TracciatiTransfer.cpp",
-            [tipo](const Valori &v) { return Transfer(tipo, v); },
+            [tipo](const Valori &v) { return Righe(Transfer(tipo, v)); },
             colonne.isEmpty() ? QStringList() : QStringList{QStringLiteral("descrizione")},
             colonne,
             codici};

@@ -133,7 +133,7 @@ TEST_F(RefertiTest, SonyTextsAreCutToTheirColumnsAndAWiderCodeIsRefused)
     for (const char *campo : {"NOMINATIVO", "INDIRIZZO", "CITTA"})
         lunghi.cliente.insert(QLatin1String(campo), lungo);
     lunghi.scheda.insert(QStringLiteral("RIVENDITORE"), lungo);
-    lunghi.scheda.insert(QStringLiteral("DIF_RISC"), lungo + lungo);
+    lunghi.scheda.insert(QStringLiteral("DIF_RISC"), lungo.repeated(2));
     const auto scrivi = [&](const service::SchedaReferto &r) {
         return service::TracciatoSony(*m_dati, {r}, QStringLiteral("L01"), QStringLiteral("EUR"));
     };
@@ -144,7 +144,7 @@ TEST_F(RefertiTest, SonyTextsAreCutToTheirColumnsAndAWiderCodeIsRefused)
         int inizio, larghezza;
     } colonne[] = {{156, 50}, {206, 40}, {246, 30}, {306, 45}, {351, 115}};
     for (const auto &c : colonne)
-        atteso.replace(c.inizio - 1, c.larghezza, io::ToWindows1252((lungo + lungo).left(c.larghezza)));
+        atteso.replace(c.inizio - 1, c.larghezza, io::ToWindows1252(lungo.repeated(2).left(c.larghezza)));
     EXPECT_EQ(scritto, atteso);
 
     const struct {
