@@ -28,6 +28,7 @@
 #include "platform/ui/ModalResult.h"
 
 #include <QAction>
+#include <QDebug>
 #include <QDesktopServices>
 #include <QSqlQuery>
 #include <QUrl>
@@ -132,7 +133,8 @@ void TRicDoc::Inoltra1Click()
         } catch (const db::ItemTaken &presa) {
             ui::MessageDlg(presa.Message(), ui::DialogType::Warning, ui::mbOk);
             fatto = true; // the list is read again
-        } catch (const std::exception &) {
+        } catch (const std::exception &e) {
+            qWarning().noquote() << "Inoltra:" << e.what();
             ui::MessageDlg(kErroreRegistrazione, ui::DialogType::Warning, ui::mbOk);
         }
     });

@@ -152,7 +152,9 @@ bool ImpostaStato(TDati &dati, const DocumentoElencato &documento, const QString
     // Claimed before the order file or the letter is written: a second workstation acting on
     // the same list finds it taken and sends nothing.
     RivendicaDocumento(main, documento);
-    const QString where = QStringLiteral(" WHERE SERIEPRIMA = ? AND COALESCE(TRIM(INOLTRATO), '') = ?");
+    // An empty text is bound as NULL: a provisional order compares as ''.
+    const QString where = QStringLiteral(
+        " WHERE SERIEPRIMA = ? AND COALESCE(TRIM(INOLTRATO), '') = COALESCE(CAST(? AS VARCHAR(10)), '')");
     const QVariantList chiave = {documento.serieprima, statoLetto.trimmed()};
     if (stato == QLatin1String("S"))
         db::Claim(main, QStringLiteral("UPDATE FATTURE SET INOLTRATO = ?, DATADOC = ?") + where,
@@ -174,7 +176,7 @@ void RiproponiRiga(TDati &dati, const DocumentoElencato &documento, int seriemag
     db::Claim(
         main,
         QStringLiteral("UPDATE MAGAZZINO SET DISPONIBILE = NULL WHERE SERIEMAG = ? AND SERIEPRIMA = ? AND "
-                       "COALESCE(TRIM(DISPONIBILE), '') = ?"),
+                       "COALESCE(TRIM(DISPONIBILE), '') = COALESCE(CAST(? AS VARCHAR(10)), '')"),
         {seriemag, documento.serieprima, disponibileLetto.trimmed()}, 1, DocumentoCambiato(documento));
     transazione.Commit();
 }

@@ -87,7 +87,7 @@ protected:
         ArchivioTest::SetUp();
         Exec(QStringLiteral("INSERT INTO MODELLI (CODICE, DESCRIZIONE, CAUSALE, GESTIONECASSA) VALUES ('OR', "
                             "'Ordine', 'ACQ', 'N')"));
-        Exec(QStringLiteral("UPDATE FORNITORI SET CREAORDINE = 'S' WHERE COD_CLI = 20"));
+        Exec(QStringLiteral("UPDATE FORNITORI SET CREAORDINE = 'S', DIVISA = 'EUR' WHERE COD_CLI = 20"));
         Setting(QStringLiteral("MODELLOORD"), QStringLiteral("OR"));
         Setting(QStringLiteral("EseguiDecisione"), QStringLiteral("S"));
         Registra(Doc{.protocollo = 1,
@@ -145,7 +145,7 @@ TEST_F(StatoDuePostazioniTest, AStateChangedElsewhereRefusesTheActionOnAStaleLis
                                            "eliminato da un'altra postazione: aggiornare la lista.");
     for (const Caso &c : casi) {
         SCOPED_TRACE(std::string(c.altra) + " / " + c.questa);
-        Exec(QStringLiteral("UPDATE FATTURE SET INOLTRATO = ? WHERE SERIEPRIMA = 11"),
+        Exec(QStringLiteral("UPDATE FATTURE SET INOLTRATO = ?, DATADOC = '2026-03-02' WHERE SERIEPRIMA = 11"),
              {QString::fromUtf8(c.stato)});
         m_fileOrdine.clear();
         TRicDoc *form = Ricerca();
