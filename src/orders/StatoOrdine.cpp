@@ -153,14 +153,16 @@ bool ImpostaStato(TDati &dati, const DocumentoElencato &documento, const QString
     // the same list finds it taken and sends nothing.
     RivendicaDocumento(main, documento);
     // An empty text is bound as NULL: a provisional order compares as ''.
-    const QString where = QStringLiteral(
-        " WHERE SERIEPRIMA = ? AND COALESCE(TRIM(INOLTRATO), '') = COALESCE(CAST(? AS VARCHAR(10)), '')");
     const QVariantList chiave = {documento.serieprima, statoLetto.trimmed()};
     if (stato == QLatin1String("S"))
-        db::Claim(main, QStringLiteral("UPDATE FATTURE SET INOLTRATO = ?, DATADOC = ?") + where,
+        db::Claim(main,
+                  QStringLiteral("UPDATE FATTURE SET INOLTRATO = ?, DATADOC = ? WHERE SERIEPRIMA = ? AND "
+                                 "COALESCE(TRIM(INOLTRATO), '') = COALESCE(CAST(? AS VARCHAR(10)), '')"),
                   QVariantList{stato, Giorno(oggi)} + chiave, 1, DocumentoCambiato(documento));
     else
-        db::Claim(main, QStringLiteral("UPDATE FATTURE SET INOLTRATO = ?") + where,
+        db::Claim(main,
+                  QStringLiteral("UPDATE FATTURE SET INOLTRATO = ? WHERE SERIEPRIMA = ? AND "
+                                 "COALESCE(TRIM(INOLTRATO), '') = COALESCE(CAST(? AS VARCHAR(10)), '')"),
                   QVariantList{stato} + chiave, 1, DocumentoCambiato(documento));
     if (dopo && !dopo()) return false;
     transazione.Commit();
