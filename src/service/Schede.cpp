@@ -11,6 +11,7 @@
 #include "platform/db/Dataset.h"
 #include "platform/db/Error.h"
 #include "platform/db/Transaction.h"
+#include "platform/db/ValoreLetto.h"
 
 #include <QHash>
 #include <QSet>
@@ -41,20 +42,6 @@ int Unita(const QVariant &value)
     bool ok = false;
     const int n = Testo(value).trimmed().toInt(&ok);
     return ok ? n : 0;
-}
-
-// A value read from the server as a text to compare with a later read of the same column.
-QString Confronto(const QVariant &value)
-{
-    if (value.isNull()) return QStringLiteral("<null>");
-    switch (value.typeId()) {
-    case QMetaType::QByteArray:
-        return QString::fromLatin1(value.toByteArray().toHex());
-    case QMetaType::QDateTime:
-        return value.toDateTime().toString(Qt::ISODateWithMs);
-    default:
-        return value.toString();
-    }
 }
 
 // The movement and card-detail columns a line shows, in the order of its `letta`.
@@ -406,7 +393,7 @@ QStringList Schede::LettaScheda(db::Database &db, int serieprima, bool blocca)
     QStringList letta;
     if (!db::Avanti(q)) return letta;
     for (int i = 0; i < ColonneScheda().size(); ++i)
-        letta << Confronto(q.value(i));
+        letta << db::ValoreLetto(q.value(i));
     q.finish();
     return letta;
 }
@@ -420,14 +407,14 @@ QStringList Schede::LettaRiga(db::Database &db, int serieprima, int seriemag, bo
                {seriemag});
     if (!db::Avanti(m)) return letta;
     for (int i = 0; i < 6; ++i)
-        letta << Confronto(m.value(i));
+        letta << db::ValoreLetto(m.value(i));
     m.finish();
     QSqlQuery d = db.Run(QStringLiteral("SELECT %1 FROM DETTSCHEDE WHERE SERIEPRIMA = ? AND SERIEMAG = ?")
                              .arg(QLatin1String(kLettaDettaglio)),
                          {serieprima, seriemag});
     const bool dettaglio = db::Avanti(d);
     for (int i = 0; i < 7; ++i)
-        letta << (dettaglio ? Confronto(d.value(i)) : QStringLiteral("<null>"));
+        letta << (dettaglio ? db::ValoreLetto(d.value(i)) : db::ValoreLetto(QVariant()));
     return letta;
 }
 
@@ -760,7 +747,7 @@ bool Schede::Riprendi(int serieprima, Scheda &scheda)
     for (int i = 0; i < ColonneScheda().size(); ++i) {
         const QString &colonna = ColonneScheda().at(i);
         QVariant v = q.value(i);
-        scheda.letta << Confronto(v);
+        scheda.letta << db::ValoreLetto(v);
         if (colonna == QLatin1String("UNITA_LAV"))
             v = Unita(v);
         else if (v.typeId() == QMetaType::QByteArray)
@@ -851,9 +838,9 @@ QList<Ricambio> Schede::RiprendiDettagli(int serieprima)
         r.codice = q.value(14).toString();
         r.descrizione = q.value(15).toString();
         for (int i = 8; i <= 13; ++i)
-            r.letta << Confronto(q.value(i));
+            r.letta << db::ValoreLetto(q.value(i));
         for (int i = 1; i <= 7; ++i)
-            r.letta << Confronto(q.value(i));
+            r.letta << db::ValoreLetto(q.value(i));
         righe.append(r);
     }
     return righe;
