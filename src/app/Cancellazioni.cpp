@@ -537,15 +537,6 @@ std::vector<Cancellabile> Costruisci()
                           QStringLiteral("HOSTDIVISA"), QStringLiteral("DIV_TAR")},
                          divisa});
     }
-    // --- Profiles -------------------------------------------------------------------------------
-    mappa.push_back({QStringLiteral("PREFERITI"),
-                     QStringLiteral("NOME"),
-                     QStringLiteral("il profilo"),
-                     {QStringLiteral("NOME")},
-                     {
-                         // A service centre's name.
-                         Altra("ASSISTENZE", "NOME"),
-                     }});
     return mappa;
 }
 
@@ -558,6 +549,8 @@ std::vector<Foglia> CostruisciFoglie()
         {QStringLiteral("DETTPROD"), QStringLiteral("a finished product's line: no row names a line")},
         {QStringLiteral("LISTCLI"), QStringLiteral("a sale price row: no row names it")},
         {QStringLiteral("DISTINTA"), QStringLiteral("a kit's component row: no row names it")},
+        {QStringLiteral("PREFERITI"),
+         QStringLiteral("a profile: no row names it (a service centre's NOME is its own name)")},
         {QStringLiteral("PRESENZE"), QStringLiteral("an attendance row: no row names it")},
         {QStringLiteral("LOTTI"),
          QStringLiteral("a batch, keyed by number and article: its window refuses one with movements")},

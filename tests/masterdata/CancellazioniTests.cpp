@@ -209,8 +209,6 @@ TEST_F(CancellazioniTest, EachDeletionLeavesNothingNamingItsRow)
          {QStringLiteral("Zeta"), {"INSERT INTO PROGRESSIVI (TIPO) VALUES ('Zeta')"}}},
         {QStringLiteral("DIVISE"),
          {QStringLiteral("ZZZ"), {"INSERT INTO DIVISE (DIV, DESCRIZIONE) VALUES ('ZZZ', 'Zeta')"}}},
-        {QStringLiteral("PREFERITI"),
-         {QStringLiteral("Zeta"), {"INSERT INTO PREFERITI (NOME) VALUES ('Zeta')"}}},
     };
     for (const Cancellabile &voce : Mappa()) {
         SCOPED_TRACE(voce.tabella.toStdString());
