@@ -102,6 +102,7 @@ public:
                 m_c.Value(QStringLiteral("SELECT Prov1 FROM AGENTI WHERE Cod_Cli = ?"), {soggetto.at(6)}));
         }
         if (d.crediti > 0) set("Crediti", d.crediti);
+        if (d.cauzione > 0) set("Cauzione", d.cauzione);
         t.Post();
         int rigo = 0;
         for (const Rigo &r : d.righe)
