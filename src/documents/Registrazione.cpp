@@ -329,7 +329,8 @@ bool Registrazione::Controlla()
             throw db::Error(QStringLiteral(
                 "Il \"Progressivo Mod. CMR\" non è stato indicato nella configurazione: il numero del CMR "
                 "non può essere assegnato!"));
-        if (m_main.SelectValue(QStringLiteral("SELECT COUNT(*) FROM PROGRESSIVI WHERE TIPO = ?"), {progressivo})
+        if (m_main
+                .SelectValue(QStringLiteral("SELECT COUNT(*) FROM PROGRESSIVI WHERE TIPO = ?"), {progressivo})
                 .toInt() == 0)
             throw db::Error(QStringLiteral("Il \"Progressivo Mod. CMR\" %1 non esiste nella tabella dei "
                                            "progressivi: il numero del CMR non può essere assegnato!")
@@ -924,8 +925,8 @@ void Registrazione::ScriviFatture()
     col("Vettore", v("TrasportoMezzo").toString() == QLatin1String("Vettore") ? v("Vettore") : QVariant());
     col("LetteraVettura", v("Vettura"));
     col("DataRit", v("InizioTrasporto"));
-    col("OraTrasporto", v("OraTrasporto").isNull() ? QVariant()
-                                                   : QVariant(OraDaMemorizzare(v("OraTrasporto").toString())));
+    col("OraTrasporto",
+        v("OraTrasporto").isNull() ? QVariant() : QVariant(OraDaMemorizzare(v("OraTrasporto").toString())));
     col("DataCons", v("Consegna"));
     col("Colli", v("Colli"));
     col("IvaSospesa", b("Sospensione"));

@@ -141,7 +141,8 @@ PrezzoCalcolato CalcolaPrezzo(Money costo, Money vendita, double aliquota, const
         Money prezzo = daIvaCompresa ? venditaIvaCompresa : vendita;
         // At 0 % the price stays as typed, whatever its decimals.
         if (fattore != 1)
-            prezzo = Money::FromDouble(RoundHalfAwayFromZero(Assoluto(prezzo * fattore).ToDouble(), p.decimali));
+            prezzo =
+                Money::FromDouble(RoundHalfAwayFromZero(Assoluto(prezzo * fattore).ToDouble(), p.decimali));
         if (daIvaCompresa) {
             risultato.digitato = Digitato::IvaCompresa;
             risultato.ic = ArrotondaPrezzo(prezzo, p);
@@ -312,7 +313,8 @@ RiepilogoListino CalcolaListino(db::Dataset &articoli, const ParametriListino &p
                 Money attuale; // the target row's price the new ones follow from
                 if (db::Avanti(listTarget)) {
                     catalogo = listTarget.value(0);
-                    attuale = M(listTarget.value(prezzo.digitato == Digitato::IvaCompresa ? 2 : 1).toDouble());
+                    attuale =
+                        M(listTarget.value(prezzo.digitato == Digitato::IvaCompresa ? 2 : 1).toDouble());
                 }
                 listTarget.finish();
                 const Money nuovo = prezzo.digitato == Digitato::IvaCompresa ? prezzo.ic : prezzo.ie;

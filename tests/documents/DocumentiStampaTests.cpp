@@ -177,9 +177,10 @@ TEST_F(DocumentiStampaTest, TheModelChoosesLayoutAndCopies)
 TEST_F(DocumentiStampaTest, TheContainerSummaryFollowsTheModel)
 {
     for (const bool prospetto : {true, false}) {
-        TFDocumenti *form = Documento(
-            {{"MODULO", "Modello1"}, {"PROSPETTOCAUZIONI", prospetto ? QStringLiteral("S") : QStringLiteral("N")}},
-            1);
+        TFDocumenti *form =
+            Documento({{"MODULO", "Modello1"},
+                       {"PROSPETTOCAUZIONI", prospetto ? QStringLiteral("S") : QStringLiteral("N")}},
+                      1);
         ui::DialogScript script;
         ui::ModalDriver driver;
         std::optional<bool> chiesto;

@@ -497,9 +497,11 @@ TEST_F(PriceListRunTest, AZeroRunChangesNothingAndARaiseKeepsTheEnteredPriceInCe
                 << nome << " articolo " << art;
         }
         // Each case starts from the prices as typed.
-        Exec(QStringLiteral("UPDATE LISTCLI SET PREZZOIE = 0.9836, PREZZOIC = 1.20, ULTVAR = ? WHERE COD_ART = 1"),
+        Exec(QStringLiteral(
+                 "UPDATE LISTCLI SET PREZZOIE = 0.9836, PREZZOIC = 1.20, ULTVAR = ? WHERE COD_ART = 1"),
              {prima});
-        Exec(QStringLiteral("UPDATE LISTCLI SET PREZZOIE = 4.92, PREZZOIC = 6.0024, ULTVAR = ? WHERE COD_ART = 2"),
+        Exec(QStringLiteral(
+                 "UPDATE LISTCLI SET PREZZOIE = 4.92, PREZZOIC = 6.0024, ULTVAR = ? WHERE COD_ART = 2"),
              {prima});
     }
 }

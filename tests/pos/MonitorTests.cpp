@@ -244,10 +244,10 @@ TEST(MonitorCalcoli, CreditFollowsTheInstalmentsAndTheLastTakesTheRounding)
         QList<double> quote;
     };
     const Case cases[] = {
-        {{100}, 40, {40}},                        // one due date takes it all
-        {{50, 50}, 0.03, {0.02, 0.01}},           // halves away from zero
+        {{100}, 40, {40}},              // one due date takes it all
+        {{50, 50}, 0.03, {0.02, 0.01}}, // halves away from zero
         {{33.34, 33.33, 33.33}, 10, {3.33, 3.33, 3.34}},
-        {{0, 0}, 5, {5, 0}},                      // nothing to follow: the first
+        {{0, 0}, 5, {5, 0}}, // nothing to follow: the first
     };
     for (const Case &c : cases) {
         QList<Money> rate, attese;

@@ -3,8 +3,8 @@
 #include "DocumentFixture.h"
 
 #include "app/ReportRegistry.h"
-#include "datamodel/SchemaScripts.h"
 #include "app/Session.h"
+#include "datamodel/SchemaScripts.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/Error.h"
@@ -231,7 +231,8 @@ TEST_F(TrasportoTest, TheTimeRangeComparesTimesWhateverTheirSpelling)
         {"20.00", "22.30", {QStringLiteral("12"), QStringLiteral("13"), QStringLiteral("14")}},
         {"20.", "22.3", {QStringLiteral("12"), QStringLiteral("13"), QStringLiteral("14")}},
         {"22.17", "22.17", {QStringLiteral("12")}},
-        {"00.00", "24.00",
+        {"00.00",
+         "24.00",
          {QStringLiteral("12"), QStringLiteral("13"), QStringLiteral("14"), QStringLiteral("15"),
           QStringLiteral("16")}},
     };
@@ -272,11 +273,13 @@ TEST(TrasportoOra, TheUpgradeWritesStoredTimesWithThePoint)
     test::Company company = test::MakeCompany(QList<db::SchemaScript>(resto.begin(), primo));
     resto.erase(resto.begin(), primo);
     db::Database &main = *company.varnetica;
-    main.ExecSQL(QStringLiteral("INSERT INTO REGISTRO (PROTOCOLLO, DIVISA, TIPOREG) VALUES (1, 'EUR', 'Documento')"));
+    main.ExecSQL(
+        QStringLiteral("INSERT INTO REGISTRO (PROTOCOLLO, DIVISA, TIPOREG) VALUES (1, 'EUR', 'Documento')"));
     int serie = 0;
     for (const char *ora : {"22:17", "12.15", "", "ab:cd"})
-        main.ExecSQL(QStringLiteral("INSERT INTO FATTURE (SERIEPRIMA, PROTOCOLLO, ORATRASPORTO) VALUES (?, 1, ?)"),
-                     {++serie, QLatin1String(ora)});
+        main.ExecSQL(
+            QStringLiteral("INSERT INTO FATTURE (SERIEPRIMA, PROTOCOLLO, ORATRASPORTO) VALUES (?, 1, ?)"),
+            {++serie, QLatin1String(ora)});
     db::ApplySchema(main, resto);
     EXPECT_EQ(main.SelectValue(QStringLiteral("SELECT LIST(ORATRASPORTO, '|') FROM (SELECT ORATRASPORTO FROM "
                                               "FATTURE ORDER BY SERIEPRIMA)"))

@@ -5,19 +5,19 @@
 #include "app/Dati.h"
 #include "app/Session.h"
 #include "bookkeeping/Presentazioni.h"
+#include "outside/Posta.h"
+#include "platform/core/Money.h"
+#include "platform/db/Alias.h"
+#include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Modal.h"
+#include "pos/Chiusura.h"
 #include "pos/Monitor.h"
 #include "pos/Programmi.h"
 #include "service/CodiciAssistenza.h"
 #include "service/FSchede.h"
 #include "support/ActiveWindow.h"
-#include "outside/Posta.h"
-#include "platform/core/Money.h"
-#include "platform/db/Alias.h"
-#include "platform/db/Database.h"
-#include "pos/Chiusura.h"
 #include "support/AziendaInUso.h"
 #include "support/AziendaInUsoParti.h"
 #include "support/DataFolder.h"
@@ -175,10 +175,11 @@ TEST_F(AziendaInUsoTest, ItsSettingsAreThoseOfAWorkingShop)
     // A new company's starting set gives deposits their VAT code and account, and the CMR its counter.
     EXPECT_GT(Value(QStringLiteral("SELECT ALIQUOTACAUZIONI FROM PUNTATORI")).toInt(), 0);
     EXPECT_GT(Value(QStringLiteral("SELECT SOTTOCONTOCAUZIONI FROM PUNTATORI")).toInt(), 0);
-    EXPECT_EQ(Value(QStringLiteral("SELECT COUNT(*) FROM PROGRESSIVI p JOIN PUNTATORI s ON s.PROGRESSIVOCMR = "
-                                   "p.TIPO"))
-                  .toInt(),
-              1);
+    EXPECT_EQ(
+        Value(QStringLiteral("SELECT COUNT(*) FROM PROGRESSIVI p JOIN PUNTATORI s ON s.PROGRESSIVOCMR = "
+                             "p.TIPO"))
+            .toInt(),
+        1);
 }
 
 // On the starting set a document registers with a deposit on returnable containers (under the
@@ -191,18 +192,20 @@ TEST_F(AziendaInUsoTest, ADepositAndACmrRegisterOnTheStartingSet)
     c.Dai(QStringLiteral("cliente Rossi"), Cliente(test::in_uso::kClienteConCrediti));
     const int articolo = Value(QStringLiteral("SELECT Cod_Art FROM ARTICOLI WHERE Id_Art = 'CALC'")).toInt();
     c.Dai(QStringLiteral("articolo CALC"), articolo);
-    c.Dai(QStringLiteral("codice CALC"),
-          Value(QStringLiteral("SELECT Cod_Alt FROM LISTFOR WHERE Cod_Art = ? AND Id_For = 'CALC'"), {articolo})
-              .toInt());
+    c.Dai(
+        QStringLiteral("codice CALC"),
+        Value(QStringLiteral("SELECT Cod_Alt FROM LISTFOR WHERE Cod_Art = ? AND Id_For = 'CALC'"), {articolo})
+            .toInt());
     c.Dai(QStringLiteral("pagamento Rimessa diretta"),
           Value(QStringLiteral("SELECT Cod_Pag FROM PAGAMENTI WHERE Pagamento = 'Rimessa diretta'")).toInt());
-    test::in_uso::Documento d(QStringLiteral("con cauzione"), QStringLiteral("FT"), QStringLiteral("cliente Rossi"),
-                              test::GiornoAziendaInUso(), QStringLiteral("Rimessa diretta"),
-                              {{QStringLiteral("CALC"), 1, 16.31}});
+    test::in_uso::Documento d(QStringLiteral("con cauzione"), QStringLiteral("FT"),
+                              QStringLiteral("cliente Rossi"), test::GiornoAziendaInUso(),
+                              QStringLiteral("Rimessa diretta"), {{QStringLiteral("CALC"), 1, 16.31}});
     d.cauzione = 0.5;
     ASSERT_NO_THROW(test::in_uso::RegistraDocumento(c, d));
     const int serieprima = c.Chiave(QStringLiteral("con cauzione"));
-    EXPECT_EQ(Value(QStringLiteral("SELECT NumeroCmr FROM FATTURE WHERE serieprima = ?"), {serieprima}).toInt(), 1);
+    EXPECT_EQ(
+        Value(QStringLiteral("SELECT NumeroCmr FROM FATTURE WHERE serieprima = ?"), {serieprima}).toInt(), 1);
     EXPECT_DOUBLE_EQ(Value(QStringLiteral("SELECT p.Importo FROM PRIMANOTA p JOIN PUNTATORI s ON p.Cod_Sub = "
                                           "s.SOTTOCONTOCAUZIONI WHERE p.Protocollo = (SELECT Protocollo FROM "
                                           "FATTURE WHERE serieprima = ?)"),
@@ -222,9 +225,8 @@ TEST_F(AziendaInUsoTest, TheTillAsksHowAReceiptIsPaid)
     d.serieprima = serieprima;
     d.codMastro = Mastro(QStringLiteral("Clienti"));
     d.segno = QStringLiteral("A");
-    d.totale = Money::FromDouble(Value(QStringLiteral("SELECT Totale FROM FATTURE WHERE serieprima = ?"),
-                                       {serieprima})
-                                     .toDouble());
+    d.totale = Money::FromDouble(
+        Value(QStringLiteral("SELECT Totale FROM FATTURE WHERE serieprima = ?"), {serieprima}).toDouble());
     ui::DialogScript script;
     ui::ModalDriver driver;
     bool pannello = false;
@@ -241,7 +243,8 @@ TEST_F(AziendaInUsoTest, TheTillAsksHowAReceiptIsPaid)
     app::Cassa::ScontrinoAcconto = {};
     EXPECT_TRUE(pannello);
     EXPECT_EQ(Money::FromDouble(
-                  Value(QStringLiteral("SELECT BANCOMAT FROM FATTURE WHERE serieprima = ?"), {serieprima}).toDouble()),
+                  Value(QStringLiteral("SELECT BANCOMAT FROM FATTURE WHERE serieprima = ?"), {serieprima})
+                      .toDouble()),
               d.totale);
 }
 
@@ -264,8 +267,9 @@ TEST_F(AziendaInUsoTest, ABankBatchPresentsTheBillsWaiting)
     appunti.Close();
     ASSERT_FALSE(scadenze.isEmpty());
     EXPECT_EQ(bookkeeping::ControllaDistinta(2, banca, int(scadenze.size())), QString());
-    EXPECT_EQ(bookkeeping::RegistraDistinta(*m_dati->Database2, {2, banca, test::GiornoAziendaInUso()}, scadenze),
-              scadenze.size());
+    EXPECT_EQ(
+        bookkeeping::RegistraDistinta(*m_dati->Database2, {2, banca, test::GiornoAziendaInUso()}, scadenze),
+        scadenze.size());
 }
 
 // The repair card is confirmed as it stands: its type is one the workstation's table holds.

@@ -77,8 +77,8 @@ struct Documento {
     QDate data;
     QString pagamento;
     QList<Rigo> righe;
-    double crediti; // the subject's credits used
-    int numero;     // the supplier's number of a document the shop does not number
+    double crediti;      // the subject's credits used
+    int numero;          // the supplier's number of a document the shop does not number
     double cauzione = 0; // the deposit on returnable containers
 };
 
