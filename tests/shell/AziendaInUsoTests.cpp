@@ -5,11 +5,15 @@
 #include "app/Dati.h"
 #include "app/Session.h"
 #include "bookkeeping/Presentazioni.h"
+#include "documents/Documenti.h"
+#include "documents/Richiamo.h"
+#include "orders/CarrelloDati.h"
 #include "outside/Posta.h"
 #include "platform/core/Money.h"
 #include "platform/db/Alias.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
+#include "platform/ui/DBCodeField.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Modal.h"
 #include "pos/Chiusura.h"
@@ -23,7 +27,9 @@
 #include "support/DataFolder.h"
 #include "support/DataModule.h"
 
+#include <QApplication>
 #include <QElapsedTimer>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 
@@ -212,6 +218,61 @@ TEST_F(AziendaInUsoTest, ADepositAndACmrRegisterOnTheStartingSet)
                            {serieprima})
                          .toDouble(),
                      0.5);
+}
+
+// An invoice typed for a customer with credits takes them, and one for a private customer carries
+// the tax code its registration asks for: the subject is typed by its own code and left by Tab.
+TEST_F(AziendaInUsoTest, AnInvoiceTakesTheCreditsAndThePrivateCustomersTaxCode)
+{
+    test::OpenSettingsAndLists(*m_dati);
+    for (db::Dataset *shared :
+         {static_cast<db::Dataset *>(m_dati->Modelli), static_cast<db::Dataset *>(m_dati->CodMag),
+          static_cast<db::Dataset *>(m_dati->Iva), static_cast<db::Dataset *>(m_dati->Pagamenti)})
+        TDati::OpenShared(shared);
+    m_dati->Database3->ExecSQL(QStringLiteral("UPDATE Preferiti SET Mod_Pref = 'FT'"));
+    m_dati->Preferiti->Refresh();
+    struct Case {
+        const char *codice;
+        double crediti;
+        const char *partitaIva, *codiceFiscale;
+    };
+    const Case cases[] = {
+        {"C001", 19.90, "01234567897", ""},
+        {"C003", 0, "", "DLLNCL80A01C933X"},
+        {"C006", 0, "", "94012340264"},
+    };
+    for (const Case &c : cases) {
+        QWidget main;
+        auto *form = new TFDocumenti(&main);
+        form->show();
+        ASSERT_TRUE(test::Activated(form));
+        QLineEdit *soggetto = form->ComboSoggetto->CodeEdit();
+        soggetto->setFocus();
+        QTest::keyClicks(soggetto, QLatin1String(c.codice));
+        QTest::keyClick(soggetto, Qt::Key_Tab);
+        QApplication::processEvents();
+        db::Table &t = *form->Intestazione();
+        EXPECT_DOUBLE_EQ(t.FieldByName(QStringLiteral("Crediti")).AsFloat(), c.crediti) << c.codice;
+        EXPECT_EQ(t.FieldByName(QStringLiteral("PartitaIva")).AsString().trimmed(),
+                  QLatin1String(c.partitaIva))
+            << c.codice;
+        EXPECT_EQ(t.FieldByName(QStringLiteral("CodiceFiscale")).AsString().trimmed(),
+                  QLatin1String(c.codiceFiscale))
+            << c.codice;
+        delete form;
+    }
+}
+
+// A delivery from the paper mill recalls the order sent to it: the supplier's cart lists the lines
+// of the orders already sent only.
+TEST_F(AziendaInUsoTest, ADeliveryRecallsTheOrderSentToTheSupplier)
+{
+    test::OpenSettingsAndLists(*m_dati);
+    const QVariant fornitore = Value(QStringLiteral("SELECT Cod_Cli FROM FORNITORI WHERE Id_Cli = 'F001'"));
+    const documents::ConsegnaCarrello carrello = documents::PreparaCarrello(
+        QStringLiteral("Fornitori"), fornitore.toInt(), QStringLiteral("Cartiera Lombarda S.p.A."),
+        QStringLiteral("OC"), QStringLiteral("OF"), QStringLiteral("PRE"));
+    EXPECT_EQ(orders::RiempiCarrello(*m_dati, carrello), 1);
 }
 
 // The till's payment dialog opens with its payment panel on a receipt, and the split is stored.
