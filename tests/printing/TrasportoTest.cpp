@@ -247,6 +247,7 @@ TEST_F(TrasportoTest, TheTimeRangeComparesTimesWhateverTheirSpelling)
         EXPECT_EQ(numeri, c.numeri) << c.da << "-" << c.a;
     }
     // A time that is no time of day stops the list before the labels are touched.
+    m_dati->Database3->ExecSQL(QStringLiteral("DELETE FROM Colli"));
     ColloVecchio();
     for (const char *ora : {"25.00", "24.01", "ab.cd", "10.75"}) {
         printing::ParametriBordero p = Parametri();

@@ -29,8 +29,10 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSqlQuery>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -278,6 +280,7 @@ TEST_F(AziendaInUsoTest, ADeliveryRecallsTheOrderSentToTheSupplier)
 // The till's payment dialog opens with its payment panel on a receipt, and the split is stored.
 TEST_F(AziendaInUsoTest, TheTillAsksHowAReceiptIsPaid)
 {
+    test::OpenSettingsAndLists(*m_dati);
     pos::RegisterPosForms();
     const int serieprima =
         Value(QStringLiteral("SELECT MAX(serieprima) FROM FATTURE WHERE Documento = 'RIC'")).toInt();
@@ -317,7 +320,7 @@ TEST_F(AziendaInUsoTest, ABankBatchPresentsTheBillsWaiting)
     portafoglio.ParamByName(QStringLiteral("Mastro"))
         .SetAsInteger(Value(QStringLiteral("SELECT MASTROEFFETTI FROM PUNTATORI")).toInt());
     portafoglio.Open();
-    ASSERT_TRUE(portafoglio.Locate(QStringLiteral("SOTTOCONTO"), {QStringLiteral("Banca c/c")}));
+    ASSERT_TRUE(portafoglio.Locate(QStringLiteral("SOTTOCONTO"), QVariantList{QStringLiteral("Banca c/c")}));
     const int banca = portafoglio.FieldByName(QStringLiteral("COD_SUB")).AsInteger();
     portafoglio.Close();
     db::Query appunti(m_dati->Database2);

@@ -102,11 +102,14 @@ public:
                 m_c.Value(QStringLiteral("SELECT Prov1 FROM AGENTI WHERE Cod_Cli = ?"), {soggetto.at(6)}));
         }
         if (d.crediti > 0) set("Crediti", d.crediti);
-        if (d.cauzione > 0) set("Cauzione", d.cauzione);
         t.Post();
         int rigo = 0;
         for (const Rigo &r : d.righe)
             Linea(r, modello.at(1).toString(), ++rigo);
+        if (d.cauzione > 0)
+            m_c.dati.Database3->ExecSQL(QStringLiteral("UPDATE \"%1\" SET Cauzione = ? WHERE Rigo = 1")
+                                            .arg(tabelle.NomeCopia(documents::Copia::Mov)),
+                                        {d.cauzione});
 
         documents::StatoRegistrazione stato;
         stato.arkRif = causale.at(0).toString();

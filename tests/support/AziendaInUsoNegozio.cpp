@@ -8,6 +8,7 @@
 #include "app/Dati.h"
 #include "orders/StatoOrdine.h"
 #include "platform/db/Database.h"
+#include "platform/db/Dataset.h"
 #include "platform/db/Error.h"
 #include "platform/db/Transaction.h"
 #include "platform/io/DbfWriter.h"

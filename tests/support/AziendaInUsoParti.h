@@ -79,7 +79,7 @@ struct Documento {
     QList<Rigo> righe;
     double crediti;      // the subject's credits used
     int numero;          // the supplier's number of a document the shop does not number
-    double cauzione = 0; // the deposit on returnable containers
+    double cauzione = 0; // the deposit of a returnable container on each piece of the first line
 };
 
 // Registers the document and names it (its serieprima) and its lines' movements ("<name> <article
