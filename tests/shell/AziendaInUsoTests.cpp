@@ -26,6 +26,7 @@
 #include "support/AziendaInUsoParti.h"
 #include "support/DataFolder.h"
 #include "support/DataModule.h"
+#include "support/Registrations.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -281,6 +282,8 @@ TEST_F(AziendaInUsoTest, ADeliveryRecallsTheOrderSentToTheSupplier)
 TEST_F(AziendaInUsoTest, TheTillAsksHowAReceiptIsPaid)
 {
     test::OpenSettingsAndLists(*m_dati);
+    // The suites after this one in the program meet the registries as they found them.
+    const test::ScopedRegistrations registrazioni;
     pos::RegisterPosForms();
     const int serieprima =
         Value(QStringLiteral("SELECT MAX(serieprima) FROM FATTURE WHERE Documento = 'RIC'")).toInt();
@@ -302,9 +305,6 @@ TEST_F(AziendaInUsoTest, TheTillAsksHowAReceiptIsPaid)
         QTest::keyClick(f.Importi[pos::Bancomat], Qt::Key_Return);
     });
     EXPECT_TRUE(app::Cassa::Pagamento(nullptr, d).confermato);
-    app::Cassa::Pagamento = {};
-    app::Cassa::ScontrinoDocumento = {};
-    app::Cassa::ScontrinoAcconto = {};
     EXPECT_TRUE(pannello);
     EXPECT_EQ(Money::FromDouble(
                   Value(QStringLiteral("SELECT BANCOMAT FROM FATTURE WHERE serieprima = ?"), {serieprima})
