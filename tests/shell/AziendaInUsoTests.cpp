@@ -325,9 +325,9 @@ TEST_F(AziendaInUsoTest, ABankBatchPresentsTheBillsWaiting)
     portafoglio.Close();
     db::Query appunti(m_dati->Database2);
     bookkeeping::ApriAppunti(appunti, Mastro(QStringLiteral("Clienti")), QStringLiteral("Tratta"));
-    QList<int> scadenze;
-    for (appunti.First(); !appunti.Eof(); appunti.Next())
-        scadenze << appunti.FieldByName(QStringLiteral("SERIESCAD")).AsInteger();
+    QList<bookkeeping::Appunto> scadenze;
+    for (int riga = 0; riga < appunti.RecordCount(); ++riga)
+        scadenze << bookkeeping::AppuntoInLista(appunti, riga, QStringLiteral("Tratta"));
     appunti.Close();
     ASSERT_FALSE(scadenze.isEmpty());
     EXPECT_EQ(bookkeeping::ControllaDistinta(2, banca, int(scadenze.size())), QString());
