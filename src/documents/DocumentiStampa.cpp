@@ -39,7 +39,8 @@ constexpr Copia kOrdineBuffer[] = {Copia::Int, Copia::Mov, Copia::Iva, Copia::Sc
 struct ModelloStampa {
     QString modulo, orientamento, messaggio;
     QVariant copie;
-    bool stampaMessaggio = false, allegati = false, cmr = false, noteScontrino = false;
+    bool stampaMessaggio = false, allegati = false, cmr = false, noteScontrino = false,
+         prospettoCauzioni = false;
 };
 
 ModelloStampa LeggiModello(const QString &codice)
@@ -47,8 +48,8 @@ ModelloStampa LeggiModello(const QString &codice)
     ModelloStampa m;
     QSqlQuery query = Dati->Database2->Run(
         QStringLiteral(
-            "SELECT MODULO, ORIENTAMENTO, COPIE, STAMPAMESS, MESSAGGIO, ALLEGATI, CMR, NOTESCONTRINO "
-            "FROM MODELLI WHERE CODICE = ?"),
+            "SELECT MODULO, ORIENTAMENTO, COPIE, STAMPAMESS, MESSAGGIO, ALLEGATI, CMR, NOTESCONTRINO, "
+            "PROSPETTOCAUZIONI FROM MODELLI WHERE CODICE = ?"),
         {codice});
     if (!db::Avanti(query)) return m;
     auto si = [&query](int i) { return query.value(i).toString() == QLatin1String("S"); };
@@ -60,6 +61,7 @@ ModelloStampa LeggiModello(const QString &codice)
     m.allegati = si(5);
     m.cmr = si(6);
     m.noteScontrino = si(7);
+    m.prospettoCauzioni = si(8);
     return m;
 }
 
@@ -209,7 +211,9 @@ void TFDocumenti::PreparaStampaDocumento(TQRDialog &dialogo)
     if (modifica) DBLookupComboBox7Click();
 
     dialogo.ProForma = SerieprimaDocumento == 0;
-    dialogo.StampaProspettoCauzioni = false; // the form has no "Prospetto cauzioni" box
+    // The form has no box of its own for it: the model's switch in "Modelli Documenti" says it.
+    dialogo.StampaProspettoCauzioni =
+        LeggiModello(testata.FieldByName(QStringLiteral("Documento")).AsString()).prospettoCauzioni;
     dialogo.IntestatarioDocumento = ComboSoggetto->currentText();
     dialogo.DescrizionePagamento =
         Dati->Database2

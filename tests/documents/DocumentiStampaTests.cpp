@@ -30,6 +30,7 @@
 #include <QTest>
 
 #include <cups/cups.h>
+#include <optional>
 
 namespace {
 
@@ -177,6 +178,28 @@ TEST_F(DocumentiStampaTest, TheModelChoosesLayoutAndCopies)
         // The working tables are open again, the lines as they were.
         EXPECT_TRUE(form->Righe()->Active()) << caso.nome;
         EXPECT_EQ(form->Righe()->RecordCount(), caso.righe) << caso.nome;
+        delete form;
+    }
+}
+
+// The container summary of a document printed on model 1 is asked for by the model's switch in
+// "Modelli Documenti": the document form has no box of its own for it.
+TEST_F(DocumentiStampaTest, TheContainerSummaryFollowsTheModel)
+{
+    for (const bool prospetto : {true, false}) {
+        TFDocumenti *form =
+            Documento({{"MODULO", "Modello1"},
+                       {"PROSPETTOCAUZIONI", prospetto ? QStringLiteral("S") : QStringLiteral("N")}},
+                      1);
+        ui::DialogScript script;
+        ui::ModalDriver driver;
+        std::optional<bool> chiesto;
+        driver.Expect<TQRDialog>([&chiesto](TQRDialog &dialogo) {
+            chiesto = dialogo.StampaProspettoCauzioni;
+            dialogo.reject();
+        });
+        form->Button8Click();
+        EXPECT_EQ(chiesto, std::optional<bool>(prospetto)) << prospetto;
         delete form;
     }
 }
