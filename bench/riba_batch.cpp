@@ -27,6 +27,7 @@ int Selected()
 
 struct Fixture {
     TDati dati;
+    QList<bookkeeping::Appunto> appunti; // as the list showed them
     QList<int> keys;
 
     Fixture()
@@ -41,8 +42,11 @@ struct Fixture {
                            "TIPOSCADENZA) VALUES (:I + 1, 1, 1, 100, 0, 'Riba'); I = I + 1; END END")
                 .arg(DueDates()));
         // Every twentieth due date, as a user's selection spread over the list.
-        for (int i = 0; i < Selected(); ++i)
+        for (int i = 0; i < Selected(); ++i) {
             keys << i * 20 + 1;
+            appunti << bookkeeping::Appunto{i * 20 + 1, QStringLiteral("Riba"), QDate(), 100,
+                                            QStringLiteral("n. %1").arg(i * 20 + 1)};
+        }
         bench::RecomputeStatistics(*dati.Database2);
     }
     void Reset()
@@ -65,7 +69,7 @@ void RegistraDistinta(benchmark::State &state)
         state.PauseTiming();
         fixture.Reset();
         state.ResumeTiming();
-        bookkeeping::RegistraDistinta(*fixture.dati.Database2, {7, 701, QDate(2026, 5, 4)}, fixture.keys);
+        bookkeeping::RegistraDistinta(*fixture.dati.Database2, {7, 701, QDate(2026, 5, 4)}, fixture.appunti);
     }
     state.SetItemsProcessed(state.iterations() * Selected());
 }
