@@ -7,6 +7,7 @@
 #include "documents/Documenti.h"
 #include "documents/Riferimenti.h"
 #include "documents/Tabelle.h"
+#include "masterdata/RArticoli.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/DatasetModel.h"
@@ -25,6 +26,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -1029,6 +1031,99 @@ TEST_F(DocumentiTastieraTest, AfterALineCommandTheLinesHaveTheKeyboardAndShowThe
         EXPECT_EQ(importo(), prima);
     }
     EXPECT_EQ(form->Righe()->RecordCount(), 1);
+    form->close();
+}
+
+// An unknown code opens the article search; Esc there drops the new line and leaves the keyboard on
+// the grid with no cell open: what is typed next never lands in the line above.
+TEST_F(DocumentiTastieraTest, EscOnTheArticleSearchLeavesTheLineAboveAsItWas)
+{
+    TFDocumenti *form = Open();
+    ui::DialogScript script;
+    ui::DBGrid *grid = NewPenLine(*form);
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_Insert);
+    QApplication::processEvents();
+    ASSERT_EQ(form->Righe()->State(), db::DataSetState::Insert);
+    {
+        ui::ModalDriver driver;
+        driver.Expect<TRArticoli>([](TRArticoli &ricerca) {
+            QApplication::processEvents();
+            QWidget *fuoco = QApplication::focusWidget();
+            QTest::keyClick(fuoco != nullptr && ricerca.isAncestorOf(fuoco) ? fuoco : &ricerca,
+                            Qt::Key_Escape);
+        });
+        for (const QChar c : QStringLiteral("ZZ99"))
+            QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCoreApplication::sendPostedEvents();
+        QApplication::processEvents();
+        QCoreApplication::sendPostedEvents();
+        QApplication::processEvents();
+        EXPECT_EQ(driver.ShownForms(), QStringList{QStringLiteral("TRArticoli")});
+    }
+    EXPECT_EQ(form->Righe()->State(), db::DataSetState::Browse);
+    EXPECT_EQ(form->Righe()->RecordCount(), 1);
+    QWidget *fuoco = QApplication::focusWidget();
+    EXPECT_EQ(fuoco, grid) << (fuoco ? fuoco->metaObject()->className() : "none");
+    // The next keys: a new line, the pen's code again; the first line stays the pen.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Insert);
+    QApplication::processEvents();
+    EXPECT_EQ(form->Righe()->State(), db::DataSetState::Insert);
+    for (const QChar c : QStringLiteral("1001"))
+        QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCoreApplication::sendPostedEvents();
+    QApplication::processEvents();
+    form->Righe()->CheckBrowseMode();
+    int penne = 0;
+    for (form->Righe()->First(); !form->Righe()->Eof(); form->Righe()->Next())
+        if (Line(*form, "CodiceArticolo").toInt() == 1) ++penne;
+    EXPECT_EQ(penne, 2);
+    form->close();
+}
+
+// Ctrl+Del on a line not in edit asks, and hides the line on Yes; No and Esc keep it.
+TEST_F(DocumentiTastieraTest, CtrlDelHidesTheLineAfterAskingAndNoOrEscKeepsIt)
+{
+    TFDocumenti *form = Open();
+    ui::DBGrid *grid = NewPenLine(*form);
+    form->Righe()->CheckBrowseMode();
+    grid->setFocus();
+    QApplication::processEvents();
+    {
+        // A real box, answered by its keys.
+        for (const Qt::Key risposta : {Qt::Key_N, Qt::Key_Escape}) {
+            int domande = 0;
+            QString testo;
+            QTimer::singleShot(0, form, [&] {
+                if (QWidget *box = QApplication::activeModalWidget()) {
+                    ++domande;
+                    if (auto *m = qobject_cast<QMessageBox *>(box)) testo = m->text();
+                    QTest::keyClick(box, risposta, risposta == Qt::Key_N ? Qt::AltModifier : Qt::NoModifier);
+                }
+            });
+            QTest::keyClick(grid, Qt::Key_Delete, Qt::ControlModifier);
+            QApplication::processEvents();
+            EXPECT_EQ(domande, 1);
+            EXPECT_EQ(testo, QStringLiteral("Eliminare il record?"));
+            EXPECT_EQ(form->Righe()->RecordCount(), 1);
+        }
+    }
+    {
+        ui::DialogScript script;
+        script.Answer(ui::mrYes);
+        QTest::keyClick(grid, Qt::Key_Delete, Qt::ControlModifier);
+        EXPECT_EQ(script.Texts(), QStringList{QStringLiteral("Eliminare il record?")});
+    }
+    EXPECT_EQ(form->Righe()->RecordCount(), 0);
+    // Hidden, not deleted: the line stays in the working copy.
+    const QString copia = form->Tabelle()->NomeCopia(documents::Copia::Mov);
+    EXPECT_EQ(form->Righe()
+                  ->GetDatabase()
+                  ->SelectValue(QStringLiteral("SELECT COUNT(*) FROM \"%1\"").arg(copia))
+                  .toInt(),
+              1);
     form->close();
 }
 

@@ -685,6 +685,23 @@ void DBGrid::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hin
     QTableView::closeEditor(editor, hint);
 }
 
+void DBGrid::rowsAboutToBeRemoved(const QModelIndex &parent, int start, int end)
+{
+    // A row given up (a new line dropped after its search found nothing) takes its open cell with
+    // it unwritten: the view would write the text into the row it moves to, and a refused text
+    // would keep its editor open there, on another row.
+    const QModelIndex current = currentIndex();
+    QWidget *editor = indexWidget(current);
+    if (editor != nullptr && state() == QAbstractItemView::EditingState && current.row() >= start &&
+        current.row() <= end) {
+        const bool hadKeys = editor->hasFocus() || editor->isAncestorOf(QApplication::focusWidget());
+        m_refused = false;
+        QTableView::closeEditor(editor, QAbstractItemDelegate::NoHint);
+        if (hadKeys) setFocus(Qt::OtherFocusReason);
+    }
+    QTableView::rowsAboutToBeRemoved(parent, start, end);
+}
+
 QVariant DBGrid::ValueAt(int row, const QString &field) const
 {
     if (m_dataset == nullptr || !m_dataset->Active()) return {};
@@ -934,10 +951,42 @@ void DBGrid::EnterFirstCell()
     }
 }
 
+bool DBGrid::Deletable() const
+{
+    // A grid of selected rows marks rows to act on: its rows are the job's, not the clerk's.
+    return m_options.editing && !m_options.multiSelect && m_dataset->CanModify() && !m_dataset->IsEmpty() &&
+           (!CanDelete || CanDelete());
+}
+
+// Ctrl+Del on a row not being typed; true when the key was taken.
+bool DBGrid::DeleteKey(const QKeyEvent &event)
+{
+    if (event.key() != Qt::Key_Delete || (event.modifiers() & ~Qt::KeypadModifier) != Qt::ControlModifier)
+        return false;
+    if (!Deletable()) {
+        QApplication::beep();
+        return true;
+    }
+    const QPointer<DBGrid> alive = this;
+    if (MessageDlg(QStringLiteral("Eliminare il record?"), DialogType::Confirmation, mbYesNo) != mrYes) {
+        if (alive != nullptr) setFocus(Qt::OtherFocusReason);
+        return true;
+    }
+    if (alive == nullptr || m_dataset == nullptr || !m_dataset->Active()) return true;
+    // What was typed into the row goes with it; a new row is only given up.
+    RunStep({}, [](db::Dataset &dataset) { dataset.Delete(); });
+    if (alive != nullptr) setFocus(Qt::OtherFocusReason);
+    return true;
+}
+
 void DBGrid::keyPressEvent(QKeyEvent *event)
 {
     const bool editorOpen = state() == QAbstractItemView::EditingState;
     const bool usable = m_dataset != nullptr && m_dataset->Active();
+    if (usable && !editorOpen && DeleteKey(*event)) {
+        event->accept();
+        return;
+    }
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
     // A button column takes Enter in a list as in an editing grid; a list's other cells choose.
     if (usable && EnterKey(*event)) {

@@ -3,6 +3,7 @@
 #include "platform/ui/AppFilter.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QDialogButtonBox>
@@ -94,6 +95,46 @@ LeaveRule *RuleOf(const QWidget *field)
     return nullptr;
 }
 
+// The editor of a grid's current cell that holds the keyboard (the editor itself or its inner
+// edit), with its grid; null when the keyboard is not in one.
+QWidget *OpenCellEditor(QWidget *focus, QAbstractItemView **view)
+{
+    for (QWidget *w = focus; w != nullptr && !w->isWindow(); w = w->parentWidget()) {
+        QWidget *viewport = w->parentWidget();
+        if (viewport == nullptr) return nullptr;
+        auto *grid = qobject_cast<QAbstractItemView *>(viewport->parentWidget());
+        if (grid == nullptr || grid->viewport() != viewport) continue;
+        if (grid->indexWidget(grid->currentIndex()) != w) return nullptr;
+        *view = grid;
+        return w;
+    }
+    return nullptr;
+}
+
+// A cell being typed is left to its grid, as a click elsewhere leaves it: the grid's delegate
+// writes it, or refuses it with its own message and keeps the editor open. Whether it was taken;
+// a refusal puts the keyboard back in the cell.
+bool CellAccepts(QAbstractItemView *view, QWidget *editor)
+{
+    // A window not active gets no focus change: the cell stays as it is.
+    if (!view->isActiveWindow()) return true;
+    const QPersistentModelIndex index = view->currentIndex();
+    const QPointer<QWidget> cell = editor;
+    const QPointer<QAbstractItemView> grid = view;
+    view->setFocus(Qt::OtherFocusReason);
+    if (cell.isNull() || grid.isNull() || grid->indexWidget(index) != cell) return true;
+    const auto back = [cell] {
+        if (cell.isNull() || !cell->isVisible()) return;
+        cell->setFocus(Qt::OtherFocusReason);
+        QLineEdit *line = qobject_cast<QLineEdit *>(cell.data());
+        if (line == nullptr) line = cell->findChild<QLineEdit *>();
+        if (line != nullptr) line->selectAll();
+    };
+    back();
+    QTimer::singleShot(0, cell, back);
+    return false;
+}
+
 bool IsReturn(const QKeyEvent &key)
 {
     const Qt::KeyboardModifiers modifiers = key.modifiers() & ~Qt::KeypadModifier;
@@ -168,8 +209,10 @@ bool FocusedFieldAccepts(const QWidget *within)
 {
     QWidget *focus = QApplication::focusWidget();
     if (focus == nullptr || (within != nullptr && focus->window() != within->window())) return true;
-    LeaveRule *rule = RuleOf(focus);
-    return rule == nullptr || rule->Check();
+    if (LeaveRule *rule = RuleOf(focus)) return rule->Check();
+    QAbstractItemView *view = nullptr;
+    if (QWidget *cell = OpenCellEditor(focus, &view)) return CellAccepts(view, cell);
+    return true;
 }
 
 void FieldRulesBeforeButtons()
