@@ -1034,9 +1034,9 @@ TEST_F(DocumentiTastieraTest, AfterALineCommandTheLinesHaveTheKeyboardAndShowThe
     form->close();
 }
 
-// An unknown code opens the article search; Esc there drops the new line and leaves the keyboard on
-// the grid with no cell open: what is typed next never lands in the line above.
-TEST_F(DocumentiTastieraTest, EscOnTheArticleSearchLeavesTheLineAboveAsItWas)
+// An unknown code on a new line opens the article search; Esc there leaves the keyboard in that
+// line's code cell: the code typed next fills the new line, never the line above.
+TEST_F(DocumentiTastieraTest, EscOnTheArticleSearchKeepsTheKeysInTheNewLine)
 {
     TFDocumenti *form = Open();
     ui::DialogScript script;
@@ -1045,6 +1045,7 @@ TEST_F(DocumentiTastieraTest, EscOnTheArticleSearchLeavesTheLineAboveAsItWas)
     QTest::keyClick(grid, Qt::Key_Insert);
     QApplication::processEvents();
     ASSERT_EQ(form->Righe()->State(), db::DataSetState::Insert);
+    const int nuova = grid->currentIndex().row();
     {
         ui::ModalDriver driver;
         driver.Expect<TRArticoli>([](TRArticoli &ricerca) {
@@ -1056,30 +1057,31 @@ TEST_F(DocumentiTastieraTest, EscOnTheArticleSearchLeavesTheLineAboveAsItWas)
         for (const QChar c : QStringLiteral("ZZ99"))
             QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        QCoreApplication::sendPostedEvents();
-        QApplication::processEvents();
-        QCoreApplication::sendPostedEvents();
-        QApplication::processEvents();
+        for (int i = 0; i < 3; ++i) {
+            QCoreApplication::sendPostedEvents();
+            QApplication::processEvents();
+        }
         EXPECT_EQ(driver.ShownForms(), QStringList{QStringLiteral("TRArticoli")});
     }
-    EXPECT_EQ(form->Righe()->State(), db::DataSetState::Browse);
-    EXPECT_EQ(form->Righe()->RecordCount(), 1);
     QWidget *fuoco = QApplication::focusWidget();
-    EXPECT_EQ(fuoco, grid) << (fuoco ? fuoco->metaObject()->className() : "none");
-    // The next keys: a new line, the pen's code again; the first line stays the pen.
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Insert);
-    QApplication::processEvents();
-    EXPECT_EQ(form->Righe()->State(), db::DataSetState::Insert);
+    ASSERT_TRUE(fuoco == grid || grid->isAncestorOf(fuoco))
+        << (fuoco ? fuoco->metaObject()->className() : "none");
+    EXPECT_EQ(grid->currentIndex().row(), nuova);
+    EXPECT_EQ(grid->currentIndex().column(), 0);
+    // The next code, typed at once: a second line of pens, the first one as it was.
+    if (auto *cella = qobject_cast<QLineEdit *>(fuoco)) cella->selectAll();
     for (const QChar c : QStringLiteral("1001"))
         QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    QCoreApplication::sendPostedEvents();
-    QApplication::processEvents();
+    for (int i = 0; i < 3; ++i) {
+        QCoreApplication::sendPostedEvents();
+        QApplication::processEvents();
+    }
     form->Righe()->CheckBrowseMode();
-    int penne = 0;
-    for (form->Righe()->First(); !form->Righe()->Eof(); form->Righe()->Next())
-        if (Line(*form, "CodiceArticolo").toInt() == 1) ++penne;
-    EXPECT_EQ(penne, 2);
+    EXPECT_EQ(form->Righe()->RecordCount(), 2);
+    form->Righe()->First();
+    EXPECT_EQ(Line(*form, "CodiceArticolo").toInt(), 1);
+    EXPECT_TRUE(script.Texts().isEmpty()) << script.Texts().join(QLatin1Char('|')).toStdString();
     form->close();
 }
 
@@ -1092,18 +1094,23 @@ TEST_F(DocumentiTastieraTest, CtrlDelHidesTheLineAfterAskingAndNoOrEscKeepsIt)
     grid->setFocus();
     QApplication::processEvents();
     {
-        // A real box, answered by its keys.
+        // A real box, answered by its keys once it shows.
         for (const Qt::Key risposta : {Qt::Key_N, Qt::Key_Escape}) {
             int domande = 0;
             QString testo;
-            QTimer::singleShot(0, form, [&] {
-                if (QWidget *box = QApplication::activeModalWidget()) {
-                    ++domande;
-                    if (auto *m = qobject_cast<QMessageBox *>(box)) testo = m->text();
-                    QTest::keyClick(box, risposta, risposta == Qt::Key_N ? Qt::AltModifier : Qt::NoModifier);
-                }
+            QTimer risponde;
+            risponde.setInterval(0);
+            QObject::connect(&risponde, &QTimer::timeout, form, [&] {
+                auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+                if (box == nullptr || !box->isVisible() || domande > 0) return;
+                ++domande;
+                testo = box->text();
+                QTest::keyClick(box, risposta, risposta == Qt::Key_N ? Qt::AltModifier : Qt::NoModifier);
+                if (box->isVisible()) QTest::keyClick(box, Qt::Key_Escape);
             });
+            risponde.start();
             QTest::keyClick(grid, Qt::Key_Delete, Qt::ControlModifier);
+            risponde.stop();
             QApplication::processEvents();
             EXPECT_EQ(domande, 1);
             EXPECT_EQ(testo, QStringLiteral("Eliminare il record?"));

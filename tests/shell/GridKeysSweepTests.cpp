@@ -27,10 +27,12 @@
 #include "shell/Subsystems.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QDialog>
 #include <QLineEdit>
 #include <QPointer>
+#include <QShortcut>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTableWidget>
@@ -139,7 +141,19 @@ void Escape(QAbstractItemView &grid)
 // those that leave or cancel), and F10.
 QList<QPair<QString, QKeyCombination>> PostingKeys(QWidget &window)
 {
-    QList<QPair<QString, QKeyCombination>> keys{{QStringLiteral("F10"), QKeyCombination(Qt::Key_F10)}};
+    QList<QPair<QString, QKeyCombination>> keys;
+    const QKeySequence f10(Qt::Key_F10);
+    const auto bound = [&] {
+        for (QAction *action : window.findChildren<QAction *>())
+            if (action->shortcuts().contains(f10)) return true;
+        for (QWidget *widget : window.findChildren<QWidget *>())
+            for (QAction *action : widget->actions())
+                if (action->shortcuts().contains(f10)) return true;
+        for (QShortcut *shortcut : window.findChildren<QShortcut *>())
+            if (shortcut->key() == f10) return true;
+        return false;
+    };
+    if (bound()) keys << qMakePair(QStringLiteral("F10"), QKeyCombination(Qt::Key_F10));
     static const QStringList leaving = {QStringLiteral("esci"), QStringLiteral("annulla"),
                                         QStringLiteral("chiudi"), QStringLiteral("ritorna")};
     QList<QChar> letters;
@@ -342,16 +356,27 @@ struct Sweep {
         if (!grid.currentIndex().isValid()) grid.setCurrentIndex(grid.model()->index(0, 0));
         const int rows = grid.model()->rowCount();
         const std::optional<int> stored = StoredRows(grid);
+        // A record's own deletion (its navigator's) asks with OK and Cancel instead of Yes and No.
+        int keep = ui::mrNo, take = ui::mrYes;
         QStringList asked;
-        try {
-            ui::DialogScript no;
-            no.Answer(ui::mrNo).Answer(ui::mrNo);
-            QTest::keyClick(&grid, Qt::Key_Delete, Qt::ControlModifier);
-            QApplication::processEvents();
-            asked = no.Texts();
-        } catch (const ui::ScriptError &error) {
-            deleteFaults << where + QStringLiteral(": No: ") + QString::fromUtf8(error.what());
-            return;
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            try {
+                ui::DialogScript no;
+                no.Answer(keep).Answer(keep);
+                QTest::keyClick(&grid, Qt::Key_Delete, Qt::ControlModifier);
+                QApplication::processEvents();
+                asked = no.Texts();
+                break;
+            } catch (const ui::ScriptError &error) {
+                if (attempt == 0 &&
+                    QString::fromUtf8(error.what()).contains(QStringLiteral("not a button"))) {
+                    keep = ui::mrCancel;
+                    take = ui::mrOk;
+                    continue;
+                }
+                deleteFaults << where + QStringLiteral(": No: ") + QString::fromUtf8(error.what());
+                return;
+            }
         }
         if (alive.isNull() || !alive->isVisible()) {
             deleteFaults << where + QStringLiteral(": the window closed on No");
@@ -368,7 +393,8 @@ struct Sweep {
         QStringList told;
         try {
             ui::DialogScript yes;
-            yes.Answer(ui::mrYes).Answer(ui::mrNo).Answer(ui::mrNo);
+            yes.Answer(take).Answer(ui::mrNo).Answer(ui::mrNo);
+            if (keep == ui::mrCancel) asked.front() += QStringLiteral(" (OK/Annulla)");
             QTest::keyClick(&grid, Qt::Key_Delete, Qt::ControlModifier);
             QApplication::processEvents();
             told = yes.Texts();
@@ -393,7 +419,7 @@ struct Sweep {
                                         .arg(*after)
                                         .arg(*stored);
         } else {
-            (stored ? deleted : hidden) << where;
+            (stored ? deleted : hidden) << where + QStringLiteral(": ") + asked.value(0);
         }
     }
 

@@ -3,10 +3,12 @@
 #include "platform/db/Dataset.h"
 #include "platform/db/DatasetModel.h"
 #include "platform/db/Error.h"
+#include "platform/ui/DBNavigator.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/FieldEditor.h"
 #include "platform/ui/LookupList.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QHeaderView>
@@ -23,6 +25,11 @@
 namespace ui {
 
 namespace {
+
+bool IsCtrlDel(const QKeyEvent &event)
+{
+    return event.key() == Qt::Key_Delete && (event.modifiers() & ~Qt::KeypadModifier) == Qt::ControlModifier;
+}
 
 bool IsEditing(const db::Dataset &dataset)
 {
@@ -857,7 +864,8 @@ bool DBGrid::event(QEvent *event)
 {
     // Before a shortcut or the window's own Esc (closing it) takes the key.
     if (event->type() == QEvent::ShortcutOverride && state() != QAbstractItemView::EditingState &&
-        CancelsEmptyRow(*static_cast<QKeyEvent *>(event))) {
+        (CancelsEmptyRow(*static_cast<QKeyEvent *>(event)) ||
+         (IsCtrlDel(*static_cast<QKeyEvent *>(event)) && OwnsCtrlDel()))) {
         event->accept();
         return true;
     }
@@ -953,18 +961,48 @@ void DBGrid::EnterFirstCell()
 
 bool DBGrid::Deletable() const
 {
-    // A grid of selected rows marks rows to act on: its rows are the job's, not the clerk's.
-    return m_options.editing && !m_options.multiSelect && m_dataset->CanModify() && !m_dataset->IsEmpty() &&
+    return m_options.editing && m_dataset->CanModify() && !m_dataset->IsEmpty() &&
            (!CanDelete || CanDelete());
+}
+
+namespace {
+
+// The record buttons of the window over the same dataset: deleting goes through them, with the
+// checks their window gives them.
+DBNavigator *NavigatorOf(const QWidget &grid, const db::Dataset *dataset)
+{
+    for (DBNavigator *navigator : grid.window()->findChildren<DBNavigator *>())
+        if (navigator->DataSet() == dataset && navigator->window() == grid.window()) return navigator;
+    return nullptr;
+}
+
+} // namespace
+
+// Whether Ctrl+Del is the grid's own: a window's command on the same keys (a record form's
+// "Elimina", which deletes the record the grid's rows belong to) must not take it from the rows.
+// A command of the grid itself keeps it.
+bool DBGrid::OwnsCtrlDel() const
+{
+    if (!m_options.editing || m_dataset == nullptr || !m_dataset->Active()) return false;
+    const QKeySequence keys(Qt::CTRL | Qt::Key_Delete);
+    for (const QAction *action : actions())
+        if (action->isEnabled() && action->shortcuts().contains(keys)) return false;
+    return true;
 }
 
 // Ctrl+Del on a row not being typed; true when the key was taken.
 bool DBGrid::DeleteKey(const QKeyEvent &event)
 {
-    if (event.key() != Qt::Key_Delete || (event.modifiers() & ~Qt::KeypadModifier) != Qt::ControlModifier)
-        return false;
+    if (!IsCtrlDel(event)) return false;
     if (!Deletable()) {
         QApplication::beep();
+        return true;
+    }
+    if (DBNavigator *navigator = NavigatorOf(*this, m_dataset);
+        navigator != nullptr && navigator->CanRun(NavButton::Delete)) {
+        const QPointer<DBGrid> alive = this;
+        navigator->BtnClick(NavButton::Delete);
+        if (alive != nullptr) setFocus(Qt::OtherFocusReason);
         return true;
     }
     const QPointer<DBGrid> alive = this;

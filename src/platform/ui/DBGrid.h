@@ -124,7 +124,8 @@ public:
     std::function<bool(int row, int column)> CellEditable;
     // Whether the current row may be deleted, on top of the grid's own rule: Ctrl+Del on a row
     // not being typed asks "Eliminare il record?" and deletes it (Yes; No and Esc keep it) in an
-    // editing grid of single rows whose dataset can be changed; elsewhere the key beeps. A
+    // editing grid whose dataset can be changed (through the window's record buttons over the
+    // same dataset, when it has them); elsewhere the key beeps. A
     // dataset that hides its rows instead does so in its BeforeDelete.
     std::function<bool()> CanDelete;
 
@@ -185,6 +186,7 @@ private:
     bool HasList(const QModelIndex &index) const;
     bool OpenCellKey(const QKeyEvent &event);
     bool DeleteKey(const QKeyEvent &event);
+    bool OwnsCtrlDel() const;
     bool Deletable() const;
     void TabMove(bool forward);
 
