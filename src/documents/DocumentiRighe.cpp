@@ -868,7 +868,11 @@ void TFDocumenti::CercaArticolo(const QString &testo)
             });
         });
     if (!esito.avviso.isEmpty()) ui::MessageDlg(esito.avviso, ui::DialogType::Warning, ui::mbOk);
-    DBGrid1->setFocus();
+    // Back where the code was typed: its cell still open when nothing was chosen.
+    if (QWidget *cella = DBGrid1->indexWidget(DBGrid1->currentIndex()); cella != nullptr && esito.rigo == 0)
+        cella->setFocus();
+    else
+        DBGrid1->setFocus();
     if (esito.ripetuto || esito.rigo == 0) return;
     CollegaOrdinativo(esito.rigo, esito.codArt);
     TDati::RefreshQuery(Dati->Modelli);

@@ -290,8 +290,10 @@ EsitoCodice RigheDocumento::InserisciCodice(const QString &testo, Prezzi &prezzi
         }
     }
     if (scelta.codArt == 0) {
-        // Nothing chosen: the typed text is dropped with the pending line.
-        if (mov.State() != db::DataSetState::Browse) mov.Cancel();
+        // Nothing chosen: the typed text is dropped. A line being changed goes back to what it
+        // held; a new line stays, for the code typed next, so that the next code can never land
+        // in the line above it. Left empty, it is never stored.
+        if (mov.State() == db::DataSetState::Edit) mov.Cancel();
         return esito;
     }
     if (mov.State() == db::DataSetState::Browse) {

@@ -7,6 +7,7 @@
 #include "documents/Documenti.h"
 #include "documents/Riferimenti.h"
 #include "documents/Tabelle.h"
+#include "masterdata/RArticoli.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/DatasetModel.h"
@@ -25,6 +26,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -1029,6 +1031,106 @@ TEST_F(DocumentiTastieraTest, AfterALineCommandTheLinesHaveTheKeyboardAndShowThe
         EXPECT_EQ(importo(), prima);
     }
     EXPECT_EQ(form->Righe()->RecordCount(), 1);
+    form->close();
+}
+
+// An unknown code on a new line opens the article search; Esc there leaves the keyboard in that
+// line's code cell: the code typed next fills the new line, never the line above.
+TEST_F(DocumentiTastieraTest, EscOnTheArticleSearchKeepsTheKeysInTheNewLine)
+{
+    TFDocumenti *form = Open();
+    ui::DialogScript script;
+    ui::DBGrid *grid = NewPenLine(*form);
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_Insert);
+    QApplication::processEvents();
+    ASSERT_EQ(form->Righe()->State(), db::DataSetState::Insert);
+    const int nuova = grid->currentIndex().row();
+    {
+        ui::ModalDriver driver;
+        driver.Expect<TRArticoli>([](TRArticoli &ricerca) {
+            QApplication::processEvents();
+            QWidget *fuoco = QApplication::focusWidget();
+            QTest::keyClick(fuoco != nullptr && ricerca.isAncestorOf(fuoco) ? fuoco : &ricerca,
+                            Qt::Key_Escape);
+        });
+        for (const QChar c : QStringLiteral("ZZ99"))
+            QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        for (int i = 0; i < 3; ++i) {
+            QCoreApplication::sendPostedEvents();
+            QApplication::processEvents();
+        }
+        EXPECT_EQ(driver.ShownForms(), QStringList{QStringLiteral("TRArticoli")});
+    }
+    QWidget *fuoco = QApplication::focusWidget();
+    ASSERT_TRUE(fuoco == grid || grid->isAncestorOf(fuoco))
+        << (fuoco ? fuoco->metaObject()->className() : "none");
+    EXPECT_EQ(grid->currentIndex().row(), nuova);
+    EXPECT_EQ(grid->currentIndex().column(), 0);
+    // The next code, typed at once: a second line of pens, the first one as it was.
+    if (auto *cella = qobject_cast<QLineEdit *>(fuoco)) cella->selectAll();
+    for (const QChar c : QStringLiteral("1001"))
+        QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    for (int i = 0; i < 3; ++i) {
+        QCoreApplication::sendPostedEvents();
+        QApplication::processEvents();
+    }
+    form->Righe()->CheckBrowseMode();
+    EXPECT_EQ(form->Righe()->RecordCount(), 2);
+    form->Righe()->First();
+    EXPECT_EQ(Line(*form, "CodiceArticolo").toInt(), 1);
+    EXPECT_TRUE(script.Texts().isEmpty()) << script.Texts().join(QLatin1Char('|')).toStdString();
+    form->close();
+}
+
+// Ctrl+Del on a line not in edit asks, and hides the line on Yes; No and Esc keep it.
+TEST_F(DocumentiTastieraTest, CtrlDelHidesTheLineAfterAskingAndNoOrEscKeepsIt)
+{
+    TFDocumenti *form = Open();
+    ui::DBGrid *grid = NewPenLine(*form);
+    form->Righe()->CheckBrowseMode();
+    grid->setFocus();
+    QApplication::processEvents();
+    {
+        // A real box, answered by its keys once it shows.
+        for (const Qt::Key risposta : {Qt::Key_N, Qt::Key_Escape}) {
+            int domande = 0;
+            QString testo;
+            QTimer risponde;
+            risponde.setInterval(0);
+            QObject::connect(&risponde, &QTimer::timeout, form, [&] {
+                auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+                if (box == nullptr || !box->isVisible() || domande > 0) return;
+                ++domande;
+                testo = box->text();
+                QTest::keyClick(box, risposta, risposta == Qt::Key_N ? Qt::AltModifier : Qt::NoModifier);
+                if (box->isVisible()) QTest::keyClick(box, Qt::Key_Escape);
+            });
+            risponde.start();
+            QTest::keyClick(grid, Qt::Key_Delete, Qt::ControlModifier);
+            risponde.stop();
+            QApplication::processEvents();
+            EXPECT_EQ(domande, 1);
+            EXPECT_EQ(testo, QStringLiteral("Eliminare il record?"));
+            EXPECT_EQ(form->Righe()->RecordCount(), 1);
+        }
+    }
+    {
+        ui::DialogScript script;
+        script.Answer(ui::mrYes);
+        QTest::keyClick(grid, Qt::Key_Delete, Qt::ControlModifier);
+        EXPECT_EQ(script.Texts(), QStringList{QStringLiteral("Eliminare il record?")});
+    }
+    EXPECT_EQ(form->Righe()->RecordCount(), 0);
+    // Hidden, not deleted: the line stays in the working copy.
+    const QString copia = form->Tabelle()->NomeCopia(documents::Copia::Mov);
+    EXPECT_EQ(form->Righe()
+                  ->GetDatabase()
+                  ->SelectValue(QStringLiteral("SELECT COUNT(*) FROM \"%1\"").arg(copia))
+                  .toInt(),
+              1);
     form->close();
 }
 

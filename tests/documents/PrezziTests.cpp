@@ -496,6 +496,8 @@ TEST_F(CodiciTest, ARepeatedArticleGoesToItsLineAndAQuotedCodeFindsNothing)
     const documents::EsitoCodice nulla = Scrivi(QStringLiteral("P'EN%"));
     EXPECT_EQ(nulla.rigo, 0);
     EXPECT_FALSE(nulla.emulazione);
+    EXPECT_EQ(m_tabelle->Mov->State(), db::DataSetState::Insert) << "the new line waits for its code";
+    m_tabelle->Mov->Cancel();
     EXPECT_EQ(m_tabelle->Mov->RecordCount(), 2);
     EXPECT_TRUE(driver.Errors().isEmpty());
 }

@@ -598,6 +598,53 @@ TEST_F(FSchedeTest, AQuantityTypedOnACellNotInEditKeepsEveryKey)
     form->close();
 }
 
+// A quantity the cell refuses, then at once a key or button that registers: the refusal comes
+// once, nothing is registered, and the keys are back in the cell, which still holds what was typed.
+TEST_F(FSchedeTest, ARefusedQuantityStopsEveryKeyThatRegisters)
+{
+    TFSchede *form = Apri();
+    CompilaScheda(form);
+    Scegli(form->DBLookupComboBox6, QStringLiteral("01"));
+    AggiungiRicambio(form, QStringLiteral("V-100"));
+    form->PanelCodici->setVisible(false);
+    QApplication::processEvents();
+    ASSERT_TRUE(test::Activated(form));
+    QTableWidget *grid = form->DBGrid1;
+    enum class Tasto { F10, Click };
+    for (const Tasto tasto : {Tasto::F10, Tasto::Click}) {
+        SCOPED_TRACE(int(tasto));
+        grid->setFocus();
+        grid->setCurrentCell(0, 10); // "Qt.", not in edit
+        for (const QChar c : QStringLiteral("2,5")) {
+            QTest::keyClicks(QApplication::focusWidget(), QString(c));
+            QApplication::processEvents();
+        }
+        auto *editore = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+        ASSERT_NE(editore, nullptr);
+        ASSERT_TRUE(grid->isAncestorOf(editore));
+        {
+            ui::DialogScript script;
+            if (tasto == Tasto::F10)
+                QTest::keyClick(editore, Qt::Key_F10);
+            else
+                QTest::mouseClick(form->Button2, Qt::LeftButton);
+            QCoreApplication::sendPostedEvents();
+            QApplication::processEvents();
+            ASSERT_EQ(script.Shown().size(), 1u) << script.Texts().join(u'|').toStdString();
+            EXPECT_TRUE(script.Last().text.contains(QStringLiteral("'Qt.'")))
+                << script.Last().text.toStdString();
+        }
+        EXPECT_EQ(Count(QStringLiteral("SCHEDE")), 0);
+        EXPECT_TRUE(grid->isVisible()) << "the parts page stays in front";
+        EXPECT_EQ(QApplication::focusWidget(), editore);
+        EXPECT_EQ(editore->text(), QStringLiteral("2,5"));
+        QTest::keyClick(editore, Qt::Key_Escape);
+        QApplication::processEvents();
+    }
+    EXPECT_EQ(form->Righe.value(0).quantita, 1);
+    form->close();
+}
+
 TEST_F(FSchedeTest, FailedRegistrationKeepsTheCardOnTheForm)
 {
     TFSchede *form = Apri();

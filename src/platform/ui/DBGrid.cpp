@@ -3,10 +3,12 @@
 #include "platform/db/Dataset.h"
 #include "platform/db/DatasetModel.h"
 #include "platform/db/Error.h"
+#include "platform/ui/DBNavigator.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/FieldEditor.h"
 #include "platform/ui/LookupList.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QHeaderView>
@@ -23,6 +25,11 @@
 namespace ui {
 
 namespace {
+
+bool IsCtrlDel(const QKeyEvent &event)
+{
+    return event.key() == Qt::Key_Delete && (event.modifiers() & ~Qt::KeypadModifier) == Qt::ControlModifier;
+}
 
 bool IsEditing(const db::Dataset &dataset)
 {
@@ -685,6 +692,23 @@ void DBGrid::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hin
     QTableView::closeEditor(editor, hint);
 }
 
+void DBGrid::rowsAboutToBeRemoved(const QModelIndex &parent, int start, int end)
+{
+    // A row given up (a new line dropped after its search found nothing) takes its open cell with
+    // it unwritten: the view would write the text into the row it moves to, and a refused text
+    // would keep its editor open there, on another row.
+    const QModelIndex current = currentIndex();
+    QWidget *editor = indexWidget(current);
+    if (editor != nullptr && state() == QAbstractItemView::EditingState && current.row() >= start &&
+        current.row() <= end) {
+        const bool hadKeys = editor->hasFocus() || editor->isAncestorOf(QApplication::focusWidget());
+        m_refused = false;
+        QTableView::closeEditor(editor, QAbstractItemDelegate::NoHint);
+        if (hadKeys) setFocus(Qt::OtherFocusReason);
+    }
+    QTableView::rowsAboutToBeRemoved(parent, start, end);
+}
+
 QVariant DBGrid::ValueAt(int row, const QString &field) const
 {
     if (m_dataset == nullptr || !m_dataset->Active()) return {};
@@ -840,7 +864,8 @@ bool DBGrid::event(QEvent *event)
 {
     // Before a shortcut or the window's own Esc (closing it) takes the key.
     if (event->type() == QEvent::ShortcutOverride && state() != QAbstractItemView::EditingState &&
-        CancelsEmptyRow(*static_cast<QKeyEvent *>(event))) {
+        (CancelsEmptyRow(*static_cast<QKeyEvent *>(event)) ||
+         (IsCtrlDel(*static_cast<QKeyEvent *>(event)) && OwnsCtrlDel()))) {
         event->accept();
         return true;
     }
@@ -934,10 +959,72 @@ void DBGrid::EnterFirstCell()
     }
 }
 
+bool DBGrid::Deletable() const
+{
+    return m_options.editing && m_dataset->CanModify() && !m_dataset->IsEmpty() &&
+           (!CanDelete || CanDelete());
+}
+
+namespace {
+
+// The record buttons of the window over the same dataset: deleting goes through them, with the
+// checks their window gives them.
+DBNavigator *NavigatorOf(const QWidget &grid, const db::Dataset *dataset)
+{
+    for (DBNavigator *navigator : grid.window()->findChildren<DBNavigator *>())
+        if (navigator->DataSet() == dataset && navigator->window() == grid.window()) return navigator;
+    return nullptr;
+}
+
+} // namespace
+
+// Whether Ctrl+Del is the grid's own: a window's command on the same keys (a record form's
+// "Elimina", which deletes the record the grid's rows belong to) must not take it from the rows.
+// A command of the grid itself keeps it.
+bool DBGrid::OwnsCtrlDel() const
+{
+    if (!m_options.editing || m_dataset == nullptr || !m_dataset->Active()) return false;
+    const QKeySequence keys(Qt::CTRL | Qt::Key_Delete);
+    for (const QAction *action : actions())
+        if (action->isEnabled() && action->shortcuts().contains(keys)) return false;
+    return true;
+}
+
+// Ctrl+Del on a row not being typed; true when the key was taken.
+bool DBGrid::DeleteKey(const QKeyEvent &event)
+{
+    if (!IsCtrlDel(event)) return false;
+    if (!Deletable()) {
+        QApplication::beep();
+        return true;
+    }
+    if (DBNavigator *navigator = NavigatorOf(*this, m_dataset);
+        navigator != nullptr && navigator->CanRun(NavButton::Delete)) {
+        const QPointer<DBGrid> alive = this;
+        navigator->BtnClick(NavButton::Delete);
+        if (alive != nullptr) setFocus(Qt::OtherFocusReason);
+        return true;
+    }
+    const QPointer<DBGrid> alive = this;
+    if (MessageDlg(QStringLiteral("Eliminare il record?"), DialogType::Confirmation, mbYesNo) != mrYes) {
+        if (alive != nullptr) setFocus(Qt::OtherFocusReason);
+        return true;
+    }
+    if (alive == nullptr || m_dataset == nullptr || !m_dataset->Active()) return true;
+    // What was typed into the row goes with it; a new row is only given up.
+    RunStep({}, [](db::Dataset &dataset) { dataset.Delete(); });
+    if (alive != nullptr) setFocus(Qt::OtherFocusReason);
+    return true;
+}
+
 void DBGrid::keyPressEvent(QKeyEvent *event)
 {
     const bool editorOpen = state() == QAbstractItemView::EditingState;
     const bool usable = m_dataset != nullptr && m_dataset->Active();
+    if (usable && !editorOpen && DeleteKey(*event)) {
+        event->accept();
+        return;
+    }
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
     // A button column takes Enter in a list as in an editing grid; a list's other cells choose.
     if (usable && EnterKey(*event)) {

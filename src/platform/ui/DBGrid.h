@@ -122,6 +122,12 @@ public:
     // Edit or Insert, a writable field): the dataset's row and the grid's column. Every cell the
     // grid's rules allow can be typed when not set. A key typed on a cell it refuses beeps.
     std::function<bool(int row, int column)> CellEditable;
+    // Whether the current row may be deleted, on top of the grid's own rule: Ctrl+Del on a row
+    // not being typed asks "Eliminare il record?" and deletes it (Yes; No and Esc keep it) in an
+    // editing grid whose dataset can be changed (through the window's record buttons over the
+    // same dataset, when it has them); elsewhere the key beeps. A
+    // dataset that hides its rows instead does so in its BeforeDelete.
+    std::function<bool()> CanDelete;
 
     // Presses the button of the current cell when its column is a button column.
     void PressButton();
@@ -152,6 +158,7 @@ protected:
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
     void commitData(QWidget *editor) override;
     void closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) override;
+    void rowsAboutToBeRemoved(const QModelIndex &parent, int start, int end) override;
     void keyboardSearch(const QString &search) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
@@ -178,6 +185,9 @@ private:
     bool CancelsEmptyRow(const QKeyEvent &event) const;
     bool HasList(const QModelIndex &index) const;
     bool OpenCellKey(const QKeyEvent &event);
+    bool DeleteKey(const QKeyEvent &event);
+    bool OwnsCtrlDel() const;
+    bool Deletable() const;
     void TabMove(bool forward);
 
     QPointer<db::Dataset> m_dataset; // the dataset may go before the grid

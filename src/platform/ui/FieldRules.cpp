@@ -3,6 +3,7 @@
 #include "platform/ui/AppFilter.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QDialogButtonBox>
@@ -94,6 +95,68 @@ LeaveRule *RuleOf(const QWidget *field)
     return nullptr;
 }
 
+// The editor of a grid's current cell that holds the keyboard (the editor itself or its inner
+// edit), with its grid; null when the keyboard is not in one.
+QWidget *OpenCellEditor(QWidget *focus, QAbstractItemView **view)
+{
+    for (QWidget *w = focus; w != nullptr && !w->isWindow(); w = w->parentWidget()) {
+        QWidget *viewport = w->parentWidget();
+        if (viewport == nullptr) return nullptr;
+        auto *grid = qobject_cast<QAbstractItemView *>(viewport->parentWidget());
+        if (grid == nullptr || grid->viewport() != viewport) continue;
+        if (grid->indexWidget(grid->currentIndex()) != w) return nullptr;
+        *view = grid;
+        return w;
+    }
+    return nullptr;
+}
+
+// The keyboard back in a cell whose text was refused, its text selected; again once the control
+// the user was going to has taken the focus after this event.
+void BackInto(QWidget *editor)
+{
+    const QPointer<QWidget> cell = editor;
+    const auto back = [cell] {
+        if (cell.isNull() || !cell->isVisible()) return;
+        cell->setFocus(Qt::OtherFocusReason);
+        QLineEdit *line = qobject_cast<QLineEdit *>(cell.data());
+        if (line == nullptr) line = cell->findChild<QLineEdit *>();
+        if (line != nullptr) line->selectAll();
+    };
+    back();
+    QTimer::singleShot(0, cell, back);
+}
+
+// A cell being typed is left to its grid, as a click elsewhere leaves it: the grid's delegate
+// writes it, or refuses it with its own message and keeps the editor open. Whether it was taken;
+// a refusal puts the keyboard back in the cell.
+bool CellAccepts(QAbstractItemView *view, QWidget *editor)
+{
+    // A window not active gets no focus change: the cell stays as it is.
+    if (!view->isActiveWindow()) return true;
+    const QPersistentModelIndex index = view->currentIndex();
+    const QPointer<QWidget> cell = editor;
+    const QPointer<QAbstractItemView> grid = view;
+    view->setFocus(Qt::OtherFocusReason);
+    if (cell.isNull() || grid.isNull() || grid->indexWidget(index) != cell) return true;
+    BackInto(cell);
+    return false;
+}
+
+// A cell editor of the window still open while the keyboard is elsewhere: its grid refused what
+// it holds when the keyboard left it (a written cell closes its editor).
+QWidget *RefusedCell(QWidget &window)
+{
+    for (QAbstractItemView *view : window.findChildren<QAbstractItemView *>()) {
+        if (!view->isVisible() || view->window() != &window) continue;
+        QWidget *editor = view->indexWidget(view->currentIndex());
+        if (editor != nullptr && editor->isVisible() && !editor->hasFocus() &&
+            !editor->isAncestorOf(QApplication::focusWidget()))
+            return editor;
+    }
+    return nullptr;
+}
+
 bool IsReturn(const QKeyEvent &key)
 {
     const Qt::KeyboardModifiers modifiers = key.modifiers() & ~Qt::KeypadModifier;
@@ -138,14 +201,27 @@ protected:
             return !FocusedFieldAccepts(owner);
         }
         case QEvent::MouseButtonPress: {
-            // Before the button takes the focus (or, taking none, acts with the field unchecked):
-            // a refusal keeps the press from reaching it.
+            // Before the button acts (taking no focus, it would act with the field unchecked): a
+            // refusal keeps the press from reaching it.
             auto *button = qobject_cast<QAbstractButton *>(watched);
             if (button == nullptr || !button->isEnabled()) return false;
             QWidget *focus = QApplication::focusWidget();
-            if (focus == nullptr || focus == button || focus->window() != button->window() ||
-                focus->isAncestorOf(button) || Cancels(button))
+            if (focus == nullptr || focus->window() != button->window() || Cancels(button)) return false;
+            // A click has given the button the focus before it reaches here: leaving the field
+            // ran its rule (or the grid wrote its cell) then, and a refusal kept the keyboard in
+            // the field, or a cell's editor open. Checked again, it would be refused twice.
+            if (event->spontaneous() && (button->focusPolicy() & Qt::ClickFocus)) {
+                QAbstractItemView *view = nullptr;
+                if (focus != button && !focus->isAncestorOf(button) &&
+                    (RuleOf(focus) != nullptr || OpenCellEditor(focus, &view) != nullptr))
+                    return true;
+                if (QWidget *cell = RefusedCell(*button->window())) {
+                    BackInto(cell);
+                    return true;
+                }
                 return false;
+            }
+            if (focus == button || focus->isAncestorOf(button)) return false;
             return !FocusedFieldAccepts(button);
         }
         default:
@@ -168,8 +244,10 @@ bool FocusedFieldAccepts(const QWidget *within)
 {
     QWidget *focus = QApplication::focusWidget();
     if (focus == nullptr || (within != nullptr && focus->window() != within->window())) return true;
-    LeaveRule *rule = RuleOf(focus);
-    return rule == nullptr || rule->Check();
+    if (LeaveRule *rule = RuleOf(focus)) return rule->Check();
+    QAbstractItemView *view = nullptr;
+    if (QWidget *cell = OpenCellEditor(focus, &view)) return CellAccepts(view, cell);
+    return true;
 }
 
 void FieldRulesBeforeButtons()

@@ -18,7 +18,9 @@ inline constexpr char kCancelButtonProperty[] = "v2kCancelButton";
 void SetLeaveRule(QWidget *field, std::function<bool()> rule);
 
 // Whether the field the user is in (the focus widget of `within`'s window) accepts what it holds:
-// true when it has no rule. A refusal puts the focus back in it, text selected.
+// true when it has no rule. A refusal puts the focus back in it, text selected. A grid cell being
+// typed is left to its grid first, which writes it or refuses it (its editor then stays open with
+// the keyboard in it), so that no button acts on a row whose cell holds a refused value.
 bool FocusedFieldAccepts(const QWidget *within);
 
 // Installed once on the application (by TypedCodesBeforeButtons): Return and Enter in a field with
