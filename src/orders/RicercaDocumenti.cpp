@@ -378,6 +378,18 @@ DocumentoElencato Elencato(db::Dataset &lista)
                 QStringLiteral(" del ") + FormatDate(campo("DATADOC").AsDate())};
 }
 
+std::optional<DocumentoElencato> ElencatoOra(db::Database &main, int serieprima)
+{
+    db::Query riga(&main);
+    riga.SetSQL(QStringList{QStringLiteral("SELECT f.SERIEPRIMA, f.PROTOCOLLO, ") + kVersione +
+                            QStringLiteral(" AS VERSIONE, f.TIPODOC, f.NUMDOC, f.DATADOC FROM FATTURE f "
+                                           "WHERE f.SERIEPRIMA = :serieprima")});
+    riga.ParamByName(QStringLiteral("serieprima")).SetAsInteger(serieprima);
+    riga.Open();
+    if (riga.IsEmpty()) return std::nullopt;
+    return Elencato(riga);
+}
+
 void RivendicaDocumento(db::Database &main, const DocumentoElencato &documento)
 {
     // Rewriting the header marks the document as changed for every list read before this

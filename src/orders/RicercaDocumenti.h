@@ -103,6 +103,8 @@ struct DocumentoElencato {
 };
 // The list's row as a DocumentoElencato.
 DocumentoElencato Elencato(db::Dataset &lista);
+// Document `serieprima` as a list read now would show it (none when it is gone).
+std::optional<DocumentoElencato> ElencatoOra(db::Database &main, int serieprima);
 // Claims a listed document in the caller's transaction: refused (db::ItemTaken, naming it) when
 // another workstation deleted, merged or changed it since the list was read, or is doing so now.
 void RivendicaDocumento(db::Database &main, const DocumentoElencato &documento);

@@ -6,6 +6,7 @@
 #include "support/AziendaInUso.h"
 
 #include "app/Dati.h"
+#include "orders/RicercaDocumenti.h"
 #include "orders/StatoOrdine.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
@@ -43,8 +44,10 @@ void ImpostaNegozio(Costruzione &c)
     transazione.Commit();
     c.dati.Puntatori->Refresh();
     // The order to the paper mill was sent, as "Inoltra a" marks it: a delivery recalls it.
-    orders::ImpostaStato(c.dati, c.Chiave(QStringLiteral("ordine cartiera")), QStringLiteral("S"),
-                         Costruzione::Giorno(2));
+    const std::optional<orders::DocumentoElencato> ordine =
+        orders::ElencatoOra(*c.dati.Database2, c.Chiave(QStringLiteral("ordine cartiera")));
+    if (!ordine) throw db::Error(QStringLiteral("L'ordine alla cartiera manca."));
+    orders::ImpostaStato(c.dati, *ordine, QString(), QStringLiteral("S"), Costruzione::Giorno(2));
 }
 
 void CodiciPostazione(const QString &cartella)
