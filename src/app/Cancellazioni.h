@@ -17,8 +17,9 @@ class Dataset;
 // such column of the schema is in a row of the map, as a reference or as the name of something else.
 namespace app::cancellazioni {
 
-extern const QString kMovimentazioni;  // a customer's or supplier's journal lines
-extern const QString kMovimentiAgente; // an agent's journal lines, commissions or documents
+extern const QString kMovimentazioni;    // a customer's or supplier's journal lines
+extern const QString kMovimentiAgente;   // an agent's journal lines, commissions or documents
+extern const QString kMovimentiArticolo; // an article's or a code's stock movements
 
 enum class Azione {
     Rifiuta,    // the deletion is refused while such a row exists, naming what holds it
@@ -48,6 +49,14 @@ struct Cancellabile {
 };
 
 const std::vector<Cancellabile> &Mappa();
+
+// Tables a window deletes rows from that no other row names by key (a document's or a template's
+// lines, rows of a key of several columns whose window has its own rule), each with why.
+struct Foglia {
+    QString tabella;
+    QString motivo;
+};
+const std::vector<Foglia> &Foglie();
 const Cancellabile *Trova(const QString &tabella);
 
 // Refused references with rows, in the map's order (empty: the deletion may go on).

@@ -1356,6 +1356,14 @@ void Primanota::EliminaMovimento(bool followNext)
     const int protocollo = Table1->FieldByName(QStringLiteral("Protocollo")).AsInteger();
     try {
         db::Transaction transaction(main, db::Transaction::Pending::Discard);
+        // Deleted only as the window read it: a registration another workstation changed or
+        // deleted since is refused by its number, and the window shows it as it is now.
+        if (MovimentoCorrente > 0) {
+            const QStringList stato = StatoRegistrazione(main, MovimentoCorrente, true);
+            if (stato != m_letto)
+                throw db::Error(QStringLiteral("Movimento protocollo %1: ").arg(MovimentoCorrente) +
+                                (stato.isEmpty() ? db::DeletedByOther : db::ChangedByOther));
+        }
         // A registration never stored has no number yet, and nothing on the server.
         if (protocollo != kProtocolloDaAssegnare) documents::EliminaRigheRegistrazione(main, protocollo);
         main.ExecSQL(QStringLiteral("DELETE FROM REGISTRO WHERE GENERALE = ?"), {MovimentoCorrente});

@@ -2,6 +2,7 @@
 #include "bookkeeping/PrimanotaScadenze.h"
 
 #include "platform/db/Database.h"
+#include "platform/db/ValoreLetto.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -27,26 +28,13 @@ constexpr Tabella kRighe[] = {
                  "SCADENZA"},
 };
 
-QString Testo(const QVariant &value)
-{
-    if (value.isNull()) return QStringLiteral("<null>");
-    switch (value.typeId()) {
-    case QMetaType::QByteArray:
-        return QString::fromLatin1(value.toByteArray().toHex());
-    case QMetaType::QDateTime:
-        return value.toDateTime().toString(Qt::ISODateWithMs);
-    default:
-        return value.toString();
-    }
-}
-
 void Accoda(QStringList &stato, const QString &tabella, QSqlQuery &query)
 {
     const int colonne = query.record().count();
     while (righe::Next(query)) {
         QStringList riga{tabella};
         for (int i = 0; i < colonne; ++i)
-            riga << Testo(query.value(i));
+            riga << db::ValoreLetto(query.value(i));
         stato << riga.join(QLatin1Char('|'));
     }
 }
@@ -65,7 +53,7 @@ QStringList StatoRegistrazione(db::Database &main, int generale, bool blocca)
     const int protocollo = testata.value(0).toInt();
     QStringList riga{QStringLiteral("REGISTRO")};
     for (int i = 0; i < 6; ++i)
-        riga << Testo(testata.value(i));
+        riga << db::ValoreLetto(testata.value(i));
     stato << riga.join(QLatin1Char('|'));
     testata.finish();
     for (const Tabella &tabella : kRighe) {

@@ -12,6 +12,7 @@
 #include "documents/MovGio.h"
 #include "documents/Richiamo.h"
 #include "documents/Tabelle.h"
+#include "platform/core/OraDelGiorno.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/ui/DBCodeField.h"
@@ -668,7 +669,9 @@ void TFDocumenti::FormCreate()
     DestinatarioPosta.clear();
     UltimoInizioTrasporto = QDate::currentDate();
     MaxMovimenti = 99;
-    UltimaOraTrasporto = QTime::currentTime().toString(QStringLiteral("hh:mm"));
+    // As the time's edit mask writes it, so that the carrier's list finds it between typed times.
+    const QTime adesso = QTime::currentTime();
+    UltimaOraTrasporto = TestoOra(adesso.hour() * 60 + adesso.minute());
     // The reserved models follow the logged-in profile, set at login: no switch here.
     m_tabelle->CreaTabelle(Dati->Puntatore(QStringLiteral("distinta"), QStringLiteral("W")));
     for (db::Query *subjects : {Dati->Clienti, Dati->Fornitori})

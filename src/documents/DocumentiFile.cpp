@@ -189,13 +189,23 @@ void TFDocumenti::ImportaEuritmo(const QString &nomeFile)
     documents::RigheDaFile righe(*m_tabelle, *m_righe, *m_prezzi, *Dati->Database2);
     righe.aliquotaStandard = m_righe->opzioni.aliquotaStandard;
     documents::LettoreEuritmo lettore(righe);
-    lettore.ModelloScelto = [this](const QString &) { ModelloScelto(); };
+    bool modelloApplicato = false;
+    lettore.ModelloScelto = [this, &modelloApplicato](const QString &) {
+        modelloApplicato = true;
+        ModelloScelto();
+    };
     // The order's packages stand as read: no line-detail recalculation while they are written.
     const bool aggiornaColli = AggiornaColli;
     AggiornaColli = false;
     try {
         lettore.Importa(nomeFile);
     } catch (const std::exception &errore) {
+        // The header went back to the model it had: the form follows it again.
+        if (modelloApplicato)
+            ui::Guarded([this] {
+                InitModello(Intestazione()->FieldByName(QStringLiteral("Documento")).AsString());
+                ImpostaSoggetti();
+            });
         AvvisoCaricamento(errore);
     }
     AggiornaColli = aggiornaColli;

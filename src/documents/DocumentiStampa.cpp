@@ -16,6 +16,7 @@
 #include "platform/ui/Minimised.h"
 #include "platform/ui/Modal.h"
 #include "printing/Openers.h"
+#include "printing/Periodo.h"
 #include "printing/RDialog.h"
 #include "printing/Stampa.h"
 
@@ -38,7 +39,8 @@ constexpr Copia kOrdineBuffer[] = {Copia::Int, Copia::Mov, Copia::Iva, Copia::Sc
 struct ModelloStampa {
     QString modulo, orientamento, messaggio;
     QVariant copie;
-    bool stampaMessaggio = false, allegati = false, cmr = false, noteScontrino = false;
+    bool stampaMessaggio = false, allegati = false, cmr = false, noteScontrino = false,
+         prospettoCauzioni = false;
 };
 
 ModelloStampa LeggiModello(const QString &codice)
@@ -46,8 +48,8 @@ ModelloStampa LeggiModello(const QString &codice)
     ModelloStampa m;
     QSqlQuery query = Dati->Database2->Run(
         QStringLiteral(
-            "SELECT MODULO, ORIENTAMENTO, COPIE, STAMPAMESS, MESSAGGIO, ALLEGATI, CMR, NOTESCONTRINO "
-            "FROM MODELLI WHERE CODICE = ?"),
+            "SELECT MODULO, ORIENTAMENTO, COPIE, STAMPAMESS, MESSAGGIO, ALLEGATI, CMR, NOTESCONTRINO, "
+            "PROSPETTOCAUZIONI FROM MODELLI WHERE CODICE = ?"),
         {codice});
     if (!db::Avanti(query)) return m;
     auto si = [&query](int i) { return query.value(i).toString() == QLatin1String("S"); };
@@ -59,6 +61,7 @@ ModelloStampa LeggiModello(const QString &codice)
     m.allegati = si(5);
     m.cmr = si(6);
     m.noteScontrino = si(7);
+    m.prospettoCauzioni = si(8);
     return m;
 }
 
@@ -161,8 +164,10 @@ bool TFDocumenti::Button8Click()
         printing::StampaDiretta(this, scelta.codice, imposta);
         return true;
     }
-    printing::StampaReport(this, scelta.codice, imposta);
+    const bool stampato = printing::StampaReport(this, scelta.codice, imposta);
     RiapriTabelleStampa();
+    // The papers that go with the document follow its print, never a print left undone.
+    if (!stampato) return true;
 
     if (modello.allegati && Disponibile(76)) {
         printing::StampaReport(this, 76, [&](TQRDialog &dialogo) {
@@ -206,7 +211,9 @@ void TFDocumenti::PreparaStampaDocumento(TQRDialog &dialogo)
     if (modifica) DBLookupComboBox7Click();
 
     dialogo.ProForma = SerieprimaDocumento == 0;
-    dialogo.StampaProspettoCauzioni = false; // the form has no "Prospetto cauzioni" box
+    // The form has no box of its own for it: the model's switch in "Modelli Documenti" says it.
+    dialogo.StampaProspettoCauzioni =
+        LeggiModello(testata.FieldByName(QStringLiteral("Documento")).AsString()).prospettoCauzioni;
     dialogo.IntestatarioDocumento = ComboSoggetto->currentText();
     dialogo.DescrizionePagamento =
         Dati->Database2
@@ -301,8 +308,9 @@ void TFDocumenti::StampaListadiCarico1Click()
         const int codice = documents::CodiceListaCarico(app::SettingYes(QStringLiteral("ListaTesto")),
                                                         app::SettingYes(QStringLiteral("GestioneLibri")));
         // The list names the document it covers: model, number, date and holder.
-        const QString riferimento = printing::SottotitoloDocumento(
-            ComboModello->currentText(), EditNumero->text(), EditData->text(), ComboSoggetto->currentText());
+        const QString riferimento =
+            printing::SottotitoloDocumento(ComboModello->currentText(), EditNumero->text(),
+                                           printing::DataStampata(*EditData), ComboSoggetto->currentText());
         if (Disponibile(codice))
             printing::StampaReport(this, codice,
                                    [&riferimento](TQRDialog &dialogo) { dialogo.Riferimento = riferimento; });

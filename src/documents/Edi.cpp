@@ -152,8 +152,24 @@ void LettoreEuritmo::Importa(const QString &percorso)
     for (int i = 0; i < file.righe.size(); ++i) {
         const RecordEuritmo r = LeggiRecordEuritmo(file.righe.at(i), i + 1, percorso);
         file.ControllaTroncata(i, lunghezze.value(r.tipo, 0), percorso);
-        if (r.tipo == QLatin1String("BGM")) DataOrdine(r, i + 1);
-        if (r.tipo == QLatin1String("LIN")) m_articoli.insert(i, ArticoloLin(r, i + 1));
+        const RigheDaFile::Posizione dove{percorso, i + 1};
+        if (r.tipo == QLatin1String("BGM")) {
+            // The header's own columns, not only the record's fields, bound what it takes.
+            RigheDaFile::Controllato(*m_righe.tabelle.Int, QStringLiteral("Numero"), r.numero, dove);
+            RigheDaFile::Controllato(*m_righe.tabelle.Int, QStringLiteral("Data"), DataOrdine(r, i + 1),
+                                     dove);
+        }
+        if (r.tipo == QLatin1String("LIN")) {
+            const ArticoloEuritmo trovato = ArticoloLin(r, i + 1);
+            if (!trovato.articolo.isEmpty()) {
+                db::Table &mov = *m_righe.tabelle.Mov;
+                const double confezione = trovato.articolo.value(QStringLiteral("CONFEZIONE")).toDouble();
+                RigheDaFile::Controllato(mov, QStringLiteral("Colli"), r.colli, dove);
+                RigheDaFile::Controllato(mov, QStringLiteral("Confezione"), confezione, dove);
+                RigheDaFile::Controllato(mov, QStringLiteral("UnitarioIE"), r.prezzoCollo / confezione, dove);
+            }
+            m_articoli.insert(i, trovato);
+        }
         records << r;
     }
     m_righe.Blocco([&] {
@@ -329,7 +345,13 @@ void LettoreDocumenti::Importa(const QString &percorso)
     for (int i = 0; i < file.righe.size(); ++i) {
         const QString &riga = file.righe.at(i);
         if (riga.trimmed().isEmpty()) continue;
-        lette << (testo ? LeggiRigaDocumento(riga, i + 1, percorso) : LeggiRigaCocedi(riga, i + 1, percorso));
+        const RigaDocumentoTesto r =
+            testo ? LeggiRigaDocumento(riga, i + 1, percorso) : LeggiRigaCocedi(riga, i + 1, percorso);
+        const RigheDaFile::Posizione dove{percorso, i + 1};
+        RigheDaFile::Controllato(mov, QStringLiteral("Prodotto"), r.codice, dove);
+        RigheDaFile::Controllato(mov, QStringLiteral("Confezione"), r.quantita, dove);
+        RigheDaFile::Controllato(mov, QStringLiteral("UnitarioIE"), r.prezzo, dove);
+        lette << r;
     }
     m_righe.Blocco([&] {
         for (const RigaDocumentoTesto &r : lette) {

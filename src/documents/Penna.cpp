@@ -3,6 +3,7 @@
 #include "app/Calcoli.h"
 #include "app/Dati.h"
 #include "app/Settings.h"
+#include "documents/Edi.h"
 #include "documents/Letture.h"
 #include "documents/Prezzi.h"
 #include "documents/RigheDocumento.h"
@@ -11,6 +12,8 @@
 #include "platform/core/NumeroEsterno.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
+#include "platform/db/Error.h"
+#include "platform/io/ValoreNonValido.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -152,10 +155,27 @@ void RigheDaFile::Blocco(const std::function<void()> &lettura)
     try {
         lettura();
     } catch (...) {
-        scrittura.Commit();
+        // A reading that stops leaves the document as it was: the rows still in edit are let go,
+        // and the guard rolls back the header and the lines written so far (the datasets read
+        // what the tables hold again when the transaction ends).
+        for (db::Table *tabella : {tabelle.Mov, tabelle.Det, tabelle.Int, tabelle.Tot})
+            if (tabella && tabella->Active() && tabella->State() != db::DataSetState::Browse)
+                tabella->Cancel();
         throw;
     }
     scrittura.Commit();
+}
+
+QVariant RigheDaFile::Controllato(db::Table &tabella, const QString &campo, const QVariant &valore,
+                                  const Posizione &dove)
+{
+    try {
+        return tabella.FieldByName(campo).Checked(valore);
+    } catch (const db::Error &errore) {
+        const QString motivo = io::ValoreNonValido(campo, dove.riga, QFileInfo(dove.file).fileName()) +
+                               QLatin1Char(' ') + errore.Message();
+        throw ErroreCaricamento(motivo.toStdString());
+    }
 }
 
 void RigheDaFile::PrezzoIE(double prezzo)
@@ -331,6 +351,7 @@ QStringList LettorePenna::RecuperaFile(const QString &percorso)
             io::ConMotivo(QStringLiteral("Errore di lettura del file %1").arg(percorso), file.errorString())
                 .toStdString());
     QStringList avvisi;
+    m_percorso = percorso;
     m_illeggibili.clear();
     int letti = 0;
     const QList<QByteArray> righe = dati.split('\n');
@@ -390,8 +411,10 @@ LettorePenna::QuantitaLetta LettorePenna::NuovaQuantita(const CodicePenna &codic
     if (!codice.pesoVariabile && std::abs(pezzi - std::round(pezzi)) < 1e-9)
         q = {std::round(pezzi), confezione};
     if (m_righe.righe.opzioni.soloTotaleQuantita) q = {1.0, q.colli.toDouble() * q.confezione};
-    q.colli = F(mov, "Colli").Checked(q.colli);
-    F(mov, "Confezione").Checked(q.confezione);
+    const RigheDaFile::Posizione dove{m_percorso, m_rigo};
+    q.colli = RigheDaFile::Controllato(mov, QStringLiteral("Colli"), q.colli, dove);
+    RigheDaFile::Controllato(mov, QStringLiteral("Confezione"), q.confezione, dove);
+    RigheDaFile::Controllato(mov, QStringLiteral("Prodotto"), codice.codice, dove);
     return q;
 }
 

@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <QVariant>
 #include <QVariantHash>
 
 #include <functional>
@@ -10,6 +11,7 @@
 
 namespace db {
 class Database;
+class Table;
 } // namespace db
 
 namespace documents {
@@ -61,10 +63,19 @@ public:
     double QuantitaArticolo(int codArt);
     // The current line on the visible line of the article (true), else on a new appended one.
     bool VaiArticolo(int codArt);
-    // Runs a whole reading with its line writes grouped in one transaction of the local store
-    // (one write to disk instead of one per line). It is committed also when the reading fails,
-    // so that the lines read before stay.
+    // Runs a whole reading with its header and line writes in one transaction of the local store
+    // (one write to disk instead of one per line). A reading that fails is rolled back whole: the
+    // header, the lines and so the totals stay as they were before it.
     void Blocco(const std::function<void()> &lettura);
+    // Where a value of a file comes from: the file and its line (from 1).
+    struct Posizione {
+        QString file;
+        int riga = 0;
+    };
+    // `valore` as column `campo` of `tabella` would store it; a value the column cannot hold
+    // throws ErroreCaricamento naming the field, the line and the file, before anything is written.
+    static QVariant Controllato(db::Table &tabella, const QString &campo, const QVariant &valore,
+                                const Posizione &dove);
     // The price without VAT of the current line; with "Prezzi iva compresa" the saving rule
     // works from the price with VAT, so that one follows.
     void PrezzoIE(double prezzo);
@@ -146,8 +157,10 @@ public:
     std::function<void(int, const QString &)> Avanzamento;
 
     // Reads the file; throws std::runtime_error naming the file when it cannot be read, before
-    // any line is written. Returns the warnings to show (variable-measure codes without a
-    // VAT-included price, the lines whose quantity was read as 999).
+    // any line is written, and ErroreCaricamento naming the file, the line and the field for a
+    // value its column cannot hold, after which the lines are as they were before the reading. Returns the
+    // warnings to show (variable-measure codes without a VAT-included price, the lines whose quantity was
+    // read as 999).
     QStringList RecuperaFile(const QString &percorso);
     // One line of a reader file.
     void Leggi(const QString &riga, QStringList &avvisi);
@@ -163,6 +176,7 @@ private:
     void Aggiungi(const CodicePenna &codice, const QVariantHash &fornitore, QStringList &avvisi);
     RigheDaFile &m_righe;
     TracciatoPenna m_tracciato;
+    QString m_percorso;        // the file being read
     int m_rigo = 0;            // the file line being read, 1-based
     QStringList m_illeggibili; // lines whose quantity was read as 999
 };

@@ -10,6 +10,7 @@
 #include "documents/Tabelle.h"
 #include "documents/Testata.h"
 #include "platform/core/Money.h"
+#include "platform/core/OraDelGiorno.h"
 #include "platform/core/ValueText.h"
 #include "platform/db/Avanti.h"
 #include "platform/db/Claim.h"
@@ -320,6 +321,21 @@ bool Registrazione::Controlla()
         throw db::Error(QStringLiteral("Non è stata rilevata la Partita Iva nè il Codice Fiscale!"));
     if (m_stato.referenze == 0 && m_stato.grigliaVisibile)
         throw db::Error(QStringLiteral("Nessun rigo inserito in distinta!"));
+    // The CMR takes its number from the counter the settings name: without it the registration
+    // could only fail half-way, so the clerk reads which setting is missing before anything.
+    if (modello->Si("CMR") && f("Cmr").AsInteger() == 0) {
+        const QString progressivo = app::Setting(QStringLiteral("PROGRESSIVOCMR")).trimmed();
+        if (progressivo.isEmpty())
+            throw db::Error(QStringLiteral(
+                "Il \"Progressivo Mod. CMR\" non è stato indicato nella configurazione: il numero del CMR "
+                "non può essere assegnato!"));
+        if (m_main
+                .SelectValue(QStringLiteral("SELECT COUNT(*) FROM PROGRESSIVI WHERE TIPO = ?"), {progressivo})
+                .toInt() == 0)
+            throw db::Error(QStringLiteral("Il \"Progressivo Mod. CMR\" %1 non esiste nella tabella dei "
+                                           "progressivi: il numero del CMR non può essere assegnato!")
+                                .arg(progressivo));
+    }
     // The terms the totals just read for the same code, in the same transaction, serve again.
     const int pagamento = f("Pagamento").AsInteger();
     m_termini =
@@ -919,7 +935,8 @@ void Registrazione::ScriviFatture()
     col("Vettore", v("TrasportoMezzo").toString() == QLatin1String("Vettore") ? v("Vettore") : QVariant());
     col("LetteraVettura", v("Vettura"));
     col("DataRit", v("InizioTrasporto"));
-    col("OraTrasporto", v("OraTrasporto"));
+    col("OraTrasporto",
+        v("OraTrasporto").isNull() ? QVariant() : QVariant(OraDaMemorizzare(v("OraTrasporto").toString())));
     col("DataCons", v("Consegna"));
     col("Colli", v("Colli"));
     col("IvaSospesa", b("Sospensione"));

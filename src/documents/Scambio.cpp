@@ -54,9 +54,14 @@ void LettoreScambio::Importa(const QString &percorso)
     if (!file.righe.isEmpty() && !file.righe.last().trimmed().isEmpty()) file.ControllaUltima(30, percorso);
     // Every line is read before the first is written: a refused file adds no line.
     QList<RigaScambio> lette;
-    for (int i = 0; i < file.righe.size(); ++i)
-        if (!file.righe.at(i).trimmed().isEmpty())
-            lette << LeggiRigaScambio(file.righe.at(i), i + 1, percorso);
+    for (int i = 0; i < file.righe.size(); ++i) {
+        if (file.righe.at(i).trimmed().isEmpty()) continue;
+        const RigaScambio r = LeggiRigaScambio(file.righe.at(i), i + 1, percorso);
+        const RigheDaFile::Posizione dove{percorso, i + 1};
+        RigheDaFile::Controllato(mov, QStringLiteral("Prodotto"), r.codice, dove);
+        RigheDaFile::Controllato(mov, QStringLiteral("Confezione"), r.quantita, dove);
+        lette << r;
+    }
     m_righe.Blocco([&] {
         for (const RigaScambio &r : lette) {
             const auto codArt = m_righe.main.SelectValue(
@@ -144,11 +149,16 @@ void LettoreTxDoc::Importa(const QString &cartella)
         io::LeggiTabellaFile(percorso, {QStringLiteral("Id_Art"), QStringLiteral("Quantita")});
     // Every quantity is read before the first line is written: a refused table adds no line.
     QList<double> quantitaLette;
-    for (int r = 0; r < righe.size(); ++r)
+    db::Table &mov = *m_righe.tabelle.Mov;
+    for (int r = 0; r < righe.size(); ++r) {
         quantitaLette << QuantitaTxDoc(righe.at(r).value(1), r + 1);
+        const RigheDaFile::Posizione dove{percorso, r + 1};
+        RigheDaFile::Controllato(mov, QStringLiteral("Prodotto"), righe.at(r).value(0).toString().trimmed(),
+                                 dove);
+        RigheDaFile::Controllato(mov, QStringLiteral("Confezione"), quantitaLette.last(), dove);
+    }
     QHash<QString, double> giacenze;
     if (contoDeposito) giacenze = GiacenzeDepositario(m_righe, m_righe.prezzi.documento.soggetto);
-    db::Table &mov = *m_righe.tabelle.Mov;
     int fatte = 0;
     m_righe.Blocco([&] {
         for (int r = 0; r < righe.size(); ++r) {
@@ -180,7 +190,9 @@ void LettoreTxDoc::Importa(const QString &cartella)
                     }
                     F(mov, "Prodotto").SetAsString(codice);
                     F(mov, "Colli").SetAsInteger(1);
-                    F(mov, "Confezione").SetAsFloat(precedente + quantita);
+                    F(mov, "Confezione")
+                        .SetValue(RigheDaFile::Controllato(mov, QStringLiteral("Confezione"),
+                                                           precedente + quantita, {percorso, r + 1}));
                     mov.Post();
                 }
             }

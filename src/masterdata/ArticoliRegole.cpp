@@ -1,5 +1,6 @@
 #include "masterdata/ArticoliRegole.h"
 
+#include "app/Cancellazioni.h"
 #include "app/Dati.h"
 #include "app/NumeroListino.h"
 #include "app/Session.h"
@@ -655,16 +656,8 @@ void ArchivioArticoli::ArticoloCancella(db::Dataset &ds)
                                        "della distinta di: %1.")
                             .arg(kit.join(QStringLiteral(", "))));
     EditingSession(*main).Begin();
-    main->ExecSQL(QStringLiteral("DELETE FROM LISTCLI WHERE Cod_Art = ?"), {codArt});
-    main->ExecSQL(QStringLiteral("DELETE FROM LISTFOR WHERE Cod_Art = ?"), {codArt});
-    // Its own components, its adoptions and its promotions only describe this article.
-    main->ExecSQL(QStringLiteral("DELETE FROM DISTINTA WHERE Cod_Art = ?"), {codArt});
-    main->ExecSQL(QStringLiteral("DELETE FROM ADOZIONI WHERE Cod_Art = ?"), {codArt});
-    main->ExecSQL(QStringLiteral("DELETE FROM PROMOTER WHERE Cod_Art = ?"), {codArt});
-    // Its technical rows and its equivalences either way would name an article that is gone.
-    main->ExecSQL(QStringLiteral("DELETE FROM BOARD WHERE Cod_Art = ?"), {codArt});
-    main->ExecSQL(QStringLiteral("DELETE FROM EQUIVALENTI WHERE Cod_Art = ? OR Cod_Equ = ?"),
-                  {codArt, codArt});
+    // The rest as the deletion map says: refused for a real use, its own rows taken along.
+    app::cancellazioni::PrimaDiEliminare(*main, QStringLiteral("ARTICOLI"), codArt);
 }
 
 void ArchivioArticoli::CodiceCancella(db::Dataset &ds)
@@ -680,6 +673,7 @@ void ArchivioArticoli::CodiceCancella(db::Dataset &ds)
         throw db::Error(kMovimentiCollegati);
     // The sale rows priced on this code row go with it, in the transaction that deletes it.
     EditingSession(*main).Begin();
+    app::cancellazioni::PrimaDiEliminare(*main, QStringLiteral("LISTFOR"), codAlt);
     main->ExecSQL(QStringLiteral("DELETE FROM LISTCLI WHERE Cod_Art = ? AND Cod_Alt = ?"), {codArt, codAlt});
     const QString idFor = ds.FieldByName(QStringLiteral("ID_FOR")).AsString();
     if (!idFor.isEmpty())

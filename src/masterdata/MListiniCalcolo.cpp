@@ -130,17 +130,32 @@ PrezzoCalcolato CalcolaPrezzo(Money costo, Money vendita, double aliquota, const
     PrezzoCalcolato risultato;
     const Money base = p.base == BaseCalcolo::ListinoVendita ? vendita : costo;
     const double fattoreIva = (aliquota + 100) / 100;
-    // Where the workstation enters prices with VAT, a sale list's price with VAT is the one typed:
-    // it is raised or lowered itself, and the price without VAT follows from it. Recomputing it
-    // from the price without VAT (kept to a few decimals) would turn 6,00 into 6,0024 at 0 %.
-    const bool daIvaCompresa = p.vendConIva && p.base == BaseCalcolo::ListinoVendita &&
-                               p.operazione != Operazione::CessioneRicarica && venditaIvaCompresa > Money();
-    if (daIvaCompresa) {
+    // A sale list raised or lowered: the price the shop types (with VAT where the workstation
+    // enters prices with VAT) is the one changed, kept in cents, and the other follows from it.
+    // Changing the derived one instead and recomputing the typed one from it (kept to a few
+    // decimals) would turn 1,20 into 1,1956 at 0 %.
+    if (p.base == BaseCalcolo::ListinoVendita && p.operazione != Operazione::CessioneRicarica) {
+        const bool daIvaCompresa = p.vendConIva && venditaIvaCompresa > Money();
         const double fattore =
             p.operazione == Operazione::Aumenta ? (p.valore + 100) / 100 : (100 - p.valore) / 100;
-        const Money ic = ArrotondaPrezzo(Assoluto(venditaIvaCompresa * fattore), p);
-        risultato.ic = ic;
-        risultato.ie = ic / fattoreIva;
+        Money prezzo = daIvaCompresa ? venditaIvaCompresa : vendita;
+        // At 0 % the price stays as typed, whatever its decimals.
+        if (fattore != 1)
+            prezzo =
+                Money::FromDouble(RoundHalfAwayFromZero(Assoluto(prezzo * fattore).ToDouble(), p.decimali));
+        if (daIvaCompresa) {
+            risultato.digitato = Digitato::IvaCompresa;
+            risultato.ic = ArrotondaPrezzo(prezzo, p);
+            risultato.ie = risultato.ic / fattoreIva;
+        } else if (p.vendConIva && p.arrotondamento != Arrotondamento::Nessuno) {
+            // A row without its price with VAT: the rounding still goes to the price entered.
+            risultato.digitato = Digitato::IvaCompresa;
+            risultato.ic = ArrotondaPrezzo(prezzo * fattoreIva, p);
+            risultato.ie = risultato.ic / fattoreIva;
+        } else {
+            risultato.ie = ArrotondaPrezzo(prezzo, p);
+            risultato.ic = risultato.ie * fattoreIva;
+        }
         return risultato;
     }
     Money ie;
@@ -170,6 +185,7 @@ PrezzoCalcolato CalcolaPrezzo(Money costo, Money vendita, double aliquota, const
     Money ic = ie * fattoreIva;
     if (p.arrotondamento != Arrotondamento::Nessuno) {
         if (p.vendConIva) {
+            risultato.digitato = Digitato::IvaCompresa;
             ic = ArrotondaPrezzo(ic, p);
             ie = ic / fattoreIva;
         } else {
@@ -182,11 +198,14 @@ PrezzoCalcolato CalcolaPrezzo(Money costo, Money vendita, double aliquota, const
     return risultato;
 }
 
-RiepilogoListino CalcolaListino(db::Dataset &articoli, const ParametriListino &p,
+RiepilogoListino CalcolaListino(db::Dataset &articoli, const ParametriListino &parametri,
                                 const std::function<void(const QString &, int)> &avanzamento)
 {
     db::Database &main = *Dati->Database2;
     const QString divisaAzienda = app::Setting(QStringLiteral("DIVISA"));
+    ParametriListino p = parametri;
+    if (!app::SettingValue(QStringLiteral("DECIMALI")).isNull())
+        p.decimali = app::SettingInteger(QStringLiteral("DECIMALI"));
     const QDateTime oggi(QDate::currentDate(), QTime(0, 0));
     RiepilogoListino riepilogo;
     Cambi cambi;
@@ -203,8 +222,8 @@ RiepilogoListino CalcolaListino(db::Dataset &articoli, const ParametriListino &p
             "cod_per, prezzoic, valoreic from listcli where cod_art=? and listino=? order by id_for, "
             "cod_per"));
         QSqlQuery listTarget =
-            main.Prepare(QStringLiteral("select first 1 catalogo from listcli where cod_art=? and listino=? "
-                                        "and id_for='' and cod_per=0"));
+            main.Prepare(QStringLiteral("select first 1 catalogo, prezzoie, prezzoic from listcli where "
+                                        "cod_art=? and listino=? and id_for='' and cod_per=0"));
         // A base row without a supplier code (0) leaves the target row's own code as it is.
         QSqlQuery aggiorna = main.Prepare(QStringLiteral(
             "update listcli set listino=?, cod_art=?, cod_alt=coalesce(nullif(cast(? as integer), 0), "
@@ -264,15 +283,19 @@ RiepilogoListino CalcolaListino(db::Dataset &articoli, const ParametriListino &p
                 const Money netto = Netto(listBase.value(0).toDouble(), listBase.value(1).toDouble(),
                                           listBase.value(2).toDouble(), listBase.value(3).toDouble(),
                                           listBase.value(4).toDouble(), listBase.value(5).toDouble());
-                if (netto > Money())
-                    vendita = M(cambi.Cambia(DivisaRiga(listBase.value(6), divisaAzienda), divisaAzienda,
-                                             netto.ToDouble()));
+                // A price in the company currency is taken as stored: converting it would round
+                // the derived one to cents, and a run at 0 % would change it.
+                const QString divisaBase = DivisaRiga(listBase.value(6), divisaAzienda);
+                const auto converti = [&](Money importo) {
+                    return divisaBase == divisaAzienda
+                               ? importo
+                               : M(cambi.Cambia(divisaBase, divisaAzienda, importo.ToDouble()));
+                };
+                if (netto > Money()) vendita = converti(netto);
                 const Money nettoIc = Netto(listBase.value(9).toDouble(), listBase.value(1).toDouble(),
                                             listBase.value(2).toDouble(), listBase.value(10).toDouble(),
                                             listBase.value(4).toDouble(), listBase.value(5).toDouble());
-                if (netto > Money() && nettoIc > Money())
-                    venditaIvaCompresa = M(cambi.Cambia(DivisaRiga(listBase.value(6), divisaAzienda),
-                                                        divisaAzienda, nettoIc.ToDouble()));
+                if (netto > Money() && nettoIc > Money()) venditaIvaCompresa = converti(nettoIc);
                 codAlt = listBase.value(7).toInt();
                 rigaBase = true;
             }
@@ -283,10 +306,23 @@ RiepilogoListino CalcolaListino(db::Dataset &articoli, const ParametriListino &p
             if (prezzo.correzioneMassimo) ++riepilogo.correzioniMassimo;
             // An article typed with its sale price and no supplier code has its base row under
             // code 0: its new row follows that row, as an article with a code follows its code.
+            bool scritto = false;
+            QVariant catalogo;
             if (prezzo.ie > Money() && (codAlt > 0 || rigaBase)) {
                 Esegui(listTarget, {codArt, p.scriviSu});
-                const QVariant catalogo = db::Avanti(listTarget) ? listTarget.value(0) : QVariant();
+                Money attuale; // the target row's price the new ones follow from
+                if (db::Avanti(listTarget)) {
+                    catalogo = listTarget.value(0);
+                    attuale =
+                        M(listTarget.value(prezzo.digitato == Digitato::IvaCompresa ? 2 : 1).toDouble());
+                }
                 listTarget.finish();
+                const Money nuovo = prezzo.digitato == Digitato::IvaCompresa ? prezzo.ic : prezzo.ie;
+                // A price that stays as it is is no change: neither the row nor its date of
+                // change is touched, so labels and tills do not take it again.
+                scritto = catalogo.isNull() || p.promozione != 0 || nuovo != attuale;
+            }
+            if (scritto) {
                 const QVariantList valori{p.scriviSu,           codArt,      codAlt,
                                           divisaAzienda,        oggi,        prezzo.ie.ToDouble(),
                                           prezzo.ic.ToDouble(), p.promozione};

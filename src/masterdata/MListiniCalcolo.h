@@ -31,6 +31,7 @@ struct ParametriListino {
     int cifreDecimali = 0;   // d
     bool eccesso = false;    // "Arrotonda sempre in eccesso"
     bool vendConIva = false; // the workstation enters VAT-included prices: they are rounded
+    int decimali = 2;        // of the company currency: a sale list's raised price keeps them
 };
 
 struct RiepilogoListino {
@@ -51,9 +52,12 @@ Money ArrotondaPrezzo(Money prezzo, const ParametriListino &parametri);
 
 // New prices of one article from its cost and its sale base (without VAT, and with VAT as the
 // base row holds it, 0 when unknown).
+enum class Digitato { IvaEsclusa, IvaCompresa };
 struct PrezzoCalcolato {
     Money ie;
     Money ic;
+    // The price the others follow from: a row whose one is unchanged is not written.
+    Digitato digitato = Digitato::IvaEsclusa;
     bool correzioneMinimo = false;
     bool correzioneMassimo = false;
 };

@@ -172,6 +172,10 @@ private:
     // The letter of the selected document for the state label, asked for unless EseguiDecisione;
     // false when no letter is due (a supplier with an order file, customers, No).
     bool PreparaMessaggio(const QString &stato);
+    // Its two halves: whether a letter is due (and wanted), then the letter written; a state
+    // action asks first, so that no question waits while the document is held.
+    bool VuoleMessaggio(const QString &stato);
+    bool ScriviMessaggio(const QString &stato);
     bool ConsegnaMessaggio(const QString &stato);
     void CercaAncora();
     // RicDocStampe.cpp: connects the printout entries and keeps their enabling current.

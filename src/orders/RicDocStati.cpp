@@ -28,6 +28,7 @@
 #include "platform/ui/ModalResult.h"
 
 #include <QAction>
+#include <QDebug>
 #include <QDesktopServices>
 #include <QSqlQuery>
 #include <QUrl>
@@ -101,8 +102,9 @@ void TRicDoc::Inoltra1Click()
     PopupMenu1Popup();
     if (!Inoltra1->isEnabled()) return;
     const int serieprima = Query1->FieldByName(QStringLiteral("SERIEPRIMA")).AsInteger();
-    const QString stato =
-        orders::StatoDopoInoltra(Query1->FieldByName(QStringLiteral("INOLTRATO")).AsString());
+    const QString statoLetto = Query1->FieldByName(QStringLiteral("INOLTRATO")).AsString();
+    const QString stato = orders::StatoDopoInoltra(statoLetto);
+    const orders::DocumentoElencato documento = orders::Elencato(*Query1);
     const bool fornitori = Soggetto() == QLatin1String("Fornitori");
     const int codSub = Query1->FieldByName(QStringLiteral("COD_SUB")).AsInteger();
     bool fatto = false;
@@ -113,19 +115,26 @@ void TRicDoc::Inoltra1Click()
                     if (ui::MessageDlg(*domanda, ui::DialogType::Confirmation, ui::mbYesNo) != ui::mrYes)
                         return;
             }
-            // The order file and the letter are written before the state: when either fails the
-            // order stays as it was. The mail client opens once the state is written.
+            const bool inoltro = stato == QLatin1String("S");
+            const bool lettera = inoltro && VuoleMessaggio(QStringLiteral("INOLTRATO"));
+            // The order is claimed first; the order file and the letter are written while it is
+            // held, and when either fails the order stays as it was. The mail client opens once
+            // the state is committed.
             bool daConsegnare = false;
-            if (stato == QLatin1String("S")) {
+            fatto = orders::ImpostaStato(*Dati, documento, statoLetto, stato, QDate::currentDate(), [&] {
+                if (!inoltro) return true;
                 if (app::Esportazioni::CreaOrdineSuFile &&
                     !app::Esportazioni::CreaOrdineSuFile(this, Soggetto(), serieprima))
-                    return;
-                daConsegnare = PreparaMessaggio(QStringLiteral("INOLTRATO"));
-            }
-            orders::ImpostaStato(*Dati, serieprima, stato, QDate::currentDate());
-            fatto = true;
-            if (daConsegnare) ConsegnaMessaggio(QStringLiteral("INOLTRATO"));
-        } catch (const std::exception &) {
+                    return false;
+                if (lettera) daConsegnare = ScriviMessaggio(QStringLiteral("INOLTRATO"));
+                return true;
+            });
+            if (fatto && daConsegnare) ConsegnaMessaggio(QStringLiteral("INOLTRATO"));
+        } catch (const db::ItemTaken &presa) {
+            ui::MessageDlg(presa.Message(), ui::DialogType::Warning, ui::mbOk);
+            fatto = true; // the list is read again
+        } catch (const std::exception &e) {
+            qWarning().noquote() << "Inoltra:" << e.what();
             ui::MessageDlg(kErroreRegistrazione, ui::DialogType::Warning, ui::mbOk);
         }
     });
@@ -138,14 +147,19 @@ void TRicDoc::Respinto1Click()
     if (!Respinto1->isEnabled()) return;
     const bool ordine = orders::Tipo(Query1->FieldByName(QStringLiteral("DOCUMENTO")).AsString()) ==
                         orders::TipoOrdine::Ordine;
+    const orders::DocumentoElencato documento = orders::Elencato(*Query1);
+    const bool riga = Query2->Active() && !Query2->IsEmpty();
     try {
         if (ordine)
-            orders::ImpostaStato(*Dati, Query1->FieldByName(QStringLiteral("SERIEPRIMA")).AsInteger(),
+            orders::ImpostaStato(*Dati, documento,
+                                 Query1->FieldByName(QStringLiteral("INOLTRATO")).AsString(),
                                  QStringLiteral("R"), QDate::currentDate());
         else
-            orders::RiproponiRiga(*Dati, Query2->Active() && !Query2->IsEmpty()
-                                             ? Query2->FieldByName(QStringLiteral("SERIEMAG")).AsInteger()
-                                             : 0);
+            orders::RiproponiRiga(
+                *Dati, documento, riga ? Query2->FieldByName(QStringLiteral("SERIEMAG")).AsInteger() : 0,
+                riga ? Query2->FieldByName(QStringLiteral("DISPONIBILE")).AsString() : QString());
+    } catch (const db::ItemTaken &presa) {
+        ui::MessageDlg(presa.Message(), ui::DialogType::Warning, ui::mbOk);
     } catch (const std::exception &) {
         ui::MessageDlg(kErroreRegistrazione, ui::DialogType::Warning, ui::mbOk);
         return;
@@ -157,10 +171,19 @@ void TRicDoc::Disdetta1Click()
 {
     PopupMenu1Popup();
     if (!Disdetta1->isEnabled()) return;
+    const orders::DocumentoElencato documento = orders::Elencato(*Query1);
+    const QString statoLetto = Query1->FieldByName(QStringLiteral("INOLTRATO")).AsString();
     try {
-        orders::ImpostaStato(*Dati, Query1->FieldByName(QStringLiteral("SERIEPRIMA")).AsInteger(),
-                             QStringLiteral("D"), QDate::currentDate());
-        if (PreparaMessaggio(QStringLiteral("DISDETTATO"))) ConsegnaMessaggio(QStringLiteral("DISDETTATO"));
+        // Asked before the order is held; written while it is, delivered once it is committed.
+        const bool lettera = VuoleMessaggio(QStringLiteral("DISDETTATO"));
+        bool daConsegnare = false;
+        orders::ImpostaStato(*Dati, documento, statoLetto, QStringLiteral("D"), QDate::currentDate(), [&] {
+            if (lettera) daConsegnare = ScriviMessaggio(QStringLiteral("DISDETTATO"));
+            return true;
+        });
+        if (daConsegnare) ConsegnaMessaggio(QStringLiteral("DISDETTATO"));
+    } catch (const db::ItemTaken &presa) {
+        ui::MessageDlg(presa.Message(), ui::DialogType::Warning, ui::mbOk);
     } catch (const std::exception &) {
         ui::MessageDlg(kErroreRegistrazione, ui::DialogType::Warning, ui::mbOk);
         return;
@@ -220,6 +243,11 @@ void TRicDoc::Stampa1Click()
 
 bool TRicDoc::PreparaMessaggio(const QString &stato)
 {
+    return VuoleMessaggio(stato) && ScriviMessaggio(stato);
+}
+
+bool TRicDoc::VuoleMessaggio(const QString &stato)
+{
     TestoLettera.clear();
     if (Soggetto() != QLatin1String("Fornitori")) return false;
     const Fornitore f = LeggiFornitore(Query1->FieldByName(QStringLiteral("COD_SUB")).AsInteger());
@@ -227,13 +255,20 @@ bool TRicDoc::PreparaMessaggio(const QString &stato)
     const QString tipoDoc = Query1->FieldByName(QStringLiteral("TIPODOC")).AsString();
     const int numDoc = Query1->FieldByName(QStringLiteral("NUMDOC")).AsInteger();
     const QDate data = Query1->FieldByName(QStringLiteral("DATADOC")).AsDate();
-    if (!app::SettingYes(QStringLiteral("EseguiDecisione")) &&
-        ui::MessageDlg(QStringLiteral("Vuoi creare il messaggio ") + stato + QStringLiteral(" per ") +
-                           tipoDoc + QStringLiteral(" nr. ") + QString::number(numDoc) +
-                           QStringLiteral(" del ") + data.toString(QStringLiteral("dd/MM/yyyy")) +
-                           QStringLiteral(" di ") + f.nome + QStringLiteral(" ?"),
-                       ui::DialogType::Confirmation, ui::mbYesNo) != ui::mrYes)
-        return false;
+    return app::SettingYes(QStringLiteral("EseguiDecisione")) ||
+           ui::MessageDlg(QStringLiteral("Vuoi creare il messaggio ") + stato + QStringLiteral(" per ") +
+                              tipoDoc + QStringLiteral(" nr. ") + QString::number(numDoc) +
+                              QStringLiteral(" del ") + data.toString(QStringLiteral("dd/MM/yyyy")) +
+                              QStringLiteral(" di ") + f.nome + QStringLiteral(" ?"),
+                          ui::DialogType::Confirmation, ui::mbYesNo) == ui::mrYes;
+}
+
+bool TRicDoc::ScriviMessaggio(const QString &stato)
+{
+    const Fornitore f = LeggiFornitore(Query1->FieldByName(QStringLiteral("COD_SUB")).AsInteger());
+    const QString tipoDoc = Query1->FieldByName(QStringLiteral("TIPODOC")).AsString();
+    const int numDoc = Query1->FieldByName(QStringLiteral("NUMDOC")).AsInteger();
+    const QDate data = Query1->FieldByName(QStringLiteral("DATADOC")).AsDate();
     orders::DatiLettera lettera;
     lettera.fornitore = f.nome;
     lettera.stato = stato;

@@ -1,4 +1,5 @@
 #include "orders/StatoOrdine.h"
+#include "orders/RicercaDocumenti.h"
 
 #include "app/Contesa.h"
 #include "app/Dati.h"
@@ -136,28 +137,49 @@ std::optional<QString> DomandaMinimo(TDati &dati, int serieprima, int fornitore)
            QStringLiteral("). Sei sicuro di voler continuare ?");
 }
 
-void ImpostaStato(TDati &dati, int serieprima, const QString &stato, const QDate &oggi)
+QString DocumentoCambiato(const DocumentoElencato &documento)
 {
-    db::Database &main = *dati.Database2;
-    db::Transaction transazione(main, db::Transaction::Pending::Discard);
-    const int righe =
-        stato == QLatin1String("S")
-            ? main.ExecSQL(
-                  QStringLiteral("UPDATE FATTURE SET INOLTRATO = ?, DATADOC = ? WHERE SERIEPRIMA = ?"),
-                  {stato, Giorno(oggi), serieprima})
-            : main.ExecSQL(QStringLiteral("UPDATE FATTURE SET INOLTRATO = ? WHERE SERIEPRIMA = ?"),
-                           {stato, serieprima});
-    if (righe == 0) throw std::runtime_error("Record documento non trovato!");
-    transazione.Commit();
+    return QStringLiteral("Il documento %1 è stato modificato o eliminato da un'altra postazione: "
+                          "aggiornare la lista.")
+        .arg(documento.nome);
 }
 
-void RiproponiRiga(TDati &dati, int seriemag)
+bool ImpostaStato(TDati &dati, const DocumentoElencato &documento, const QString &statoLetto,
+                  const QString &stato, const QDate &oggi, const std::function<bool()> &dopo)
 {
     db::Database &main = *dati.Database2;
     db::Transaction transazione(main, db::Transaction::Pending::Discard);
-    if (main.ExecSQL(QStringLiteral("UPDATE MAGAZZINO SET DISPONIBILE = NULL WHERE SERIEMAG = ?"),
-                     {seriemag}) == 0)
-        throw std::runtime_error("Record magazzino non trovato!");
+    // Claimed before the order file or the letter is written: a second workstation acting on
+    // the same list finds it taken and sends nothing.
+    RivendicaDocumento(main, documento);
+    // An empty text is bound as NULL: a provisional order compares as ''.
+    const QVariantList chiave = {documento.serieprima, statoLetto.trimmed()};
+    if (stato == QLatin1String("S"))
+        db::Claim(main,
+                  QStringLiteral("UPDATE FATTURE SET INOLTRATO = ?, DATADOC = ? WHERE SERIEPRIMA = ? AND "
+                                 "COALESCE(TRIM(INOLTRATO), '') = COALESCE(CAST(? AS VARCHAR(10)), '')"),
+                  QVariantList{stato, Giorno(oggi)} + chiave, 1, DocumentoCambiato(documento));
+    else
+        db::Claim(main,
+                  QStringLiteral("UPDATE FATTURE SET INOLTRATO = ? WHERE SERIEPRIMA = ? AND "
+                                 "COALESCE(TRIM(INOLTRATO), '') = COALESCE(CAST(? AS VARCHAR(10)), '')"),
+                  QVariantList{stato} + chiave, 1, DocumentoCambiato(documento));
+    if (dopo && !dopo()) return false;
+    transazione.Commit();
+    return true;
+}
+
+void RiproponiRiga(TDati &dati, const DocumentoElencato &documento, int seriemag,
+                   const QString &disponibileLetto)
+{
+    db::Database &main = *dati.Database2;
+    db::Transaction transazione(main, db::Transaction::Pending::Discard);
+    RivendicaDocumento(main, documento);
+    db::Claim(
+        main,
+        QStringLiteral("UPDATE MAGAZZINO SET DISPONIBILE = NULL WHERE SERIEMAG = ? AND SERIEPRIMA = ? AND "
+                       "COALESCE(TRIM(DISPONIBILE), '') = COALESCE(CAST(? AS VARCHAR(10)), '')"),
+        {seriemag, documento.serieprima, disponibileLetto.trimmed()}, 1, DocumentoCambiato(documento));
     transazione.Commit();
 }
 

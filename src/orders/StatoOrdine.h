@@ -6,6 +6,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <functional>
 #include <optional>
 
 namespace db {
@@ -15,6 +16,8 @@ class Database;
 class TDati;
 
 namespace orders {
+
+struct DocumentoElencato;
 
 // Which kind of document the state actions see: the order model (PUNTATORI.ModelloOrd), the
 // commitment model (PUNTATORI.ModelloImp) or any other model.
@@ -50,10 +53,18 @@ QString StatoDopoInoltra(const QString &stato);
 std::optional<QString> DomandaMinimo(TDati &dati, int serieprima, int fornitore);
 
 // The state writes of the search, each in one transaction of the main connection (any pending
-// one is discarded first). They throw on failure, having rolled everything back; a missing row
-// throws "Record documento non trovato!" or "Record magazzino non trovato!".
-void ImpostaStato(TDati &dati, int serieprima, const QString &stato, const QDate &oggi);
-void RiproponiRiga(TDati &dati, int seriemag);
+// one is discarded first). They throw on failure, having rolled everything back. The document
+// is claimed first as the list showed it (its version and the state or availability the action
+// rested on): one another workstation changed, deleted or is changing meanwhile is refused with
+// db::ItemTaken naming it, and nothing is written.
+// ImpostaStato runs `dopo` (the order file, the letter) once the state is claimed, inside the
+// transaction, and commits only when it returns true; false: nothing was changed.
+bool ImpostaStato(TDati &dati, const DocumentoElencato &documento, const QString &statoLetto,
+                  const QString &stato, const QDate &oggi, const std::function<bool()> &dopo = {});
+void RiproponiRiga(TDati &dati, const DocumentoElencato &documento, int seriemag,
+                   const QString &disponibileLetto);
+// How a refusal names a listed document that changed since the list was read.
+QString DocumentoCambiato(const DocumentoElencato &documento);
 // "Destinatario di Posta": the document was sent; false when its row is gone.
 bool SegnaTrasmesso(TDati &dati, int serieprima, const QDate &oggi);
 

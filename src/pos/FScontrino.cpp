@@ -212,7 +212,8 @@ void RichiamaScontrino(TFDocumenti &documento)
             ui::Guarded([] { SvuotaPlu(*Dati->Database3); });
             return;
         }
-        riferimento = RiferimentoScontrino(modello, dialogo.Edit1->text(), dialogo.MaskEdit1->text());
+        riferimento =
+            RiferimentoScontrino(modello, dialogo.Edit1->text(), printing::DataStampata(*dialogo.MaskEdit1));
     }
     db::Database &local = *Dati->Database3;
     db::Table &mov = *documento.Righe();
@@ -226,6 +227,17 @@ void RichiamaScontrino(TFDocumenti &documento)
         righe.aliquotaStandard = documento.RegoleRighe()->opzioni.aliquotaStandard;
         righe.ivaDelReparto = true;
         const QList<VoceScontrino> voci = LeggiPlu(local);
+        // Each item is checked against the line's columns before the first line is written.
+        const QString file = Locale(Impostazione("PosScontrino"));
+        for (int i = 0; i < voci.size(); ++i) {
+            const documents::RigheDaFile::Posizione dove{file, i + 1};
+            for (const char *colonna : {"Prodotto", "Interno"})
+                documents::RigheDaFile::Controllato(mov, QLatin1String(colonna), voci.at(i).codice, dove);
+            documents::RigheDaFile::Controllato(mov, QStringLiteral("Confezione"),
+                                                Arrotonda4(voci.at(i).quantita), dove);
+            documents::RigheDaFile::Controllato(mov, QStringLiteral("UnitarioIC"),
+                                                Arrotonda4(voci.at(i).venduto), dove);
+        }
         righe.Blocco([&] {
             auto F = [&mov](const char *nome) -> db::Field & { return mov.FieldByName(QLatin1String(nome)); };
             for (const VoceScontrino &v : voci) {
@@ -243,7 +255,10 @@ void RichiamaScontrino(TFDocumenti &documento)
                     F("CodiceArticolo").SetAsInteger(0);
                     F("CodiceProdotto").SetAsInteger(0);
                     F("Interno").SetAsString(v.codice);
-                    F("Descrizione").SetAsString(v.descrizione);
+                    // A description takes what fits, as the till printed it.
+                    db::Field &descrizione = F("Descrizione");
+                    descrizione.SetAsString(descrizione.Size() > 0 ? v.descrizione.left(descrizione.Size())
+                                                                   : v.descrizione);
                     const int codIva =
                         Dati->Database2
                             ->SelectValue(QStringLiteral("SELECT FIRST 1 COD_IVA FROM IVA WHERE ALI_IVA = ? "

@@ -95,15 +95,34 @@ void RegistroPagamento::Memorizza(const RigaPagamento &riga)
     transazione.Commit();
 }
 
+QList<Money> RipartisciSospeso(const QList<Money> &rate, const Money &sospeso, int decimali)
+{
+    QList<Money> quote;
+    Money totale;
+    for (const Money &rata : rate)
+        totale += rata;
+    Money assegnato;
+    for (qsizetype i = 0; i < rate.size(); ++i) {
+        Money quota;
+        if (i == rate.size() - 1)
+            quota = sospeso - assegnato; // the last takes what the rounding left
+        else if (totale > Money())
+            quota = Money::FromDouble(RoundHalfAwayFromZero(
+                sospeso.ToDouble() * (rate.at(i).ToDouble() / totale.ToDouble()), decimali));
+        // Without amounts to follow, the first due date takes it all.
+        else if (i == 0)
+            quota = sospeso;
+        if (quota > sospeso - assegnato) quota = sospeso - assegnato;
+        quote << quota;
+        assegnato += quota;
+    }
+    return quote;
+}
+
 bool RegistroPagamento::RegistraSospeso(const RigaPagamento &riga, const Money &totale, int codMastro,
                                         const QString &segno)
 {
     db::Database &main = *m_dati.Database2;
-    const QVariant scadenza =
-        main.SelectValue(QStringLiteral("SELECT FIRST 1 SERIESCAD FROM SCADENZE WHERE PROTOCOLLO = ? AND "
-                                        "SERIEPRIMA = ? ORDER BY SERIESCAD"),
-                         {riga.protocollo, m_serieprima});
-    if (scadenza.isNull()) return false;
     const Money sospeso = Importo(riga.importi[Sospeso]);
     const double pagato = (totale - sospeso).ToDouble();
     const QString descrizione = DescrizioneAcconto(riga);
@@ -120,8 +139,33 @@ bool RegistroPagamento::RegistraSospeso(const RigaPagamento &riga, const Money &
              avere ? pagato : 0.0});
     };
     db::Transaction transazione(main);
-    main.ExecSQL(QStringLiteral("UPDATE SCADENZE SET RATA = ? WHERE SERIESCAD = ?"),
-                 {sospeso.ToDouble(), scadenza});
+    // The receipt's due dates, as its terms spread the total: what is left on credit is spread
+    // over them the same way, so that they add up to it and no instalment stays open for the
+    // part paid at the till.
+    QList<int> scadenze;
+    QList<Money> rate;
+    {
+        QSqlQuery q = main.Run(QStringLiteral("SELECT SERIESCAD, RATA FROM SCADENZE WHERE PROTOCOLLO = ? AND "
+                                              "SERIEPRIMA = ? ORDER BY SCADENZA, SERIESCAD WITH LOCK"),
+                               {riga.protocollo, m_serieprima});
+        while (db::Avanti(q)) {
+            scadenze << q.value(0).toInt();
+            rate << Importo(q.value(1));
+        }
+    }
+    if (scadenze.isEmpty()) return false;
+    const int decimali = app::SettingValue(QStringLiteral("DECIMALI")).isNull()
+                             ? 2
+                             : app::SettingInteger(QStringLiteral("DECIMALI"));
+    const QList<Money> quote = RipartisciSospeso(rate, sospeso, decimali);
+    for (qsizetype i = 0; i < scadenze.size(); ++i) {
+        // An instalment with nothing left of it is not an open due date.
+        if (quote.at(i).IsZero())
+            main.ExecSQL(QStringLiteral("DELETE FROM SCADENZE WHERE SERIESCAD = ?"), {scadenze.at(i)});
+        else
+            main.ExecSQL(QStringLiteral("UPDATE SCADENZE SET RATA = ? WHERE SERIESCAD = ?"),
+                         {quote.at(i).ToDouble(), scadenze.at(i)});
+    }
     riga1(codMastro, riga.codice, segno);
     riga1(app::SettingInteger(QStringLiteral("CONTO_DEFAULT")),
           app::SettingInteger(QStringLiteral("SOTTO_DISP")), inverso);

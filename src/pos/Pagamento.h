@@ -3,6 +3,7 @@
 #include "platform/core/Money.h"
 
 #include <QDate>
+#include <QList>
 #include <QString>
 #include <QVariant>
 
@@ -40,6 +41,11 @@ bool OperatoreValido(const QString &testo);
 // "Acc. s/" + kind + " n." + number + " del " + date, within the journal's 40 characters.
 QString DescrizioneAcconto(const RigaPagamento &riga);
 
+// What is left on credit spread over a receipt's instalments as its terms spread the total: each
+// in proportion to its amount, rounded half away from zero to `decimali`, the last taking what
+// the rounding left (one instalment takes it all).
+QList<Money> RipartisciSospeso(const QList<Money> &rate, const Money &sospeso, int decimali);
+
 class RegistroPagamento {
 public:
     RegistroPagamento(TDati &dati, int serieprima);
@@ -48,10 +54,11 @@ public:
     bool Leggi(RigaPagamento &riga);
     // Stores the split, the operator and the deposit of the row.
     void Memorizza(const RigaPagamento &riga);
-    // The paid part of a sale left partly on credit: the due-date row's Rata becomes the credit,
-    // and two journal rows of Totale - Sospeso (the subject's with `segno`, the cash account's
-    // with the other sign), all in one transaction. Nothing when the due-date row is missing.
-    // Returns whether it booked.
+    // The paid part of a sale left partly on credit: the receipt's due dates take the credit,
+    // spread as RipartisciSospeso spreads it (a due date left with nothing is removed), and two
+    // journal rows of Totale - Sospeso (the subject's with `segno`, the cash account's with the
+    // other sign), all in one transaction. Nothing when the receipt has no due date. Returns
+    // whether it booked.
     bool RegistraSospeso(const RigaPagamento &riga, const Money &totale, int codMastro, const QString &segno);
 
 private:

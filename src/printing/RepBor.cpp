@@ -57,8 +57,8 @@ TRepBor::TRepBor(QObject *owner, const printing::ParametriBordero &parametri) : 
     m_campi->Dichiara(*Query1);
     Query1->ParamByName(QStringLiteral("vettore")).SetAsInteger(parametri.vettore);
     Query1->ParamByName(QStringLiteral("inizio")).SetAsDate(ritiro);
-    Query1->ParamByName(QStringLiteral("daore")).SetAsString(parametri.daOre);
-    Query1->ParamByName(QStringLiteral("aore")).SetAsString(parametri.aOre);
+    Query1->ParamByName(QStringLiteral("daore")).SetAsString(printing::OraRitiro(parametri.daOre, false));
+    Query1->ParamByName(QStringLiteral("aore")).SetAsString(printing::OraRitiro(parametri.aOre, true));
     Query1->Open();
     ColliScritti = printing::ScriviColliConsegne(*Dati->Database3, *Query1);
 

@@ -3,9 +3,11 @@
 #include "app/Dati.h"
 #include "app/Settings.h"
 #include "platform/core/Italian.h"
+#include "platform/core/OraDelGiorno.h"
 #include "platform/db/Avanti.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
+#include "platform/db/Error.h"
 #include "printing/CodeBox.h"
 #include "printing/EtichetteColli.h"
 #include "printing/Imposta.h"
@@ -47,6 +49,29 @@ QDate DataRitiro(const ParametriBordero &parametri)
     return DataDelCampo(parametri.dataRitiro);
 }
 
+QString OraRitiro(const QString &testo, bool fine)
+{
+    const QString ora = testo.trimmed();
+    const auto rifiuta = [&] { return db::Error(QStringLiteral("'%1' non è un orario valido").arg(ora)); };
+    qsizetype separatore = ora.indexOf(QLatin1Char('.'));
+    if (separatore < 0) separatore = ora.indexOf(QLatin1Char(':'));
+    const QString ore = separatore < 0 ? ora : ora.left(separatore);
+    const QString minuti = separatore < 0 ? QString() : ora.mid(separatore + 1);
+    if (ore.isEmpty() && minuti.isEmpty()) return fine ? QStringLiteral("24.00") : QStringLiteral("00.00");
+    const auto cifre = [](const QString &parte) {
+        if (parte.size() > 2) return false;
+        for (const QChar c : parte)
+            if (c < QLatin1Char('0') || c > QLatin1Char('9')) return false;
+        return true;
+    };
+    if (ore.isEmpty() || !cifre(ore) || !cifre(minuti)) throw rifiuta();
+    const int h = ore.toInt();
+    // A single minute digit stands in the tens' place, where the mask puts the first one typed.
+    const int m = minuti.isEmpty() ? 0 : minuti.size() == 1 ? minuti.toInt() * 10 : minuti.toInt();
+    if (h > 24 || m > 59 || (h == 24 && m > 0)) throw rifiuta();
+    return TestoOra(h * 60 + m);
+}
+
 QStringList SqlConsegne()
 {
     return {
@@ -59,8 +84,8 @@ QStringList SqlConsegne()
         QStringLiteral("from registro r,primanota p,fatture f,clienti c"),
         QStringLiteral("where r.protocollo=p.protocollo and f.vettore=:vettore and f.datarit=:inizio and "
                        "f.serieprima=p.serieprima and p.segno='D' and c.cod_cli=f.codice and "
-                       "f.trasportomezzo='Vettore' and f.oratrasporto>=:daore and f.oratrasporto<=:aore "
-                       "and f.bordero='S'"),
+                       "f.trasportomezzo='Vettore' and replace(f.oratrasporto,':','.')>=:daore and "
+                       "replace(f.oratrasporto,':','.')<=:aore and f.bordero='S'"),
         QStringLiteral("order by numdoc")};
 }
 

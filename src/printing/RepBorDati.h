@@ -33,9 +33,15 @@ struct ParametriBordero {
 // anything is read or written.
 QDate DataRitiro(const ParametriBordero &parametri);
 
+// A bound of the pick-up time range as the query compares it: "hh.mm" ("8.3" gives "08.30", as
+// the mask's places read; an empty field is the open end, "00.00" or "24.00" for `fine`). Throws
+// db::Error "'<text>' non è un orario valido" for a time that is no time of day.
+QString OraRitiro(const QString &testo, bool fine);
+
 // The deliveries of one carrier on one pick-up day within the time range, one row per debit
 // journal line of each registered document marked for the carrier's list, by document number.
-// Parameters :vettore, :inizio, :daore, :aore.
+// Parameters :vettore, :inizio, :daore, :aore (the bounds as OraRitiro gives them). A time
+// stored with ":" by an older version is read with the point.
 QStringList SqlConsegne();
 
 // Fills the query's calculated fields as each row is read: Porto, Numero, IDoc and IAss in the

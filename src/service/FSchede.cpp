@@ -8,6 +8,7 @@
 #include "masterdata/RClienti.h"
 #include "platform/core/Italian.h"
 #include "platform/db/Avanti.h"
+#include "platform/db/Claim.h"
 #include "platform/db/Database.h"
 #include "platform/db/Error.h"
 #include "platform/ui/Dialogs.h"
@@ -731,6 +732,15 @@ void TFSchede::Button2Click()
     }
     try {
         m_schede->Registra(Buffer, Righe);
+    } catch (const db::ItemTaken &presa) {
+        // Changed elsewhere since it was read: the card stays as typed until "&Annulla" reads it
+        // again, and nothing was written.
+        ui::MessageDlg(
+            QStringLiteral("Errore durante la registrazione della scheda. Operazione Annullata\n") +
+                presa.Message(),
+            ui::DialogType::Warning, ui::mbOk);
+        Mostra();
+        return;
     } catch (const std::exception &) {
         // The card and its lines stay on the form as they were, to be corrected and registered
         // again; nothing of the attempt was kept.

@@ -6,10 +6,12 @@
 #include "documents/Contatori.h"
 #include "platform/core/Money.h"
 #include "platform/db/Avanti.h"
+#include "platform/db/Claim.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/Error.h"
 #include "platform/db/Transaction.h"
+#include "platform/db/ValoreLetto.h"
 
 #include <QHash>
 #include <QSet>
@@ -41,6 +43,12 @@ int Unita(const QVariant &value)
     const int n = Testo(value).trimmed().toInt(&ok);
     return ok ? n : 0;
 }
+
+// The movement and card-detail columns a line shows, in the order of its `letta`.
+const char *const kLettaMovimento =
+    "SERIEPRIMA, CODICEARTICOLO, CODICEPRODOTTO, CONFEZIONE, UNITARIOIE, MAGAZZINO";
+const char *const kLettaDettaglio =
+    "POSIZIONE, PC_BOARD, CODGUASTO, CODRIPARAZ, CODSEZIONE, FLAGCAUSA, CODSINTOMO";
 
 } // namespace
 
@@ -321,9 +329,12 @@ void Schede::Registra(Scheda &scheda, QList<Ricambio> &righe)
         if (riga.visibile && riga.codiceArticolo <= 0) throw db::Error(kRicambioMancante);
     Scheda lavoro = scheda;
     QList<Ricambio> righeLavoro = righe;
-    RiservaChiavi(lavoro, righeLavoro);
     {
         db::Transaction transazione(*m_dati.Database2, db::Transaction::Pending::Discard);
+        // What another workstation changed since the card was read refuses it before any
+        // counter is taken.
+        ControllaLetti(lavoro, righeLavoro);
+        RiservaChiavi(lavoro, righeLavoro);
         const bool nuova = lavoro.Intero(QStringLiteral("SERIEPRIMA")) == 0;
         if (nuova)
             lavoro.Imposta(QStringLiteral("SERIEPRIMA"), Prendi(m_serieprima, QStringLiteral("serieprima")));
@@ -332,10 +343,79 @@ void Schede::Registra(Scheda &scheda, QList<Ricambio> &righe)
                            Prendi(m_serieprima, QStringLiteral("serieprima")));
         RegistraScheda(lavoro, nuova);
         RegistraDettagli(lavoro, righeLavoro);
+        // What is on the server now is what the next registration compares with.
+        db::Database &db = *m_dati.Database2;
+        lavoro.letta = LettaScheda(db, lavoro.Intero(QStringLiteral("SERIEPRIMA")));
+        for (Ricambio &riga : righeLavoro)
+            riga.letta = riga.visibile
+                             ? LettaRiga(db, lavoro.Intero(QStringLiteral("SERIEPRIMA")), riga.seriemag)
+                             : QStringList();
         transazione.Commit();
     }
     scheda = lavoro;
     righe = righeLavoro;
+}
+
+void Schede::ControllaLetti(const Scheda &scheda, const QList<Ricambio> &righe)
+{
+    db::Database &db = *m_dati.Database2;
+    const int serieprima = scheda.Intero(QStringLiteral("SERIEPRIMA"));
+    if (serieprima == 0 || scheda.letta.isEmpty()) return;
+    const QString nome = QStringLiteral("Scheda nr. %1/%2")
+                             .arg(scheda.Intero(QStringLiteral("NUMERO")))
+                             .arg(scheda.Intero(QStringLiteral("ANNO")));
+    const auto rifiuta = [](const QString &cosa, const QStringList &ora) {
+        throw db::ItemTaken(cosa + QStringLiteral(": ") +
+                            (ora.isEmpty() ? db::DeletedByOther : db::ChangedByOther));
+    };
+    // The card's row is held first: a registration of the same card on another workstation
+    // waits for this one to end, and then finds what this one wrote.
+    const QStringList ora = LettaScheda(db, serieprima, true);
+    if (ora != scheda.letta) rifiuta(nome, ora);
+    for (const Ricambio &riga : righe) {
+        if (riga.seriemag <= 0 || riga.letta.isEmpty()) continue;
+        const QStringList rigaOra = LettaRiga(db, serieprima, riga.seriemag, true);
+        // A line deleted here and elsewhere too leaves nothing to do.
+        if (!riga.visibile && rigaOra.isEmpty()) continue;
+        if (rigaOra != riga.letta)
+            rifiuta(nome + QStringLiteral(", ricambio ") +
+                        (riga.codice.trimmed().isEmpty() ? riga.descrizione : riga.codice.trimmed()),
+                    rigaOra);
+    }
+}
+
+QStringList Schede::LettaScheda(db::Database &db, int serieprima, bool blocca)
+{
+    QSqlQuery q = db.Run(QStringLiteral("SELECT ") + ColonneScheda().join(QStringLiteral(", ")) +
+                             QStringLiteral(" FROM SCHEDE WHERE SERIEPRIMA = ?") +
+                             (blocca ? QStringLiteral(" WITH LOCK") : QString()),
+                         {serieprima});
+    QStringList letta;
+    if (!db::Avanti(q)) return letta;
+    for (int i = 0; i < ColonneScheda().size(); ++i)
+        letta << db::ValoreLetto(q.value(i));
+    q.finish();
+    return letta;
+}
+
+QStringList Schede::LettaRiga(db::Database &db, int serieprima, int seriemag, bool blocca)
+{
+    QStringList letta;
+    QSqlQuery m =
+        db.Run(QStringLiteral("SELECT %1 FROM MAGAZZINO WHERE SERIEMAG = ?%2")
+                   .arg(QLatin1String(kLettaMovimento), blocca ? QStringLiteral(" WITH LOCK") : QString()),
+               {seriemag});
+    if (!db::Avanti(m)) return letta;
+    for (int i = 0; i < 6; ++i)
+        letta << db::ValoreLetto(m.value(i));
+    m.finish();
+    QSqlQuery d = db.Run(QStringLiteral("SELECT %1 FROM DETTSCHEDE WHERE SERIEPRIMA = ? AND SERIEMAG = ?")
+                             .arg(QLatin1String(kLettaDettaglio)),
+                         {serieprima, seriemag});
+    const bool dettaglio = db::Avanti(d);
+    for (int i = 0; i < 7; ++i)
+        letta << (dettaglio ? db::ValoreLetto(d.value(i)) : db::ValoreLetto(QVariant()));
+    return letta;
 }
 
 void Schede::RiservaChiavi(const Scheda &scheda, const QList<Ricambio> &righe)
@@ -386,6 +466,12 @@ void Schede::RegistraScheda(const Scheda &scheda, bool nuova)
                                                                QStringLiteral(" WHERE SERIEPRIMA = ?"),
                                                            aggiorna);
     if (cambiate > 0) return;
+    // A card read from the server and gone since was deleted elsewhere: never written again.
+    if (!nuova && !scheda.letta.isEmpty())
+        throw db::ItemTaken(QStringLiteral("Scheda nr. %1/%2: ")
+                                .arg(scheda.Intero(QStringLiteral("NUMERO")))
+                                .arg(scheda.Intero(QStringLiteral("ANNO"))) +
+                            db::DeletedByOther);
     QStringList segnaposti;
     for (qsizetype i = 0; i < ColonneScheda().size(); ++i)
         segnaposti << QStringLiteral("?");
@@ -661,6 +747,7 @@ bool Schede::Riprendi(int serieprima, Scheda &scheda)
     for (int i = 0; i < ColonneScheda().size(); ++i) {
         const QString &colonna = ColonneScheda().at(i);
         QVariant v = q.value(i);
+        scheda.letta << db::ValoreLetto(v);
         if (colonna == QLatin1String("UNITA_LAV"))
             v = Unita(v);
         else if (v.typeId() == QMetaType::QByteArray)
@@ -750,6 +837,10 @@ QList<Ricambio> Schede::RiprendiDettagli(int serieprima)
         r.magazzino = ok ? magazzino : magRif;
         r.codice = q.value(14).toString();
         r.descrizione = q.value(15).toString();
+        for (int i = 8; i <= 13; ++i)
+            r.letta << db::ValoreLetto(q.value(i));
+        for (int i = 1; i <= 7; ++i)
+            r.letta << db::ValoreLetto(q.value(i));
         righe.append(r);
     }
     return righe;

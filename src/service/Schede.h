@@ -8,6 +8,9 @@
 #include <QVariantMap>
 
 class TDati;
+namespace db {
+class Database;
+}
 
 // The service card and its parts, without widgets: numbering, amounts, part pricing, the
 // registration of the card with its stock lines and its two documents, the reload and the
@@ -25,6 +28,9 @@ const QStringList &ColonneScheda();
 // CELLULARE), all by upper-case name.
 struct Scheda {
     QVariantMap campi;
+    // The card's server row as it was read (Schede::Riprendi) or last registered, to compare
+    // before writing; empty for a card not yet on the server.
+    QStringList letta;
 
     QVariant Valore(const QString &nome) const { return campi.value(nome); }
     QString Testo(const QString &nome) const;
@@ -50,6 +56,9 @@ struct Ricambio {
     bool visibile = true;
     int magazzino = 0;
     QString descrizione;
+    // Its movement and card detail as read (Schede::RiprendiDettagli) or last registered, to
+    // compare before writing; empty for a line not yet on the server.
+    QStringList letta;
 };
 
 // The refusal of a line typed in without its part, named by the grid column's title.
@@ -109,7 +118,9 @@ public:
     // --- Registration, reload, deletion ------------------------------------------------------------
     // Writes the card, its parts and documents in one transaction on the main connection. On
     // success the card and the lines take their keys; on failure nothing stays written, the
-    // card and the lines are left as they were, and db::Error is thrown.
+    // card and the lines are left as they were, and db::Error is thrown. A card or line that
+    // another workstation changed or deleted since it was read is refused (db::ItemTaken naming
+    // it) before anything is written or numbered: the clerk reads the card again.
     void Registra(Scheda &scheda, QList<Ricambio> &righe);
     // The registered card `serieprima` with its model and customer data; false when missing.
     bool Riprendi(int serieprima, Scheda &scheda);
@@ -122,6 +133,14 @@ public:
     void DatiCliente(Scheda &scheda);
 
 private:
+    // Holds the card's row and the movements of its lines in the caller's transaction and
+    // compares them with what was read; throws db::ItemTaken naming what another workstation
+    // changed or deleted.
+    void ControllaLetti(const Scheda &scheda, const QList<Ricambio> &righe);
+    // The card's row and a line's movement with its detail as Scheda::letta and Ricambio::letta
+    // hold them; empty when the row is gone. `blocca` holds the row in the caller's transaction.
+    QStringList LettaScheda(db::Database &db, int serieprima, bool blocca = false);
+    QStringList LettaRiga(db::Database &db, int serieprima, int seriemag, bool blocca = false);
     void RegistraScheda(const Scheda &scheda, bool nuova);
     void RegistraDettagli(const Scheda &scheda, QList<Ricambio> &righe);
     void CreaDocumento(const Scheda &scheda, bool impegnativo);

@@ -1,6 +1,7 @@
 #include "shell/Configurazione.h"
 
 #include "app/Appearance.h"
+#include "app/Cancellazioni.h"
 #include "app/Dati.h"
 #include "app/DisplayFormats.h"
 #include "app/Session.h"
@@ -505,6 +506,10 @@ void TConfigura::BuildSpecialControls()
         });
     }
 
+    // A numbering key or a currency that models, settings or rows name is refused, as the
+    // deletion map says.
+    app::cancellazioni::InstallaControllo(*Dati->Progressivi, QStringLiteral("PROGRESSIVI"));
+    app::cancellazioni::InstallaControllo(*Dati->Divise, QStringLiteral("DIVISE"));
     // Progressivi: the numbering keys.
     {
         QWidget *page = Page(QStringLiteral("Progressivi"));

@@ -24,6 +24,7 @@
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
@@ -175,6 +176,18 @@ TEST_F(DocumentiTrasportoTest, RegistrationDateIsADateOrBlank)
     EXPECT_TRUE(form->ControllaDataRegistrazione());
     EXPECT_FALSE(form->DataRegistrazione().isValid()) << "blank: the value date is used";
     EXPECT_EQ(script.Texts().size(), 1);
+}
+
+// The time of transport a new document proposes is written as its mask writes a typed one
+// ("22.17"), so that the carrier's list, which compares them, finds both alike.
+TEST_F(DocumentiTrasportoTest, TheProposedTransportTimeIsWrittenAsTheMaskWritesIt)
+{
+    TFDocumenti *form = Open();
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^[0-2][0-9]\\.[0-5][0-9]$"))
+                    .match(form->UltimaOraTrasporto)
+                    .hasMatch())
+        << form->UltimaOraTrasporto.toStdString();
+    EXPECT_EQ(Header(*form, "OraTrasporto").toString(), form->UltimaOraTrasporto);
 }
 
 TEST_F(DocumentiTrasportoTest, PaymentTermsDecideTheDueDatesAndTheControls)

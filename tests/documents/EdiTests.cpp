@@ -258,6 +258,12 @@ TEST_F(EdiTest, ARefusedOrderAddsNoLineAndLeavesTheHeader)
          Contenuto({dtm, Lin(QStringLiteral("8001234567890"), QStringLiteral("004294967298"),
                              QStringLiteral("000000000012000"))}),
          "Valore non valido nel campo Colli, riga 2, del file rotto.edi."},
+        // Within 32 bits, past a line's packages: once the header took the number and the date.
+        {"packages past a line's column after the heading",
+         Contenuto({Bgm(QStringLiteral("ORDERS"), QStringLiteral("0000000462"), QStringLiteral("20261214")),
+                    Lin(QStringLiteral("8001234567890"), QStringLiteral("000000040000"),
+                        QStringLiteral("000000000012000"))}),
+         "Valore non valido nel campo Colli, riga 2, del file rotto.edi."},
     };
     for (const Case &c : cases) {
         m_tabelle->Riavvia();

@@ -13,6 +13,7 @@
 #include "platform/ui/Dialogs.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -258,6 +259,44 @@ TEST_F(ModelliFormTest, ProfilesThatLockModelsOnlyBrowseAndReservedOnesStayHidde
     EXPECT_TRUE(form->Panel2->isVisible());
     form->Button3Click();
     EXPECT_EQ(form->Button3->text(), QStringLiteral("A&vanzate..."));
+}
+
+// "−" on a model the journal's documents name, then "&Conferma": refused naming what uses it, and
+// the model stays (it was deleted, and the quote could never be registered again); a model no one
+// names goes.
+TEST_F(ModelliFormTest, AModelTheDocumentsNameIsRefusedAndAnUnusedOneGoes)
+{
+    Exec(QStringLiteral("INSERT INTO REGISTRO (PROTOCOLLO, DIVISA) VALUES (1, 'EUR')"));
+    Exec(QStringLiteral("INSERT INTO FATTURE (SERIEPRIMA, PROTOCOLLO, CODICE, SOGGETTO, DATADOC, DOCUMENTO) "
+                        "VALUES (1, 1, 0, 'Clienti', ?, 'AAA')"),
+         {QDateTime(QDate(2026, 12, 14), QTime(0, 0))});
+    const struct {
+        const char *codice;
+        QStringList mostrati; // after the question
+        int resta;
+    } casi[] = {
+        {"AAA", {QStringLiteral("Impossibile cancellare il modello documento. È usato da: documenti.")}, 1},
+        {"BBB", {}, 0},
+    };
+    for (const auto &caso : casi) {
+        SCOPED_TRACE(caso.codice);
+        TFModelli *form = Open();
+        ASSERT_TRUE(form->Modelli->Locate(QStringLiteral("CODICE"), QString::fromLatin1(caso.codice)));
+        ui::DialogScript script;
+        script.Answer(ui::mrOk); // "Eliminare il record?"
+        script.Answer(ui::mrOk); // the refusal, where there is one
+        QTest::mouseClick(form->DBNavigator1->Button(ui::NavButton::Delete), Qt::LeftButton);
+        QTest::mouseClick(form->Button1, Qt::LeftButton); // "&Conferma"
+        QStringList dopo = script.Texts();
+        ASSERT_FALSE(dopo.isEmpty());
+        dopo.removeFirst();
+        EXPECT_EQ(dopo, caso.mostrati);
+        EXPECT_EQ(Value(QStringLiteral("SELECT COUNT(*) FROM MODELLI WHERE CODICE = ?"),
+                        {QString::fromLatin1(caso.codice)})
+                      .toInt(),
+                  caso.resta);
+        form->close();
+    }
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 
 #include "PennaFixture.h"
 
+#include "documents/Edi.h"
 #include "documents/Penna.h"
 
 #include <QFile>
@@ -260,15 +261,15 @@ TEST_F(PennaTest, AQuantityNoLineCanHoldIsRefusedBeforeTheLineIsTouched)
     try {
         Leggi(riga("8001234567890", "3") + riga("12345678", "40000") + riga("8000000000004", "1"), t);
         FAIL() << "a line of 40004 packages was taken";
-    } catch (const db::Error &e) {
-        EXPECT_TRUE(e.Message().contains(QStringLiteral("40004"))) << e.what();
-        EXPECT_TRUE(e.Message().contains(QStringLiteral("Colli"))) << e.what();
+    } catch (const documents::ErroreCaricamento &e) {
+        const QString motivo = QString::fromUtf8(e.what());
+        EXPECT_TRUE(motivo.startsWith(
+            QStringLiteral("Valore non valido nel campo Colli, riga 2, del file penna.txt.")))
+            << e.what();
+        EXPECT_TRUE(motivo.contains(QStringLiteral("40004"))) << e.what();
     }
-    const QList<QVariantHash> righe = Righe();
-    ASSERT_EQ(righe.size(), 2) << "the line read before the refusal stays, none after it";
-    EXPECT_EQ(righe[0], prima[0]) << "the line that was there before the read is as it was";
-    EXPECT_EQ(righe[1].value("CodiceArticolo").toInt(), 1);
-    EXPECT_DOUBLE_EQ(righe[1].value("Confezione").toDouble() * righe[1].value("Colli").toInt(), 3);
+    // The file is refused whole: the line read before the refusal is gone too.
+    EXPECT_EQ(Righe(), prima) << "the lines are as they were before the reading";
 }
 
 TEST_F(PennaTest, AMissingFileIsNamedAndTheLinesStay)

@@ -340,6 +340,18 @@ TEST_F(RegistraTest, RefusedChecksWriteNothing)
              Setting(QStringLiteral("PREZZINULLI"), QStringLiteral("S"));
              Riga(1, 0, 1, 22);
          }},
+        {"Il \"Progressivo Mod. CMR\" non è stato indicato nella configurazione: il numero del CMR non può "
+         "essere assegnato!",
+         [&] {
+             Exec(QStringLiteral("UPDATE MODELLI SET CMR = 'S' WHERE CODICE = 'FAT'"));
+             Setting(QStringLiteral("PROGRESSIVOCMR"), QVariant());
+         }},
+        {"Il \"Progressivo Mod. CMR\" MANCA non esiste nella tabella dei progressivi: il numero del CMR non "
+         "può essere assegnato!",
+         [&] {
+             Exec(QStringLiteral("UPDATE MODELLI SET CMR = 'S' WHERE CODICE = 'FAT'"));
+             Setting(QStringLiteral("PROGRESSIVOCMR"), QStringLiteral("MANCA"));
+         }},
         {"Nessun rigo inserito in distinta!",
          [&] {
              m_dati->Database3->ExecSQL(QStringLiteral("UPDATE \"%1\" SET Visualizza = 0")
@@ -365,6 +377,8 @@ TEST_F(RegistraTest, RefusedChecksWriteNothing)
         Setting(QStringLiteral("SOTTO_DISP"), 102);
         Setting(QStringLiteral("PRIVACY"), QStringLiteral("N"));
         Setting(QStringLiteral("PREZZINULLI"), QStringLiteral("N"));
+        Exec(QStringLiteral("UPDATE MODELLI SET CMR = 'N' WHERE CODICE = 'FAT'"));
+        Setting(QStringLiteral("PROGRESSIVOCMR"), QStringLiteral("CMR"));
         m_dati->Database3->ExecSQL(QStringLiteral("UPDATE \"%1\" SET Visualizza = 1 WHERE UnitarioIE <> 0")
                                        .arg(m_tabelle->NomeCopia(documents::Copia::Mov)));
         m_dati->Database3->ExecSQL(QStringLiteral("UPDATE \"%1\" SET Visualizza = 0 WHERE UnitarioIE = 0")

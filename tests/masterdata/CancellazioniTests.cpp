@@ -15,11 +15,17 @@
 #include "platform/db/Transaction.h"
 #include "platform/ui/DBNavigator.h"
 #include "platform/ui/Dialogs.h"
+#include "support/TestPaths.h"
 
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QRegularExpression>
 #include <QSqlQuery>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <set>
@@ -106,46 +112,113 @@ TEST_F(CancellazioniTest, EveryColumnNamingADeletableKeyIsInTheMap)
 // naming it, deleted as its window deletes it: afterwards nothing in the map's tables names it.
 TEST_F(CancellazioniTest, EachDeletionLeavesNothingNamingItsRow)
 {
-    constexpr int k = 900;
-    const std::map<QString, QStringList> righe = {
+    struct Esempio {
+        QVariant chiave;
+        QStringList sql;
+    };
+    const QVariant k = 900;
+    const std::map<QString, Esempio> righe = {
         {QStringLiteral("CLIENTI"),
-         {"INSERT INTO CLIENTI (COD_CLI, ID_CLI, NOMINATIVO) VALUES (900, 'C900', 'Neri')",
-          "INSERT INTO DESTINAZIONI (ID_CLI, COD_CLI, NOMINATIVO) VALUES ('D900', 900, 'Neri')",
-          "INSERT INTO CODITTE (COD_CLI, ID_CLI, FORNITORE, COD_DITTA) VALUES (900, 'D900', 1, 'X')",
-          "INSERT INTO ECCEZIONI (SOGGETTO, COD_CLI, COD_RIF, COD_REP) VALUES ('Clienti', 900, 0, 0)"}},
+         {k,
+          {"INSERT INTO CLIENTI (COD_CLI, ID_CLI, NOMINATIVO) VALUES (900, 'C900', 'Neri')",
+           "INSERT INTO DESTINAZIONI (ID_CLI, COD_CLI, NOMINATIVO) VALUES ('D900', 900, 'Neri')",
+           "INSERT INTO CODITTE (COD_CLI, ID_CLI, FORNITORE, COD_DITTA) VALUES (900, 'D900', 1, 'X')",
+           "INSERT INTO ECCEZIONI (SOGGETTO, COD_CLI, COD_RIF, COD_REP) VALUES ('Clienti', 900, 0, 0)",
+           "UPDATE FORNITORI SET CIRCOLARITA = 900 WHERE COD_CLI = 1"}}},
         {QStringLiteral("FORNITORI"),
-         {"INSERT INTO FORNITORI (COD_CLI, ID_CLI, NOMINATIVO, PART_IVA) VALUES (900, 'F900', 'Neri', "
-          "'01234567897')",
-          "INSERT INTO ECCEZIONI (SOGGETTO, COD_CLI, COD_RIF, COD_REP) VALUES ('Fornitori', 900, 0, 0)",
-          "INSERT INTO CODITTE (COD_CLI, ID_CLI, FORNITORE, COD_DITTA) VALUES (1, 'D1', 900, 'Y')",
-          "INSERT INTO EDITORI (COD_EDI, COD_FOR, EDITORE) VALUES (900, 900, 'Edizioni Neri')"}},
+         {k,
+          {"INSERT INTO FORNITORI (COD_CLI, ID_CLI, NOMINATIVO, PART_IVA) VALUES (900, 'F900', 'Neri', "
+           "'01234567897')",
+           "INSERT INTO ECCEZIONI (SOGGETTO, COD_CLI, COD_RIF, COD_REP) VALUES ('Fornitori', 900, 0, 0)",
+           "INSERT INTO CODITTE (COD_CLI, ID_CLI, FORNITORE, COD_DITTA) VALUES (1, 'D1', 900, 'Y')",
+           "INSERT INTO EDITORI (COD_EDI, COD_FOR, EDITORE) VALUES (900, 900, 'Edizioni Neri')",
+           "UPDATE CLIENTI SET VETTORE = 900, CIRCOLARITA = 900 WHERE COD_CLI = 1",
+           "UPDATE FORNITORI SET VETTORE = 900 WHERE COD_CLI = 1"}}},
         {QStringLiteral("AGENTI"),
-         {"INSERT INTO AGENTI (COD_CLI, ID_CLI, NOMINATIVO) VALUES (900, 'A900', 'Neri')",
-          "UPDATE CLIENTI SET COD_AGE = 900 WHERE COD_CLI = 2",
-          "UPDATE FORNITORI SET COD_AGE = 900 WHERE COD_CLI = 3",
-          "INSERT INTO DESTINAZIONI (ID_CLI, COD_CLI, NOMINATIVO, COD_AGE) VALUES ('D2', 2, 'Sede', 900)",
-          "UPDATE AGENTI SET COD_AREA = 900 WHERE COD_CLI = 2"}},
+         {k,
+          {"INSERT INTO AGENTI (COD_CLI, ID_CLI, NOMINATIVO) VALUES (900, 'A900', 'Neri')",
+           "UPDATE CLIENTI SET COD_AGE = 900 WHERE COD_CLI = 2",
+           "UPDATE FORNITORI SET COD_AGE = 900 WHERE COD_CLI = 3",
+           "INSERT INTO DESTINAZIONI (ID_CLI, COD_CLI, NOMINATIVO, COD_AGE) VALUES ('D2', 2, 'Sede', 900)",
+           "UPDATE AGENTI SET COD_AREA = 900 WHERE COD_CLI = 2"}}},
         {QStringLiteral("MASTRI"),
-         {"INSERT INTO MASTRI (COD_MAS, DES_MAS, FONTE, TIPO) VALUES (900, 'Vuoto', 'Sottoconti', "
-          "'Economico')"}},
+         {k,
+          {"INSERT INTO MASTRI (COD_MAS, DES_MAS, FONTE, TIPO) VALUES (900, 'Vuoto', 'Sottoconti', "
+           "'Economico')"}}},
         {QStringLiteral("SOTTOCONTI"),
-         {"INSERT INTO SOTTOCONTI (COD_SUB, COD_MAS, SOTTOCONTO) VALUES (900, 10, 'Vuoto')"}},
+         {k, {"INSERT INTO SOTTOCONTI (COD_SUB, COD_MAS, SOTTOCONTO) VALUES (900, 10, 'Vuoto')"}}},
         {QStringLiteral("IVA"),
-         {"INSERT INTO IVA (COD_IVA, ID_IVA, DES_IVA, ALI_IVA) VALUES (900, 'Z', 'Zero', 0)"}},
+         {k, {"INSERT INTO IVA (COD_IVA, ID_IVA, DES_IVA, ALI_IVA) VALUES (900, 'Z', 'Zero', 0)"}}},
         {QStringLiteral("PAGAMENTI"),
-         {"INSERT INTO PAGAMENTI (COD_PAG, PAGAMENTO) VALUES (900, 'Mai usato')"}},
+         {k, {"INSERT INTO PAGAMENTI (COD_PAG, PAGAMENTO) VALUES (900, 'Mai usato')"}}},
         {QStringLiteral("MODPRIMA"),
-         {"INSERT INTO MODPRIMA (COD_SCHEMA, DES_SCHEMA) VALUES (900, 'Incasso')",
-          "INSERT INTO DETTPRIMA (COD_SCHEMA, COD_MAS, COD_SUB, SEGNO) VALUES (900, 10, 1, 'D')"}},
+         {k,
+          {"INSERT INTO MODPRIMA (COD_SCHEMA, DES_SCHEMA) VALUES (900, 'Incasso')",
+           "INSERT INTO DETTPRIMA (COD_SCHEMA, COD_MAS, COD_SUB, SEGNO) VALUES (900, 10, 1, 'D')"}}},
+        {QStringLiteral("MODELLI"),
+         {QStringLiteral("Z9"), {"INSERT INTO MODELLI (CODICE, DESCRIZIONE) VALUES ('Z9', 'Mai usato')"}}},
+        {QStringLiteral("MISURE"),
+         {k, {"INSERT INTO MISURE (COD_MIS, ID_MIS, DES_MIS) VALUES (900, 'ZZ', 'Zeta')"}}},
+        {QStringLiteral("IMBALLI"),
+         {k, {"INSERT INTO IMBALLI (COD_IMB, ID_IMB, DES_IMB) VALUES (900, 'ZZ', 'Zeta')"}}},
+        {QStringLiteral("POSIZIONI"),
+         {k, {"INSERT INTO POSIZIONI (COD_POS, ID_POS, POSIZIONE) VALUES (900, 'Z', 'Zeta')"}}},
+        {QStringLiteral("RAEE"), {QStringLiteral("Z9"), {"INSERT INTO RAEE (COD_ECR) VALUES ('Z9')"}}},
+        {QStringLiteral("CALENDARI"), {k, {"INSERT INTO CALENDARI (COD_PER) VALUES (900)"}}},
+        {QStringLiteral("TARIFFE"), {QStringLiteral("Z9"), {"INSERT INTO TARIFFE (COD_TAR) VALUES ('Z9')"}}},
+        {QStringLiteral("LAVORI"), {QStringLiteral("Z9"), {"INSERT INTO LAVORI (ID_LAV) VALUES ('Z9')"}}},
+        {QStringLiteral("PERSONALE"),
+         {k, {"INSERT INTO PERSONALE (COD_CLI, ID_CLI, NOMINATIVO) VALUES (900, 'P900', 'Neri')"}}},
+        {QStringLiteral("REPARTI"),
+         {k,
+          {"INSERT INTO REPARTI (COD_REP, ID_REP, DES_REP) VALUES (900, 'ZZ', 'Zeta')",
+           "INSERT INTO SUBFAMIGLIE (COD_REP, ID_SUB) VALUES (900, 'Z1')",
+           "INSERT INTO ECCEZIONI (SOGGETTO, COD_CLI, COD_RIF, COD_REP) VALUES ('Clienti', 1, 0, 900)"}}},
+        {QStringLiteral("DEPOSITI"), {k, {"INSERT INTO DEPOSITI (NUM_MAG, MAGAZZINO) VALUES (900, 'Z900')"}}},
+        {QStringLiteral("CODMAG"), {QStringLiteral("Z9"), {"INSERT INTO CODMAG (ID_MAG) VALUES ('Z9')"}}},
+        {QStringLiteral("CONDIZIONI"),
+         {QStringLiteral("Z9"),
+          {"INSERT INTO CONDIZIONI (CONVENZIONE) VALUES ('Z9')",
+           "INSERT INTO MULTILIVELLO (CONVENZIONE, LIVELLO) VALUES ('Z9', 1)"}}},
+        {QStringLiteral("PRODFINITI"),
+         {QStringLiteral("Z9"),
+          {"INSERT INTO PRODFINITI (MODELLO) VALUES ('Z9')",
+           "INSERT INTO DETTPROD (MODELLO, TIPO) VALUES ('Z9', 'Scheda')"}}},
+        {QStringLiteral("ASSISTENZE"),
+         {QStringLiteral("Z9"),
+          {"INSERT INTO ASSISTENZE (CODICE) VALUES ('Z9')",
+           "INSERT INTO DETTASS (CODICE, TIPO) VALUES ('Z9', 'Garanzia')"}}},
+        {QStringLiteral("ARTICOLI"),
+         {k,
+          {"INSERT INTO ARTICOLI (COD_ART, ID_ART, DESCRIZ) VALUES (900, 'Z900', 'Zeta')",
+           "INSERT INTO LISTFOR (COD_ALT, COD_ART, ID_FOR) VALUES (900, 900, 'Z900')",
+           "INSERT INTO LISTCLI (COD_ART, LISTINO, ID_FOR, COD_PER) VALUES (900, 1, 'Z900', 0)",
+           "INSERT INTO DISTINTA (COD_ART, COMPONENTE, COD_ALT) VALUES (900, 1, 1)",
+           "INSERT INTO ADOZIONI (COD_ART, COD_IST) VALUES (900, 'I1')",
+           "INSERT INTO PROMOTER (COD_PER, COD_ART, NUM_MAG) VALUES (1, 900, 1)",
+           "INSERT INTO LISTAPLU (COD_ART, PLU) VALUES (900, '900')",
+           "INSERT INTO EQUIVALENTI (COD_ART, COD_EQU) VALUES (900, 1)",
+           "INSERT INTO EQUIVALENTI (COD_ART, COD_EQU) VALUES (1, 900)",
+           "INSERT INTO BOARD (COD_ART, MODELLO, PCBOARD) VALUES (900, 'M', 'P')"}}},
+        {QStringLiteral("LISTFOR"),
+         {k,
+          {"INSERT INTO LISTFOR (COD_ALT, COD_ART, ID_FOR) VALUES (900, 1, 'Z900')",
+           "INSERT INTO LISTCLI (COD_ART, COD_ALT, LISTINO, ID_FOR, COD_PER) VALUES (1, 900, 1, 'Z900', "
+           "0)"}}},
+        {QStringLiteral("PROGRESSIVI"),
+         {QStringLiteral("Zeta"), {"INSERT INTO PROGRESSIVI (TIPO) VALUES ('Zeta')"}}},
+        {QStringLiteral("DIVISE"),
+         {QStringLiteral("ZZZ"), {"INSERT INTO DIVISE (DIV, DESCRIZIONE) VALUES ('ZZZ', 'Zeta')"}}},
     };
     for (const Cancellabile &voce : Mappa()) {
         SCOPED_TRACE(voce.tabella.toStdString());
         ASSERT_TRUE(righe.count(voce.tabella)) << "no rows of this kind in the test";
-        for (const QString &sql : righe.at(voce.tabella))
+        const QVariant chiave = righe.at(voce.tabella).chiave;
+        for (const QString &sql : righe.at(voce.tabella).sql)
             Exec(sql);
         for (const Riferimento &riferimento : voce.riferimenti)
             if (riferimento.azione == Azione::Porta || riferimento.azione == Azione::Azzera) {
-                EXPECT_GT(Righe(riferimento, k), 0)
+                EXPECT_GT(Righe(riferimento, chiave), 0)
                     << "no row naming it in " << riferimento.tabella.toStdString() << "."
                     << riferimento.colonna.toStdString();
             }
@@ -154,20 +227,21 @@ TEST_F(CancellazioniTest, EachDeletionLeavesNothingNamingItsRow)
             db::Table tabella(m_dati->Database2, voce.tabella);
             app::cancellazioni::InstallaControllo(tabella, voce.tabella);
             tabella.Open();
-            ASSERT_TRUE(tabella.Locate(voce.chiave, k));
+            ASSERT_TRUE(tabella.Locate(voce.chiave, chiave));
             db::Transaction transazione(*m_dati->Database2);
             tabella.Delete();
             transazione.Commit();
         }
         EXPECT_EQ(
             Committed(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = ?").arg(voce.tabella, voce.chiave),
-                      {k})
+                      {chiave})
                 .toInt(),
             0);
         for (const Riferimento &riferimento : voce.riferimenti)
             if (riferimento.azione != Azione::AltraChiave) {
-                EXPECT_EQ(Righe(riferimento, k), 0) << "left naming it: " << riferimento.tabella.toStdString()
-                                                    << "." << riferimento.colonna.toStdString();
+                EXPECT_EQ(Righe(riferimento, chiave), 0)
+                    << "left naming it: " << riferimento.tabella.toStdString() << "."
+                    << riferimento.colonna.toStdString();
             }
     }
 }
@@ -247,3 +321,126 @@ TEST_F(CancellazioniTest, ARowInUseIsRefusedNamingWhatUsesIt)
 }
 
 } // namespace
+
+namespace {
+
+// Every window that can delete a row, found in the sources by what deletes (a navigator's delete,
+// an editor's navigator, Ctrl+Del, an "Elimina" or "Cancella" command, a dataset's Delete()), with
+// the company tables whose rows it deletes. Each of those is in the deletion map, or among the
+// tables no row names; what else a window deletes (a posting with what it carries, a working list
+// of the workstation, a file) is said in words.
+struct FinestraCheCancella {
+    const char *sorgente;
+    QStringList tabelle;
+    const char *altro;
+};
+
+const FinestraCheCancella kFinestre[] = {
+    // Code tables and subjects: the editor's navigator, "−" and Ctrl+Del.
+    {"masterdata/CodeTableForm.cpp", {}, "the rows of the table each code-table window names"},
+    {"masterdata/Mastri.cpp", {"MASTRI"}, ""},
+    {"masterdata/Sottoconti.cpp", {"SOTTOCONTI"}, ""},
+    {"masterdata/Iva.cpp", {"IVA"}, ""},
+    {"masterdata/Pagamenti.cpp", {"PAGAMENTI"}, ""},
+    {"masterdata/Misure.cpp", {"MISURE"}, ""},
+    {"masterdata/Imballi.cpp", {"IMBALLI"}, ""},
+    {"masterdata/Posizioni.cpp", {"POSIZIONI"}, ""},
+    {"masterdata/CodMag.cpp", {"CODMAG"}, ""},
+    {"masterdata/Depositi.cpp", {"DEPOSITI"}, ""},
+    {"masterdata/Reparti.cpp", {"REPARTI"}, ""},
+    {"masterdata/Raee.cpp", {"RAEE"}, ""},
+    {"masterdata/Calendario.cpp", {"CALENDARI"}, ""},
+    {"masterdata/Condizioni.cpp", {"CONDIZIONI"}, ""},
+    {"service/Lavori.cpp", {"LAVORI"}, ""},
+    {"service/Personale.cpp", {"PERSONALE"}, ""},
+    {"service/Tariffe.cpp", {"TARIFFE"}, ""},
+    {"service/Prodotti.cpp", {"PRODFINITI", "DETTPROD"}, ""},
+    {"service/Assistenze.cpp", {"ASSISTENZE"}, ""},
+    {"masterdata/Soggetto.cpp", {}, "the rows of the subject window's registry"},
+    {"masterdata/Soggetti.cpp", {}, "a subject merged into another (its rows move first)"},
+    {"masterdata/Agenti.cpp", {"AGENTI"}, ""},
+    {"masterdata/Fornitori.cpp", {"FORNITORI"}, ""},
+    {"masterdata/Clienti.cpp", {"CLIENTI", "DESTINAZIONI"}, ""},
+    {"masterdata/RecordEditor.cpp", {}, "the editor's navigator of the windows above and below"},
+    {"masterdata/Articoli.cpp", {"ARTICOLI", "LISTFOR", "LISTCLI"}, ""},
+    {"masterdata/Distinta.cpp", {"DISTINTA"}, ""},
+    {"documents/Modelli.cpp", {"MODELLI"}, ""},
+    {"bookkeeping/ModPrima.cpp", {"MODPRIMA", "DETTPRIMA"}, ""},
+    {"warehouse/LottiForm.cpp", {"LOTTI"}, ""},
+    {"shell/Configurazione.cpp", {"PROGRESSIVI", "DIVISE", "PREFERITI"}, ""},
+    {"service/Presenze.cpp", {"PRESENZE"}, ""},
+    // Postings, working lists and files.
+    {"bookkeeping/PrimanotaForm.cpp", {}, "a registration with what it carries; its working lines"},
+    {"bookkeeping/PrimanotaCollegamenti.cpp", {}, "a working line of the registration being typed"},
+    {"bookkeeping/PresentazioniForm.cpp", {}, "the marks of a bank presentation"},
+    {"bookkeeping/Riba.cpp", {}, "a working line of the bill selection"},
+    {"bookkeeping/RibaForm.cpp", {}, "a working note of the bill selection"},
+    {"masterdata/Aggiorna.cpp", {}, "a row of the price update being prepared"},
+    {"masterdata/AggiornaListino.cpp", {}, "a row of the supplier catalogue of the support database"},
+    {"masterdata/RepCodici.cpp", {}, "nothing: a column titled \"Elimina\""},
+    {"orders/Differita.cpp", {}, "a document from the list of the deferred invoicing"},
+    {"orders/OfferteA.cpp", {}, "an offer or a list of offers, with their lines"},
+    {"exchange/GruppoForm.cpp", {}, "a received document of the group"},
+    {"exchange/ModemForm.cpp", {}, "a file already sent"},
+    {"exchange/PostaForm.cpp", {}, "a message of the mail box"},
+    {"outside/Email.cpp", {}, "a message of the outbox"},
+    {"pos/Battenti.cpp", {}, "a row of the workstation's list of goods to ring up"},
+    {"pos/Trasmetti.cpp", {}, "a row of the workstation's list to send to the tills"},
+    {"service/Commesse.cpp", {}, "a working line of the job-site document"},
+    {"service/FSchede.cpp", {}, "a line of the service card being typed"},
+    {"service/RSchede.cpp", {}, "a service card with its lines"},
+};
+
+QString Sorgenti()
+{
+    return QDir(test::SourceDir() + QStringLiteral("/../src")).absolutePath();
+}
+
+} // namespace
+
+// The list above is the code's: a source that gains a way to delete a row fails here until it is
+// listed with its tables, and a listed one that lost it fails too.
+TEST(FinestreCheCancellano, EveryDeletingWindowIsListedWithItsTables)
+{
+    static const QRegularExpression segno(
+        QStringLiteral("NavButton::Delete|RecordEditor\\(this|TFCodeTable\\(owner|TFSoggetto\\(owner|"
+                       "ControlModifier.*Key_Delete|Key_Delete.*ControlModifier|\"Ctrl\\+Del\"|"
+                       "QStringLiteral\\(\"&?(Elimina|Cancella)[^a-z]|\"&?(Elimina|Cancella)\"|"
+                       "(->|\\.)Delete\\(\\)"));
+    std::set<QString> trovate;
+    const QString radice = Sorgenti();
+    QDirIterator it(radice, {QStringLiteral("*.cpp")}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString percorso = it.next();
+        const QString relativo = QDir(radice).relativeFilePath(percorso);
+        // The layers every window builds on, and the map itself.
+        if (relativo.startsWith(QLatin1String("platform/")) ||
+            relativo == QLatin1String("app/Cancellazioni.cpp"))
+            continue;
+        QFile file(percorso);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << percorso.toStdString();
+        if (QString::fromUtf8(file.readAll()).contains(segno)) trovate.insert(relativo);
+    }
+    ASSERT_GT(trovate.size(), 30u) << "sources not found under " << radice.toStdString();
+    std::set<QString> elencate;
+    for (const FinestraCheCancella &finestra : kFinestre)
+        elencate.insert(QString::fromLatin1(finestra.sorgente));
+    for (const QString &sorgente : trovate)
+        EXPECT_TRUE(elencate.count(sorgente)) << "deletes rows, not listed: " << sorgente.toStdString();
+    for (const QString &sorgente : elencate)
+        EXPECT_TRUE(trovate.count(sorgente)) << "listed, deletes nothing: " << sorgente.toStdString();
+}
+
+// Each table a window deletes from is in the deletion map with its rule, or among the tables no
+// row names.
+TEST(FinestreCheCancellano, EachTableAWindowDeletesFromHasItsRule)
+{
+    for (const FinestraCheCancella &finestra : kFinestre)
+        for (const QString &tabella : finestra.tabelle) {
+            const bool foglia =
+                std::any_of(app::cancellazioni::Foglie().begin(), app::cancellazioni::Foglie().end(),
+                            [&](const app::cancellazioni::Foglia &f) { return f.tabella == tabella; });
+            EXPECT_TRUE(app::cancellazioni::Trova(tabella) != nullptr || foglia)
+                << finestra.sorgente << ": " << tabella.toStdString() << " has no rule";
+        }
+}

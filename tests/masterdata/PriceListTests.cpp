@@ -436,6 +436,76 @@ TEST_F(PriceListRunTest, ThePriceTheWorkstationEntersIsTheOneRaised)
         6);
 }
 
+// A run over the list itself: at 0 % nothing changes, whatever the workstation enters and however
+// the prices were typed, and every article counts as a null change; a raise or a cut keeps in
+// cents the price the workstation enters, and the other follows from it.
+TEST_F(PriceListRunTest, AZeroRunChangesNothingAndARaiseKeepsTheEnteredPriceInCents)
+{
+    // Typed with VAT (1,20; 0,9836 derived) and without VAT (4,92; 6,0024 derived).
+    Exec(QStringLiteral("UPDATE ARTICOLI SET DESCRIZ = 'Prezzo con Iva' WHERE COD_ART = 1"));
+    Articolo(2, QStringLiteral("A002"), QStringLiteral("Prezzo senza Iva"));
+    Riga(1, 0.9836, 1.20);
+    Riga(1, 4.92, 6.0024, 0, QString(), 1, 0, 2);
+    const QDateTime prima(QDate(2026, 1, 15), QTime(0, 0));
+    Exec(QStringLiteral("UPDATE LISTCLI SET ULTVAR = ?"), {prima});
+    Setting(QStringLiteral("DECIMALI"), 2);
+    struct Case {
+        bool vendConIva;
+        masterdata::Operazione operazione;
+        double valore;
+        double ie1, ic1, ie2, ic2; // the new prices of the two articles
+        int nulle;
+    };
+    using masterdata::Operazione;
+    const Case cases[] = {
+        {false, Operazione::Aumenta, 0, 0.9836, 1.20, 4.92, 6.0024, 2},
+        {true, Operazione::Aumenta, 0, 0.9836, 1.20, 4.92, 6.0024, 2},
+        {false, Operazione::Diminuisci, 0, 0.9836, 1.20, 4.92, 6.0024, 2},
+        {true, Operazione::Diminuisci, 0, 0.9836, 1.20, 4.92, 6.0024, 2},
+        // 0,9836 x 1,1 = 1,08196 -> 1,08; 4,92 x 1,1 = 5,412 -> 5,41
+        {false, Operazione::Aumenta, 10, 1.08, 1.3176, 5.41, 6.6002, 0},
+        // 1,20 x 1,1 = 1,32; 6,0024 x 1,1 = 6,60264 -> 6,60
+        {true, Operazione::Aumenta, 10, 1.082, 1.32, 5.4098, 6.60, 0},
+        // 0,9836 x 0,9 = 0,88524 -> 0,89; 4,92 x 0,9 = 4,428 -> 4,43
+        {false, Operazione::Diminuisci, 10, 0.89, 1.0858, 4.43, 5.4046, 0},
+        // 1,20 x 0,9 = 1,08; 6,0024 x 0,9 = 5,40216 -> 5,40
+        {true, Operazione::Diminuisci, 10, 0.8852, 1.08, 4.4262, 5.40, 0},
+    };
+    const QString riga = QStringLiteral("SELECT %1 FROM LISTCLI WHERE COD_ART=? AND LISTINO=1");
+    for (const Case &c : cases) {
+        const std::string nome = std::to_string(c.vendConIva) + " " +
+                                 std::to_string(static_cast<int>(c.operazione)) + " " +
+                                 std::to_string(c.valore);
+        masterdata::ParametriListino p;
+        p.vendConIva = c.vendConIva;
+        p.operazione = c.operazione;
+        p.valore = c.valore;
+        const masterdata::RiepilogoListino r = Run(p);
+        EXPECT_EQ(r.nulle, c.nulle) << nome;
+        EXPECT_EQ(r.Effettuate(), 2 - c.nulle) << nome;
+        const double attesi[2][2] = {{c.ie1, c.ic1}, {c.ie2, c.ic2}};
+        for (int art = 1; art <= 2; ++art) {
+            EXPECT_NEAR(Committed(riga.arg(QStringLiteral("PREZZOIE")), {art}).toDouble(), attesi[art - 1][0],
+                        1e-9)
+                << nome << " articolo " << art;
+            EXPECT_NEAR(Committed(riga.arg(QStringLiteral("PREZZOIC")), {art}).toDouble(), attesi[art - 1][1],
+                        1e-9)
+                << nome << " articolo " << art;
+            // The date of change moves only with the price.
+            EXPECT_EQ(Committed(riga.arg(QStringLiteral("ULTVAR")), {art}).toDateTime() == prima,
+                      c.nulle == 2)
+                << nome << " articolo " << art;
+        }
+        // Each case starts from the prices as typed.
+        Exec(QStringLiteral(
+                 "UPDATE LISTCLI SET PREZZOIE = 0.9836, PREZZOIC = 1.20, ULTVAR = ? WHERE COD_ART = 1"),
+             {prima});
+        Exec(QStringLiteral(
+                 "UPDATE LISTCLI SET PREZZOIE = 4.92, PREZZOIC = 6.0024, ULTVAR = ? WHERE COD_ART = 2"),
+             {prima});
+    }
+}
+
 TEST_F(PriceListRunTest, AFailureRollsEveryPriceBack)
 {
     Articolo(2, QStringLiteral("A002"), QStringLiteral("Divisa ignota"));

@@ -10,6 +10,7 @@
 #include "orders/LetteraOrdine.h"
 #include "orders/Ordinativi.h"
 #include "orders/RicDocFat.h"
+#include "orders/RicercaDocumenti.h"
 #include "orders/Rimborso.h"
 #include "orders/StatoOrdine.h"
 #include "platform/db/Claim.h"
@@ -333,9 +334,11 @@ TEST_F(OrdiniTest, ProposeAgainOnACommitmentLineClearsItsAvailability)
     form->Respinto1->trigger();
     EXPECT_TRUE(Value(QStringLiteral("SELECT DISPONIBILE FROM MAGAZZINO WHERE SERIEMAG = 2")).isNull());
     EXPECT_EQ(Stato(12), QString());
-    EXPECT_THROW(orders::RiproponiRiga(*m_dati, 999), std::runtime_error);
-    EXPECT_THROW(orders::ImpostaStato(*m_dati, 999, QStringLiteral("S"), QDate::currentDate()),
-                 std::runtime_error);
+    const orders::DocumentoElencato mancante{999, 999, QStringLiteral("0"), QStringLiteral("Ordine nr. 9")};
+    EXPECT_THROW(orders::RiproponiRiga(*m_dati, mancante, 999, QStringLiteral("N")), db::ItemTaken);
+    EXPECT_THROW(
+        orders::ImpostaStato(*m_dati, mancante, QString(), QStringLiteral("S"), QDate::currentDate()),
+        db::ItemTaken);
 }
 
 // Cutting the last line of a commitment with a deposit on it: the line goes to the bin, the

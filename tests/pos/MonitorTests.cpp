@@ -10,6 +10,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Modal.h"
 #include "pos/Monitor.h"
+#include "pos/Pagamento.h"
 #include "pos/Programmi.h"
 
 #include <QAction>
@@ -193,6 +194,69 @@ TEST_F(MonitorTest, CreditBooksThePaidPartAndAnnullaStoresItWithoutConfirming)
     }
     EXPECT_EQ(righe, (QStringList{QStringLiteral("11 1 10 A 60 0 60 Acc. s/Fattura n.42 del 02/03/2026"),
                                   QStringLiteral("11 30 7 D 60 60 0 Acc. s/Fattura n.42 del 02/03/2026")}));
+}
+
+// Terms of two instalments (13,81 as 6,91 and 6,90): what is left on credit is spread over both as
+// the terms spread the total, so that the open due dates add up to it; a due date left with
+// nothing is no longer open.
+TEST_F(MonitorTest, CreditIsSpreadOverTheReceiptsInstalments)
+{
+    struct Case {
+        const char *sospeso, *contanti;
+        QStringList rate; // SCADENZA RATA, by due date
+    };
+    const Case cases[] = {
+        {"8,81", "5", {QStringLiteral("2026-04-30 4.41"), QStringLiteral("2026-05-31 4.4")}},
+        {"0,01", "13,80", {QStringLiteral("2026-04-30 0.01")}},
+    };
+    for (const Case &c : cases) {
+        Exec(QStringLiteral("DELETE FROM SCADENZE"));
+        Exec(QStringLiteral("DELETE FROM PRIMANOTA WHERE SERIEPRIMA <> 5"));
+        Exec(QStringLiteral("INSERT INTO SCADENZE (SERIESCAD, SERIEPRIMA, PROTOCOLLO, RATA, SCADENZA) VALUES "
+                            "(1, 5, 11, 6.91, '2026-04-30')"));
+        Exec(QStringLiteral("INSERT INTO SCADENZE (SERIESCAD, SERIEPRIMA, PROTOCOLLO, RATA, SCADENZA) VALUES "
+                            "(2, 5, 11, 6.90, '2026-05-31')"));
+        ui::DialogScript script;
+        ui::ModalDriver driver;
+        driver.Expect<TFMonitor>([&](TFMonitor &f) {
+            ASSERT_TRUE(test::BecameActive(&f));
+            QTest::mouseClick(f.Didascalie[pos::Sospeso], Qt::LeftButton);
+            Scrivi(f.Importi[pos::Sospeso], QLatin1String(c.sospeso));
+            Scrivi(f.Importi[pos::Contanti], QLatin1String(c.contanti));
+            QTest::keyClick(f.Importi[pos::Contanti], Qt::Key_Return);
+        });
+        EXPECT_TRUE(app::Cassa::Pagamento(nullptr, Dati(13.81)).confermato) << c.sospeso;
+        QSqlQuery q = m_observer.varnetica->Run(
+            QStringLiteral("SELECT SCADENZA, RATA FROM SCADENZE WHERE SERIEPRIMA = 5 ORDER BY SCADENZA"));
+        QStringList rate;
+        while (q.next())
+            rate << q.value(0).toDate().toString(Qt::ISODate) + u' ' + q.value(1).toString();
+        EXPECT_EQ(rate, c.rate) << c.sospeso;
+    }
+}
+
+TEST(MonitorCalcoli, CreditFollowsTheInstalmentsAndTheLastTakesTheRounding)
+{
+    const auto m = [](double v) { return Money::FromDouble(v); };
+    struct Case {
+        QList<double> rate;
+        double sospeso;
+        QList<double> quote;
+    };
+    const Case cases[] = {
+        {{100}, 40, {40}},              // one due date takes it all
+        {{50, 50}, 0.03, {0.02, 0.01}}, // halves away from zero
+        {{33.34, 33.33, 33.33}, 10, {3.33, 3.33, 3.34}},
+        {{0, 0}, 5, {5, 0}}, // nothing to follow: the first
+    };
+    for (const Case &c : cases) {
+        QList<Money> rate, attese;
+        for (double r : c.rate)
+            rate << m(r);
+        for (double q : c.quote)
+            attese << m(q);
+        EXPECT_EQ(pos::RipartisciSospeso(rate, m(c.sospeso), 2), attese) << c.sospeso;
+    }
 }
 
 TEST_F(MonitorTest, AFailingJournalRowLeavesNoPartOfTheBookingAndTheDialogOpen)

@@ -292,8 +292,8 @@ TEST_F(RichiamoScontrinoTest, ADepartmentWithoutVatCodeStopsTheRecallNamingIt)
     ASSERT_EQ(script.Texts().size(), 1);
     EXPECT_TRUE(script.Texts().first().contains(QStringLiteral("Banco")))
         << script.Texts().first().toStdString();
-    EXPECT_EQ(Righe(*form), QStringList{QStringLiteral("Vite|7|A7|1|3|12.5|8001234567897")})
-        << "the line before stays; the 10 % item is not stored at the standard rate";
+    EXPECT_EQ(Righe(*form), QStringList{})
+        << "the receipt is refused whole: neither the line before nor the 10 % item at the standard rate";
     EXPECT_EQ(Plu(), 0);
     EXPECT_TRUE(form->CheckCalcolo->isChecked());
 }

@@ -4,9 +4,11 @@
 
 #include "app/ReportRegistry.h"
 #include "app/Session.h"
+#include "datamodel/SchemaScripts.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/Error.h"
+#include "platform/db/Schema.h"
 #include "platform/report/DatasetSource.h"
 #include "platform/report/Engine.h"
 #include "platform/report/Export.h"
@@ -17,7 +19,9 @@
 #include "printing/RDialog.h"
 #include "printing/RepBor.h"
 #include "printing/ReportCodes.h"
+#include "support/DataFolder.h"
 #include "support/LayoutCheck.h"
+#include "support/TestDatabases.h"
 
 #include <QLineEdit>
 #include <QProcess>
@@ -208,6 +212,80 @@ TEST_F(TrasportoTest, InvalidPickUpDateStopsBeforeTheQueryAndLeavesTheLabels)
         }
         EXPECT_EQ(Colli().size(), 1u) << data;
     }
+}
+
+// The document form proposes the time of transport as its mask writes a typed one; a time stored
+// with ":" before is read the same. The range compares times: 20.00 to 22.30 holds 22:17.
+TEST_F(TrasportoTest, TheTimeRangeComparesTimesWhateverTheirSpelling)
+{
+    Consegna(12, 1, QString(), {{"ORATRASPORTO", "22:17"}});
+    Consegna(13, 1, QString(), {{"ORATRASPORTO", "22.30"}});
+    Consegna(14, 1, QString(), {{"ORATRASPORTO", "20.00"}});
+    Consegna(15, 1, QString(), {{"ORATRASPORTO", "19.59"}});
+    Consegna(16, 1, QString(), {{"ORATRASPORTO", "22.31"}});
+    struct Case {
+        const char *da, *a;
+        QStringList numeri;
+    };
+    const Case cases[] = {
+        {"20.00", "22.30", {QStringLiteral("12"), QStringLiteral("13"), QStringLiteral("14")}},
+        {"20.", "22.3", {QStringLiteral("12"), QStringLiteral("13"), QStringLiteral("14")}},
+        {"22.17", "22.17", {QStringLiteral("12")}},
+        {"00.00",
+         "24.00",
+         {QStringLiteral("12"), QStringLiteral("13"), QStringLiteral("14"), QStringLiteral("15"),
+          QStringLiteral("16")}},
+    };
+    for (const Case &c : cases) {
+        printing::ParametriBordero p = Parametri();
+        p.daOre = QLatin1String(c.da);
+        p.aOre = QLatin1String(c.a);
+        TRepBor lista(&m_owner, p);
+        QStringList numeri;
+        for (lista.Query1->First(); !lista.Query1->Eof(); lista.Query1->Next())
+            numeri << lista.Query1->FieldByName(QStringLiteral("NUMDOC")).AsString();
+        EXPECT_EQ(numeri, c.numeri) << c.da << "-" << c.a;
+    }
+    // A time that is no time of day stops the list before the labels are touched.
+    m_dati->Database3->ExecSQL(QStringLiteral("DELETE FROM Colli"));
+    ColloVecchio();
+    for (const char *ora : {"25.00", "24.01", "ab.cd", "10.75"}) {
+        printing::ParametriBordero p = Parametri();
+        p.aOre = QLatin1String(ora);
+        try {
+            TRepBor lista(&m_owner, p);
+            ADD_FAILURE() << "no error for " << ora;
+        } catch (const db::Error &e) {
+            EXPECT_EQ(e.Message(), QStringLiteral("'%1' non è un orario valido").arg(QLatin1String(ora)));
+        }
+    }
+    EXPECT_EQ(Colli().size(), 1u);
+}
+
+// A company that stored the form's proposal as "22:17" finds it with the one spelling.
+TEST(TrasportoOra, TheUpgradeWritesStoredTimesWithThePoint)
+{
+    test::TempDataFolder cartella;
+    QList<db::SchemaScript> resto = CompanySchemaScripts();
+    const auto primo = std::find_if(resto.begin(), resto.end(), [](const db::SchemaScript &s) {
+        return s.name.startsWith(QLatin1String("908_"));
+    });
+    ASSERT_NE(primo, resto.end());
+    test::Company company = test::MakeCompany(QList<db::SchemaScript>(resto.begin(), primo));
+    resto.erase(resto.begin(), primo);
+    db::Database &main = *company.varnetica;
+    main.ExecSQL(
+        QStringLiteral("INSERT INTO REGISTRO (PROTOCOLLO, DIVISA, TIPOREG) VALUES (1, 'EUR', 'Documento')"));
+    int serie = 0;
+    for (const char *ora : {"22:17", "12.15", "", "ab:cd"})
+        main.ExecSQL(
+            QStringLiteral("INSERT INTO FATTURE (SERIEPRIMA, PROTOCOLLO, ORATRASPORTO) VALUES (?, 1, ?)"),
+            {++serie, QLatin1String(ora)});
+    db::ApplySchema(main, resto);
+    EXPECT_EQ(main.SelectValue(QStringLiteral("SELECT LIST(ORATRASPORTO, '|') FROM (SELECT ORATRASPORTO FROM "
+                                              "FATTURE ORDER BY SERIEPRIMA)"))
+                  .toString(),
+              QStringLiteral("22.17|12.15||ab.cd"));
 }
 
 TEST_F(TrasportoTest, OpenerReadsTheDialogAndRewritesLabelsOnPreviewToo)

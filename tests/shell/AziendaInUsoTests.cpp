@@ -1,18 +1,40 @@
 // The company in use that the sweeps and the drives start on: its headline figures, so that a
 // change of the registration paths that breaks it is seen here first.
 
+#include "app/Cassa.h"
 #include "app/Dati.h"
 #include "app/Session.h"
+#include "bookkeeping/Presentazioni.h"
+#include "documents/Documenti.h"
+#include "documents/Richiamo.h"
+#include "orders/CarrelloDati.h"
 #include "outside/Posta.h"
 #include "platform/core/Money.h"
 #include "platform/db/Alias.h"
 #include "platform/db/Database.h"
+#include "platform/db/Dataset.h"
+#include "platform/ui/DBCodeField.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/Modal.h"
 #include "pos/Chiusura.h"
+#include "pos/Monitor.h"
+#include "pos/Programmi.h"
+#include "service/CodiciAssistenza.h"
+#include "service/FSchede.h"
+#include "support/ActiveWindow.h"
 #include "support/AziendaInUso.h"
+#include "support/AziendaInUsoParti.h"
 #include "support/DataFolder.h"
 #include "support/DataModule.h"
+#include "support/Registrations.h"
 
+#include <QApplication>
 #include <QElapsedTimer>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -130,6 +152,204 @@ TEST_F(AziendaInUsoTest, TheOutboxHoldsACustomersInvoiceAndASuppliersOrder)
         files,
         (QStringList{test::in_uso::kPostaFornitore + QStringLiteral(" F Ordine nr_ 1 del 28_11_2026.pdf"),
                      test::in_uso::kPostaCliente + QStringLiteral(" C Fattura nr_ 1 del 31_10_2026.pdf")}));
+}
+
+// Its settings are those of a working shop: the till asks how a receipt is paid, invoices use the
+// customer's credits, the cash ledger's bank presents bills, printouts carry a heading, every
+// private customer has a VAT number or a tax code, the supplier's order was sent and the repair
+// card's type is one the workstation knows.
+TEST_F(AziendaInUsoTest, ItsSettingsAreThoseOfAWorkingShop)
+{
+    EXPECT_EQ(Value(QStringLiteral("SELECT STAMPASCONTRINO || GESTIONECASSA || CONTROLLOIVA FROM MODELLI "
+                                   "WHERE CODICE = 'RIC'"))
+                  .toString(),
+              QStringLiteral("SSN"));
+    EXPECT_EQ(Value(QStringLiteral("SELECT COMPENSACREDITI FROM MODELLI WHERE CODICE = 'FT'")).toString(),
+              QStringLiteral("S"));
+    EXPECT_FALSE(Value(QStringLiteral("SELECT User_Logo FROM PUNTATORI")).toString().isEmpty());
+    EXPECT_EQ(Value(QStringLiteral("SELECT COUNT(*) FROM CLIENTI WHERE COALESCE(Part_Iva, '') = '' AND "
+                                   "COALESCE(Cod_Fisc, '') = ''"))
+                  .toInt(),
+              0);
+    EXPECT_EQ(Value(QStringLiteral("SELECT Inoltrato FROM FATTURE WHERE Documento = 'OF'")).toString(),
+              QStringLiteral("S"));
+    EXPECT_EQ(Value(QStringLiteral("SELECT DataDoc FROM FATTURE WHERE Documento = 'OF'")).toDate(),
+              test::GiornoAziendaInUso().addDays(-2));
+    QStringList tipi;
+    for (const service::Codice &c :
+         service::LeggiCodici(service::CartellaCodici(*m_dati), QStringLiteral("TIPOINT")))
+        tipi << c.cod;
+    EXPECT_TRUE(tipi.contains(Value(QStringLiteral("SELECT TIPO_INT FROM SCHEDE")).toString().trimmed()))
+        << tipi.join(u',').toStdString();
+    // A new company's starting set gives deposits their VAT code and account, and the CMR its counter.
+    EXPECT_GT(Value(QStringLiteral("SELECT ALIQUOTACAUZIONI FROM PUNTATORI")).toInt(), 0);
+    EXPECT_GT(Value(QStringLiteral("SELECT SOTTOCONTOCAUZIONI FROM PUNTATORI")).toInt(), 0);
+    EXPECT_EQ(
+        Value(QStringLiteral("SELECT COUNT(*) FROM PROGRESSIVI p JOIN PUNTATORI s ON s.PROGRESSIVOCMR = "
+                             "p.TIPO"))
+            .toInt(),
+        1);
+}
+
+// On the starting set a document registers with a deposit on returnable containers (under the
+// deposits' VAT code and account) and on a model with a CMR (numbered by its counter).
+TEST_F(AziendaInUsoTest, ADepositAndACmrRegisterOnTheStartingSet)
+{
+    test::OpenSettingsAndLists(*m_dati);
+    m_dati->Database2->ExecSQL(QStringLiteral("UPDATE MODELLI SET CMR = 'S' WHERE CODICE = 'FT'"));
+    test::in_uso::Costruzione c(*m_dati);
+    c.Dai(QStringLiteral("cliente Rossi"), Cliente(test::in_uso::kClienteConCrediti));
+    const int articolo = Value(QStringLiteral("SELECT Cod_Art FROM ARTICOLI WHERE Id_Art = 'CALC'")).toInt();
+    c.Dai(QStringLiteral("articolo CALC"), articolo);
+    c.Dai(
+        QStringLiteral("codice CALC"),
+        Value(QStringLiteral("SELECT Cod_Alt FROM LISTFOR WHERE Cod_Art = ? AND Id_For = 'CALC'"), {articolo})
+            .toInt());
+    c.Dai(QStringLiteral("pagamento Rimessa diretta"),
+          Value(QStringLiteral("SELECT Cod_Pag FROM PAGAMENTI WHERE Pagamento = 'Rimessa diretta'")).toInt());
+    test::in_uso::Documento d(QStringLiteral("con cauzione"), QStringLiteral("FT"),
+                              QStringLiteral("cliente Rossi"), test::GiornoAziendaInUso(),
+                              QStringLiteral("Rimessa diretta"), {{QStringLiteral("CALC"), 1, 16.31}});
+    d.cauzione = 0.5;
+    ASSERT_NO_THROW(test::in_uso::RegistraDocumento(c, d));
+    const int serieprima = c.Chiave(QStringLiteral("con cauzione"));
+    EXPECT_EQ(
+        Value(QStringLiteral("SELECT NumeroCmr FROM FATTURE WHERE serieprima = ?"), {serieprima}).toInt(), 1);
+    EXPECT_DOUBLE_EQ(Value(QStringLiteral("SELECT p.Importo FROM PRIMANOTA p JOIN PUNTATORI s ON p.Cod_Sub = "
+                                          "s.SOTTOCONTOCAUZIONI WHERE p.Protocollo = (SELECT Protocollo FROM "
+                                          "FATTURE WHERE serieprima = ?)"),
+                           {serieprima})
+                         .toDouble(),
+                     0.5);
+}
+
+// An invoice typed for a customer with credits takes them, and one for a private customer carries
+// the tax code its registration asks for: the subject is typed by its own code and left by Tab.
+TEST_F(AziendaInUsoTest, AnInvoiceTakesTheCreditsAndThePrivateCustomersTaxCode)
+{
+    test::OpenSettingsAndLists(*m_dati);
+    for (db::Dataset *shared :
+         {static_cast<db::Dataset *>(m_dati->Modelli), static_cast<db::Dataset *>(m_dati->CodMag),
+          static_cast<db::Dataset *>(m_dati->Iva), static_cast<db::Dataset *>(m_dati->Pagamenti)})
+        TDati::OpenShared(shared);
+    m_dati->Database3->ExecSQL(QStringLiteral("UPDATE Preferiti SET Mod_Pref = 'FT'"));
+    m_dati->Preferiti->Refresh();
+    struct Case {
+        const char *codice;
+        double crediti;
+        const char *partitaIva, *codiceFiscale;
+    };
+    const Case cases[] = {
+        {"C001", 19.90, "01234567897", ""},
+        {"C003", 0, "", "DLLNCL80A01C933X"},
+        {"C006", 0, "", "94012340264"},
+    };
+    for (const Case &c : cases) {
+        QWidget main;
+        auto *form = new TFDocumenti(&main);
+        form->show();
+        ASSERT_TRUE(test::Activated(form));
+        QLineEdit *soggetto = form->ComboSoggetto->CodeEdit();
+        soggetto->setFocus();
+        QTest::keyClicks(soggetto, QLatin1String(c.codice));
+        QTest::keyClick(soggetto, Qt::Key_Tab);
+        QApplication::processEvents();
+        db::Table &t = *form->Intestazione();
+        EXPECT_DOUBLE_EQ(t.FieldByName(QStringLiteral("Crediti")).AsFloat(), c.crediti) << c.codice;
+        EXPECT_EQ(t.FieldByName(QStringLiteral("PartitaIva")).AsString().trimmed(),
+                  QLatin1String(c.partitaIva))
+            << c.codice;
+        EXPECT_EQ(t.FieldByName(QStringLiteral("CodiceFiscale")).AsString().trimmed(),
+                  QLatin1String(c.codiceFiscale))
+            << c.codice;
+        delete form;
+    }
+}
+
+// A delivery from the paper mill recalls the order sent to it: the supplier's cart lists the lines
+// of the orders already sent only.
+TEST_F(AziendaInUsoTest, ADeliveryRecallsTheOrderSentToTheSupplier)
+{
+    test::OpenSettingsAndLists(*m_dati);
+    const QVariant fornitore = Value(QStringLiteral("SELECT Cod_Cli FROM FORNITORI WHERE Id_Cli = 'F001'"));
+    const documents::ConsegnaCarrello carrello = documents::PreparaCarrello(
+        QStringLiteral("Fornitori"), fornitore.toInt(), QStringLiteral("Cartiera Lombarda S.p.A."),
+        QStringLiteral("OC"), QStringLiteral("OF"), QStringLiteral("PRE"));
+    EXPECT_EQ(orders::RiempiCarrello(*m_dati, carrello), 1);
+}
+
+// The till's payment dialog opens with its payment panel on a receipt, and the split is stored.
+TEST_F(AziendaInUsoTest, TheTillAsksHowAReceiptIsPaid)
+{
+    test::OpenSettingsAndLists(*m_dati);
+    // The suites after this one in the program meet the registries as they found them.
+    const test::ScopedRegistrations registrazioni;
+    pos::RegisterPosForms();
+    const int serieprima =
+        Value(QStringLiteral("SELECT MAX(serieprima) FROM FATTURE WHERE Documento = 'RIC'")).toInt();
+    app::DatiPagamento d;
+    d.modello = QStringLiteral("RIC");
+    d.serieprima = serieprima;
+    d.codMastro = Mastro(QStringLiteral("Clienti"));
+    d.segno = QStringLiteral("A");
+    d.totale = Money::FromDouble(
+        Value(QStringLiteral("SELECT Totale FROM FATTURE WHERE serieprima = ?"), {serieprima}).toDouble());
+    ui::DialogScript script;
+    ui::ModalDriver driver;
+    bool pannello = false;
+    driver.Expect<pos::TFMonitor>([&](pos::TFMonitor &f) {
+        ASSERT_TRUE(test::BecameActive(&f));
+        pannello = f.height() == 410;
+        f.Importi[pos::Bancomat]->setFocus();
+        QTest::mouseClick(f.Didascalie[pos::Bancomat], Qt::LeftButton);
+        QTest::keyClick(f.Importi[pos::Bancomat], Qt::Key_Return);
+    });
+    EXPECT_TRUE(app::Cassa::Pagamento(nullptr, d).confermato);
+    EXPECT_TRUE(pannello);
+    EXPECT_EQ(Money::FromDouble(
+                  Value(QStringLiteral("SELECT BANCOMAT FROM FATTURE WHERE serieprima = ?"), {serieprima})
+                      .toDouble()),
+              d.totale);
+}
+
+// The bills waiting for presentation go to the bank of the portfolio ledger in a batch.
+TEST_F(AziendaInUsoTest, ABankBatchPresentsTheBillsWaiting)
+{
+    db::Query portafoglio(m_dati->Database2);
+    portafoglio.SetSQL(QStringLiteral("select * from sottoconti where cod_mas=:Mastro order by sottoconto"));
+    portafoglio.ParamByName(QStringLiteral("Mastro"))
+        .SetAsInteger(Value(QStringLiteral("SELECT MASTROEFFETTI FROM PUNTATORI")).toInt());
+    portafoglio.Open();
+    ASSERT_TRUE(portafoglio.Locate(QStringLiteral("SOTTOCONTO"), QVariantList{QStringLiteral("Banca c/c")}));
+    const int banca = portafoglio.FieldByName(QStringLiteral("COD_SUB")).AsInteger();
+    portafoglio.Close();
+    db::Query appunti(m_dati->Database2);
+    bookkeeping::ApriAppunti(appunti, Mastro(QStringLiteral("Clienti")), QStringLiteral("Tratta"));
+    QList<bookkeeping::Appunto> scadenze;
+    for (int riga = 0; riga < appunti.RecordCount(); ++riga)
+        scadenze << bookkeeping::AppuntoInLista(appunti, riga, QStringLiteral("Tratta"));
+    appunti.Close();
+    ASSERT_FALSE(scadenze.isEmpty());
+    EXPECT_EQ(bookkeeping::ControllaDistinta(2, banca, int(scadenze.size())), QString());
+    EXPECT_EQ(
+        bookkeeping::RegistraDistinta(*m_dati->Database2, {2, banca, test::GiornoAziendaInUso()}, scadenze),
+        scadenze.size());
+}
+
+// The repair card is confirmed as it stands: its type is one the workstation's table holds.
+TEST_F(AziendaInUsoTest, TheRepairCardIsConfirmedAsItStands)
+{
+    m_dati->OpenPreferiti();
+    QWidget owner;
+    auto *form = new TFSchede(&owner);
+    form->Serieprima = Value(QStringLiteral("SELECT SERIEPRIMA FROM SCHEDE")).toInt();
+    form->show();
+    ASSERT_TRUE(test::Activated(form));
+    ui::DialogScript script;
+    QTest::mouseClick(form->Button2, Qt::LeftButton);
+    EXPECT_FALSE(script.Texts().contains(QStringLiteral("Inserire il tipo di intervento.")))
+        << script.Texts().join(u'|').toStdString();
+    EXPECT_EQ(Value(QStringLiteral("SELECT TRIM(TIPO_INT) FROM SCHEDE")).toString(), QStringLiteral("R"));
 }
 
 } // namespace

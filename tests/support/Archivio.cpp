@@ -7,6 +7,7 @@
 #include "platform/db/Dataset.h"
 #include "platform/db/Schema.h"
 #include "support/DataModule.h"
+#include "support/Workstations.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -17,7 +18,18 @@ namespace test {
 void ArchivioTest::SetUp()
 {
     app::CurrentSession().Reset();
-    m_observer = MakeCompany(CompanySchemaScripts());
+    if (m_nomeSulServer.isEmpty()) {
+        m_observer = MakeCompany(CompanySchemaScripts());
+    } else {
+        const db::Alias alias = MakeServerDatabase(m_nomeSulServer, CompanySchemaScripts());
+        m_fileSulServer = alias.database.mid(alias.database.indexOf(QLatin1Char(':')) + 1);
+        for (auto [connessione, nome] : {std::pair{&m_observer.varnetica, QStringLiteral("Varnetica")},
+                                         std::pair{&m_observer.system, QStringLiteral("System")}}) {
+            *connessione = std::make_unique<db::Database>(nome);
+            (*connessione)->SetAlias(alias);
+            (*connessione)->Open();
+        }
+    }
     for (
         const char *sql : {
             "INSERT INTO DIVISE (DIV, DESCRIZIONE, CAMBIO, DECIMALI) VALUES ('EUR', 'Euro', 1, 2)",
@@ -61,7 +73,10 @@ void ArchivioTest::SetUp()
 
     m_dati = std::make_unique<TDati>();
     Dati = m_dati.get();
-    test::ConnectDataModule(*m_dati);
+    if (m_nomeSulServer.isEmpty())
+        test::ConnectDataModule(*m_dati);
+    else
+        test::ApriPostazioneSuServer(*m_dati, m_fileSulServer);
     m_dati->OpenPreferiti();
     Setting(QStringLiteral("DIVISA"), QStringLiteral("EUR"));
     for (db::Dataset *shared :

@@ -73,6 +73,11 @@ protected:
 
     Company m_observer;
     std::unique_ptr<TDati> m_dati;
+    // Set before SetUp to build the company on the test server under this file name instead: the
+    // data module then reaches it as a workstation of the server does, and m_fileSulServer is the
+    // path the other workstations open.
+    QString m_nomeSulServer;
+    QString m_fileSulServer;
 };
 
 } // namespace test

@@ -87,6 +87,7 @@ void Costruisci()
     in_uso::RegistraCassa(c);
     in_uso::RegistraContabilita(c);
     in_uso::RegistraAssistenza(c);
+    in_uso::ImpostaNegozio(c);
     // Every key was taken from its counter: the program's own check finds none behind.
     for (const shell::CounterCheckResult &r : shell::VerificaPuntatori(dati.dati(), false))
         if (!r.ok) throw db::Error(QStringLiteral("Azienda in uso: contatore %1 indietro").arg(r.label));
@@ -156,6 +157,8 @@ void CreaAziendaInUso(const QString &dataFolder)
         QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     }
     PostaInUscita(dataFolder, to.filePath(QStringLiteral("db/Varnetica.fdb")));
+    // The workstation's code tables live beside its local store (the default Local alias).
+    in_uso::CodiciPostazione(to.filePath(QStringLiteral("Local")));
 }
 
 namespace in_uso {

@@ -106,6 +106,10 @@ public:
         int rigo = 0;
         for (const Rigo &r : d.righe)
             Linea(r, modello.at(1).toString(), ++rigo);
+        if (d.cauzione > 0)
+            m_c.dati.Database3->ExecSQL(QStringLiteral("UPDATE \"%1\" SET Cauzione = ? WHERE Rigo = 1")
+                                            .arg(tabelle.NomeCopia(documents::Copia::Mov)),
+                                        {d.cauzione});
 
         documents::StatoRegistrazione stato;
         stato.arkRif = causale.at(0).toString();

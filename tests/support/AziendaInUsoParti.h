@@ -77,8 +77,9 @@ struct Documento {
     QDate data;
     QString pagamento;
     QList<Rigo> righe;
-    double crediti; // the subject's credits used
-    int numero;     // the supplier's number of a document the shop does not number
+    double crediti;      // the subject's credits used
+    int numero;          // the supplier's number of a document the shop does not number
+    double cauzione = 0; // the deposit of a returnable container on each piece of the first line
 };
 
 // Registers the document and names it (its serieprima) and its lines' movements ("<name> <article
@@ -97,5 +98,11 @@ void RegistraCassa(Costruzione &c);
 void RegistraContabilita(Costruzione &c);
 // A repair card with its parts, staff and a job-site report with their hours.
 void RegistraAssistenza(Costruzione &c);
+// The settings of a working shop (till payment, credits, portfolio ledger, heading, the private
+// customers' codes) and the supplier's order sent, after every other part.
+void ImpostaNegozio(Costruzione &c);
+// The workstation's service code tables in `cartella` (its local store's folder): the starting
+// set and the repair card's intervention type "R".
+void CodiciPostazione(const QString &cartella);
 
 } // namespace test::in_uso

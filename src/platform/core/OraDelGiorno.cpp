@@ -31,3 +31,9 @@ std::optional<int> MinutiDelGiorno(const QString &ora)
     if (h > 23 || m > 59) return std::nullopt;
     return h * 60 + m;
 }
+
+QString OraDaMemorizzare(const QString &ora)
+{
+    const std::optional<int> minuti = MinutiDelGiorno(ora);
+    return minuti ? TestoOra(*minuti) : ora;
+}
