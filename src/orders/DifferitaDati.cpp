@@ -182,11 +182,25 @@ void Contabilizza(TFDocumenti &documento, const QList<int> &serieprime, const Op
         return false;
     };
 
+    // Whether a line of the document still comes from note `serieprima`.
+    const auto nelleRighe = [&](int serieprima) {
+        for (mov.First(); !mov.Eof(); mov.Next())
+            if (F(mov, "Visualizza").AsBoolean() &&
+                (F(mov, "SerieFat").AsInteger() == serieprima ||
+                 documents::BolleUnite(F(mov, "BolleUnite").Value()).contains(serieprima)))
+                return true;
+        return false;
+    };
+
     QVariant ultimoMagazzino;
     for (int serieprima : serieprime) {
         // The note as it is recalled: the invoice is registered only while it still stands so.
-        if (const auto nota = documents::TabelleDocumento::LeggiNota(main, serieprima))
-            documento.Tabelle()->RichiamaNota(serieprima, *nota);
+        // Recalled again while lines of an earlier recall stay in the document, it keeps the
+        // earlier reading: those lines stand for the note as it was then, and a note changed
+        // since is not invoiced with both.
+        if (!documento.Tabelle()->Nota(serieprima) || !nelleRighe(serieprima))
+            if (const auto nota = documents::TabelleDocumento::LeggiNota(main, serieprima))
+                documento.Tabelle()->RichiamaNota(serieprima, *nota);
         QSqlQuery d =
             main.Run(QStringLiteral("SELECT f.TIPODOC, f.NUMDOC, f.DATADOC, m.CAUSALE FROM FATTURE f "
                                     "LEFT JOIN MODELLI m ON m.CODICE = f.DOCUMENTO WHERE f.SERIEPRIMA = ?"),

@@ -13,6 +13,7 @@
 #include "orders/RicDocFat.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
+#include "platform/db/Error.h"
 #include "platform/ui/DBControls.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/Dialogs.h"
@@ -329,6 +330,62 @@ TEST_F(DifferitaTest, OnlyTheCurrentNoteAndTheCausaleFilter)
     EXPECT_EQ(Righe(*form).last(), QStringLiteral("Dado 2x1 4 32"))
         << Righe(*form).join(QLatin1Char('|')).toStdString();
     delete form;
+}
+
+// A note recalled, then cut elsewhere from 2 pieces to 1, and recalled again while the line of
+// the first recall stays in the invoice: that line stands for the 2 pieces, so the registration
+// is refused naming the note and nothing is invoiced. With the lines of the note removed, a new
+// recall takes the note as it stands, and the invoice takes it.
+TEST_F(DifferitaTest, ANoteRecalledAgainAfterAChangeIsNotInvoicedWithItsEarlierLine)
+{
+    Setting(QStringLiteral("DifferitaAnalitica"), QStringLiteral("S"));
+    TFDocumenti *form = Fattura();
+    orders::OpzioniDifferita analitico;
+    analitico.tipoSoggetto = QStringLiteral("Clienti");
+    orders::Contabilizza(*form, {31}, analitico);
+    Exec(QStringLiteral("UPDATE MAGAZZINO SET COLLI = 1 WHERE SERIEMAG = 31"));
+    orders::Contabilizza(*form, {31}, analitico);
+    ASSERT_EQ(Righe(*form), (QStringList{QStringLiteral("Dado 2x1 4 31"), QStringLiteral("Dado 1x1 4 31")}));
+    db::Table *testa = form->Intestazione();
+    testa->Edit();
+    testa->FieldByName(QStringLiteral("Numero")).SetAsInteger(7);
+    testa->Post();
+    {
+        ui::DialogScript script;
+        script.Answer(ui::mrYes);
+        QTest::mouseClick(form->Button1, Qt::LeftButton);
+        QApplication::processEvents();
+        ASSERT_TRUE(script.Errors().isEmpty()) << script.Errors().join('|').toStdString();
+        EXPECT_TRUE(script.Texts().contains(
+            QStringLiteral("Il documento DDT nr. 1 del 05/03/2026 è stato modificato da un'altra postazione "
+                           "dopo il richiamo: richiamare di nuovo i documenti da contabilizzare.")))
+            << script.Texts().join('|').toStdString();
+    }
+    EXPECT_EQ(Value(QStringLiteral("SELECT COUNT(*) FROM FATTURE WHERE DOCUMENTO = 'FT'")).toInt(), 0);
+    EXPECT_EQ(Value(QStringLiteral("SELECT RIFERIMENTOFATTURA FROM FATTURE WHERE SERIEPRIMA = 31")).toInt(),
+              0);
+
+    // Removed as the grid removes a line: hidden, the delete itself dropped.
+    db::Table &mov = *form->Righe();
+    while (!mov.IsEmpty()) {
+        mov.First();
+        try {
+            mov.Delete();
+        } catch (const db::Abort &) {
+        }
+    }
+    orders::Contabilizza(*form, {31}, analitico);
+    ASSERT_EQ(Righe(*form), QStringList{QStringLiteral("Dado 1x1 4 31")});
+    ASSERT_NO_FATAL_FAILURE(RegistraConNumero(form, 7));
+    const int fattura =
+        Value(QStringLiteral("SELECT SERIEPRIMA FROM FATTURE WHERE DOCUMENTO = 'FT'")).toInt();
+    ASSERT_GT(fattura, 0);
+    EXPECT_EQ(Value(QStringLiteral("SELECT RIFERIMENTOFATTURA FROM FATTURE WHERE SERIEPRIMA = 31")).toInt(),
+              fattura);
+    EXPECT_EQ(
+        Value(QStringLiteral("SELECT SUM(COLLI * CONFEZIONE) FROM MAGAZZINO WHERE SERIEPRIMA = ?"), {fattura})
+            .toDouble(),
+        1.0);
 }
 
 // An article kept by batch: the copied lines keep the notes' packs, and no batch-details window
