@@ -167,14 +167,16 @@ TEST_F(ImportaFormTest, NumberOptionsAreReadAsTypedAndAListNotHeldStartsNothing)
         QTest::keyClick(form.ComboBox1, Qt::Key_Home);
         QTest::keyClick(form.ComboBox1, Qt::Key_Down);
         ASSERT_EQ(form.ComboBox1->currentText(), QStringLiteral("Gruppo"));
+        // Typed, then the page changed by its tab at once: the field is hidden, its rule never ran.
+        form.Edit2->setFocus();
+        QTest::keyClick(form.Edit2, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(form.Edit2, QStringLiteral("99999"));
+        // "&Inizia": the list is refused by its caption, nothing runs.
         {
+            // The field's rule may run as the hidden field loses the keyboard.
             ui::DialogScript script;
-            Scrivi(form.Edit2, QStringLiteral("99999"));
-            ASSERT_EQ(script.Texts().size(), 1);
-            EXPECT_TRUE(script.Texts().first().contains(QStringLiteral("'Listino (0=default)'")));
+            QTest::mouseClick(pagine, Qt::LeftButton, {}, pagine->tabRect(0).center());
         }
-        // The page changed by its tab, then "&Inizia": the list is refused again, nothing runs.
-        QTest::mouseClick(pagine, Qt::LeftButton, {}, pagine->tabRect(0).center());
         ASSERT_EQ(form.PageControl1->currentWidget(), form.PaginaAggiornamento);
         {
             ui::DialogScript script;
@@ -186,6 +188,11 @@ TEST_F(ImportaFormTest, NumberOptionsAreReadAsTypedAndAListNotHeldStartsNothing)
         EXPECT_EQ(form.PageControl1->currentWidget(), form.PaginaImpostazioni);
         EXPECT_EQ(QApplication::focusWidget(), form.Edit2);
         EXPECT_EQ(form.Label20->text(), QStringLiteral("Codice articolo"));
+        {
+            ui::DialogScript script;
+            Scrivi(form.Edit2, QStringLiteral("0"));
+            EXPECT_EQ(script.Texts(), QStringList());
+        }
 
         // Back to the standard track: 8,50 + 12,50% on the technical list.
         form.ComboBox1->setFocus();
