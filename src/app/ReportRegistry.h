@@ -59,6 +59,9 @@ struct ReportJob {
     std::function<void()> direct;
     // The manager's two description lines; the report's own Description when empty.
     QStringList description;
+    // What a print leaves behind (a card counted as reported): run once "&OK" has printed or
+    // exported the report, never after a preview or a manager left without printing.
+    std::function<void()> printed;
 
     bool IsEmpty() const { return !report && !composite && !direct; }
 };

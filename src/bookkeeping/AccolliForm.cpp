@@ -323,8 +323,8 @@ void TFAccolli::Button3Click()
     r.agente = Agente->KeyValue().toInt();
     r.intestazione = Intestazione->KeyValue().toInt();
     r.tipoScadenza = TipoScadenza->currentText();
-    r.dal = Dal->text();
-    r.al = Al->text();
+    r.dal = printing::DataStampata(*Dal);
+    r.al = printing::DataStampata(*Al);
     r.parametri = Parametri();
     const QString rifiuto = ControllaFinanziamento(r.intestazione, int(r.documenti.size()));
     if (!rifiuto.isEmpty()) {

@@ -75,18 +75,13 @@ const QString kRiga = QStringLiteral("progressivo riga Iva");
 const QString kCodiceCliente = QStringLiteral("Codice Cliente");
 const QString kCodiceFiscale = QStringLiteral("Codice Fiscale");
 const QString kPartitaIva = QStringLiteral("Partita Iva");
-const QString kNominativo = QStringLiteral("Nominativo");
-const QString kIndirizzo = QStringLiteral("Indirizzo");
-const QString kCitta = QStringLiteral("Città");
 const QString kCap = QStringLiteral("Cap");
 const QString kData = QStringLiteral("Data Documento");
 
 // The customer's fiscal code, VAT number and name that open the records of the tax lines and movements.
 FixedRecord &Soggetto(FixedRecord &record, const DocumentoEsportato &d)
 {
-    return record.Text(d.codFisc, 16, kCodiceFiscale)
-        .Text(d.partIva, 11, kPartitaIva)
-        .Text(Nome50(d), 50, kNominativo);
+    return record.Code(d.codFisc, 16, kCodiceFiscale).Code(d.partIva, 11, kPartitaIva).Text(Nome50(d), 50);
 }
 
 } // namespace
@@ -210,14 +205,14 @@ void EsportaRegistro::Aggiungi(const DocumentoEsportato &documento)
 void EsportaRegistro::AggiungiSispac(const DocumentoEsportato &d)
 {
     FixedRecord cliente;
-    cliente.Text(d.idCli, 6, kCodiceCliente)
-        .Text(d.codFisc, 16, kCodiceFiscale)
-        .Text(d.partIva, 11, kPartitaIva)
+    cliente.Code(d.idCli, 6, kCodiceCliente)
+        .Code(d.codFisc, 16, kCodiceFiscale)
+        .Code(d.partIva, 11, kPartitaIva)
         .Literal("D")
-        .Text(Nome50(d), 50, kNominativo)
-        .Text(d.indirizzo, 35, kIndirizzo)
-        .Text(d.citta, 35, kCitta)
-        .Text(d.cap, 5, kCap)
+        .Text(Nome50(d), 50)
+        .Text(d.indirizzo, 35)
+        .Text(d.citta, 35)
+        .Code(d.cap, 5, kCap)
         .Fill(' ', 143);
     Accoda(m_clisisp, cliente, d);
 
@@ -230,7 +225,7 @@ void EsportaRegistro::AggiungiSispac(const DocumentoEsportato &d)
         Cents(record, iva.imponibile, 13, QStringLiteral("Imponibile")).Literal(segno);
         Cents(record, iva.imposta, 13, QStringLiteral("Imposta"))
             .Literal("00200")
-            .Text(iva.contabile, 3, QStringLiteral("Codice Iva"))
+            .Code(iva.contabile, 3, QStringLiteral("Codice Iva"))
             .Literal("00")
             .Literal("SS")
             .Fill(' ', 7)
@@ -252,19 +247,19 @@ void EsportaRegistro::AggiungiSispac(const DocumentoEsportato &d)
     for (const Linea &linea : linee) {
         FixedRecord record;
         Soggetto(record, d);
-        record.Text(yy + yy + yy, 6, kData)
+        record.Code(yy + yy + yy, 6, kData)
             .Literal("VN")
             .Digits(m_documenti, 5, kProgressivo)
             .Literal(linea.codice);
-        record.Text(Aammgg(d.dataDoc), 6, kData)
+        record.Code(Aammgg(d.dataDoc), 6, kData)
             .Literal(linea.conto)
-            .Text(d.idCli, 6, kCodiceCliente)
+            .Code(d.idCli, 6, kCodiceCliente)
             .Literal("0301");
         record.Digits(d.numDoc, 7, QStringLiteral("Numero"))
             .Literal("1R000002000")
             .Literal(d.Fattura() ? "P" : "N");
         Cents(record, linea.importo, 13, QStringLiteral("Importo"));
-        record.Literal(linea.dare == d.Fattura() ? "D" : "A").Fill(' ', 30).Text(Aammgg(d.dataDoc), 6, kData);
+        record.Literal(linea.dare == d.Fattura() ? "D" : "A").Fill(' ', 30).Code(Aammgg(d.dataDoc), 6, kData);
         record.Digits(d.numDoc, 7, QStringLiteral("Numero")).Literal("N");
         Accoda(m_movim, record, d);
     }
@@ -275,16 +270,16 @@ void EsportaRegistro::AggiungiGlobal(const DocumentoEsportato &d)
     FixedRecord record;
     record.Literal(d.Fattura() ? "1" : "2")
         .Digits(d.codCli, 5, kCodiceCliente)
-        .Text(d.nominativo.trimmed(), 32, kNominativo)
-        .Text(d.indirizzo.trimmed(), 30, kIndirizzo)
+        .Text(d.nominativo.trimmed(), 32)
+        .Text(d.indirizzo.trimmed(), 30)
         .Digits(CapNumerico(d.cap), 5, kCap)
-        .Text(d.citta.trimmed(), 20, kCitta)
+        .Text(d.citta.trimmed(), 20)
         .Literal(CodiceFiscalePersona(d.codFisc) ? "SI" : "NO")
-        .Text(d.codFisc, 16, kCodiceFiscale)
+        .Code(d.codFisc, 16, kCodiceFiscale)
         .Digits(PartitaIvaNumerica(d.partIva), 11, kPartitaIva)
         .Literal(d.serie == QLatin1String("A") ? "01" : "02")
         .Digits(d.numDoc, 6, QStringLiteral("Numero"))
-        .Text(Ggmmaaaa(d.dataDoc), 8, kData);
+        .Code(Ggmmaaaa(d.dataDoc), 8, kData);
     for (const RigaIvaEsportata &iva : d.righe) {
         Cents(record, iva.imponibile, 9, QStringLiteral("Imponibile"));
         record.Digits(std::llround(iva.aliquota), 3, QStringLiteral("Aliquota Iva"));
@@ -300,21 +295,21 @@ void EsportaRegistro::AggiungiTeamSystem(const DocumentoEsportato &d)
 {
     FixedRecord record;
     record.Literal("002503000000")
-        .Text(d.nominativo.trimmed(), 32, kNominativo)
-        .Text(d.indirizzo.trimmed(), 30, kIndirizzo)
+        .Text(d.nominativo.trimmed(), 32)
+        .Text(d.indirizzo.trimmed(), 30)
         .Digits(CapNumerico(d.cap), 5, kCap)
-        .Text(d.citta.trimmed(), 25, kCitta)
-        .Text(d.prov.trimmed(), 2, QStringLiteral("Provincia"))
-        .Text(d.codFisc, 16, kCodiceFiscale)
+        .Text(d.citta.trimmed(), 25)
+        .Code(d.prov.trimmed(), 2, QStringLiteral("Provincia"))
+        .Code(d.codFisc, 16, kCodiceFiscale)
         .Digits(PartitaIvaNumerica(d.partIva), 11, kPartitaIva)
         .Literal(CodiceFiscalePersona(d.codFisc) ? "S" : "N")
         .Literal("000000")
         .Fill(' ', 127)
         .Literal(d.Fattura() ? "001" : "002")
-        .Text(d.tipoDoc, 15, QStringLiteral("Tipo Documento"))
+        .Code(d.tipoDoc, 15, QStringLiteral("Tipo Documento"))
         .Fill(' ', 86)
-        .Text(Ggmmaaaa(d.dataDoc), 8, kData)
-        .Text(Ggmmaaaa(d.dataDoc), 8, kData)
+        .Code(Ggmmaaaa(d.dataDoc), 8, kData)
+        .Code(Ggmmaaaa(d.dataDoc), 8, kData)
         .Literal("00000000")
         .Digits(d.numDoc, 5, QStringLiteral("Numero"))
         .Fill('0', 74);

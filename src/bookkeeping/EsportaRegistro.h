@@ -84,8 +84,9 @@ class EsportaRegistro {
 public:
     EsportaRegistro(FormatoEsportazione formato, const QString &esportaPath);
 
-    // The records of the next document. A number wider than its field refuses the whole
-    // export (EsportazioneRifiutata) naming the field and the document.
+    // The records of the next document. A code or a number wider than its field refuses the
+    // whole export (EsportazioneRifiutata) naming the field and the document; a name, an address
+    // or a city is cut to its field.
     void Aggiungi(const DocumentoEsportato &documento);
     int Documenti() const { return m_documenti; }
 

@@ -377,14 +377,14 @@ void TFPartitari::CalcScad()
     Label10->setStyleSheet(Label6->styleSheet());
     const QDate dal = ParseDate(MaskEdit1->text());
     GroupBox1->setTitle(bookkeeping::testi::SaldoAl(FormatDate(dal.addDays(-1))));
-    GroupBox3->setTitle(bookkeeping::testi::SaldoAl(MaskEdit2->text()));
+    GroupBox3->setTitle(bookkeeping::testi::SaldoAl(printing::DataStampata(*MaskEdit2)));
 }
 
 void TFPartitari::CalcDisp()
 {
     const bookkeeping::TotaliSospesi t = Conto->CalcDisp();
     GroupBox1->setTitle(bookkeeping::testi::SospesiPeriodo);
-    GroupBox3->setTitle(bookkeeping::testi::SaldoAl(MaskEdit2->text()));
+    GroupBox3->setTitle(bookkeeping::testi::SaldoAl(printing::DataStampata(*MaskEdit2)));
     MostraSaldo(Label5, t.Differenza());
     MostraSaldo(Label6, Conto->SaldoFinePeriodo() + t.Differenza());
 }
@@ -506,7 +506,8 @@ void TFPartitari::Info()
             ui::MessageDlg(bookkeeping::testi::NessunaInformazione, ui::DialogType::Warning, ui::mbOk);
             return;
         }
-        const QString periodo = MaskEdit1->text() + QStringLiteral("  al  ") + MaskEdit2->text();
+        const QString periodo = printing::DataStampata(*MaskEdit1) + QStringLiteral("  al  ") +
+                                printing::DataStampata(*MaskEdit2);
         if (statistiche == QLatin1String("Venduto")) {
             if (!Query1->Active()) EseguiQuery();
             if (!Query1->Active()) return;

@@ -3,6 +3,8 @@
 #include "app/Contesa.h"
 #include "bookkeeping/RibaComune.h"
 #include "bookkeeping/ScadenzaPresa.h"
+#include "platform/core/Italian.h"
+#include "platform/core/ValueText.h"
 #include "platform/db/Avanti.h"
 #include "platform/db/Claim.h"
 #include "platform/db/Database.h"
@@ -44,7 +46,7 @@ void ApriAppunti(db::Query &query, int mastroClienti, const QString &tipo)
 {
     query.Close();
     query.SetSQL({QStringLiteral("SELECT s.SERIESCAD, s.SCADENZA, c.NOMINATIVO, ") + kImporto +
-                      QStringLiteral(" AS IMPORTO, s.NOTE"),
+                      QStringLiteral(" AS IMPORTO, s.NOTE, s.RATA"),
                   QStringLiteral("FROM SCADENZE s JOIN PRIMANOTA p ON p.SERIEPRIMA = s.SERIEPRIMA"),
                   QStringLiteral("JOIN CLIENTI c ON c.COD_CLI = p.COD_SUB"),
                   QStringLiteral("JOIN REGISTRO r ON r.PROTOCOLLO = s.PROTOCOLLO"),
@@ -86,57 +88,90 @@ Money TotaleLista(db::Dataset &lista, const QString &campo)
     return totale;
 }
 
-namespace {
-
-int RegistraUnaDistinta(db::Database &main, const Distinta &distinta, const QList<int> &seriescad,
-                        const Avanzamento &avanza)
+Appunto AppuntoInLista(db::Dataset &lista, int riga, const QString &tipo)
 {
-    // Two workstations presenting the same due date queue on it: the second one then finds it
-    // presented.
-    app::TransazioneInAttesa transazione(main);
-    const QVariantList estremi = {distinta.numero, Giorno(distinta.data), distinta.banca};
-    int fatte = 0;
-    for (int chiave : seriescad) {
-        db::Claim(main,
-                  QStringLiteral("UPDATE SCADENZE SET DISTINTA = ?, DATAPRESENTAZIONE = ?, BANCA = ? "
-                                 "WHERE SERIESCAD = ? AND DISTINTA = 0"),
-                  estremi + QVariantList{chiave}, 1, [&] {
-                      return ScadenzaPresa(NomeScadenza(main, chiave),
-                                           QStringLiteral("presentata o tolta dagli appunti"));
-                  });
-        ++fatte;
-        if (avanza) avanza(fatte);
-    }
-    transazione.Commit();
-    return fatte;
+    const auto v = [&](const char *nome) {
+        return lista.ValueAt(riga, lista.FieldByName(QLatin1String(nome)).Index());
+    };
+    Appunto a;
+    a.seriescad = v("SERIESCAD").toInt();
+    a.tipo = tipo;
+    a.scadenza = v("SCADENZA").toDate();
+    a.rata = v("RATA").toDouble();
+    a.nome = QStringLiteral("del ") + FormatDate(a.scadenza);
+    const QString cliente = ValueText(v("NOMINATIVO")).trimmed();
+    if (!cliente.isEmpty()) a.nome += QStringLiteral(" di ") + cliente;
+    return a;
 }
 
-} // namespace
+namespace {
 
-int RegistraDistinta(db::Database &main, const Distinta &distinta, const QList<int> &seriescad,
-                     const Avanzamento &avanza)
+// What the list showed of the due date, as the claims' WHERE compares it: still waiting for
+// presentation (DISTINTA 0) with the kind, due date and amount listed.
+QVariantList ComeInLista(const Appunto &a)
+{
+    return {a.seriescad, a.tipo, a.scadenza.isValid() ? a.scadenza : QDate(1900, 1, 1), a.rata};
+}
+
+QString Presa(const Appunto &a)
+{
+    return ScadenzaPresa(a.nome, QStringLiteral("presentata, cambiata o tolta dagli appunti"));
+}
+
+// Two workstations taking the same due date queue on it: the second one then finds it taken. A
+// conflict the clerk is told to retry is run again here until the bound of app::Contesa.
+template <class Passo> auto InContesa(db::Database &main, const Passo &passo)
 {
     riba::ChiudiTransazioneAperta(main);
     app::Contesa contesa(QStringLiteral("una scadenza della distinta"));
     for (;;) {
         try {
-            return RegistraUnaDistinta(main, distinta, seriescad, avanza);
+            app::TransazioneInAttesa transazione(main);
+            auto fatte = passo();
+            transazione.Commit();
+            return fatte;
+        } catch (const db::ItemTaken &) {
+            throw;
         } catch (const db::Error &error) {
             if (!contesa.Ancora(error)) throw;
         }
     }
 }
 
-bool EscludiAppunto(db::Database &main, int seriescad)
+} // namespace
+
+int RegistraDistinta(db::Database &main, const Distinta &distinta, const QList<Appunto> &appunti,
+                     const Avanzamento &avanza)
 {
-    riba::ChiudiTransazioneAperta(main);
-    db::Transaction transazione(main);
-    QSqlQuery update = main.Prepare(
-        QStringLiteral("UPDATE SCADENZE SET TIPOSCADENZA = NULL, DISTINTA = NULL WHERE SERIESCAD = ?"));
-    const bool trovata = riba::Esegui(update, {seriescad}) > 0;
-    update.finish();
-    transazione.Commit();
-    return trovata;
+    const QVariantList estremi = {distinta.numero, Giorno(distinta.data), distinta.banca};
+    return InContesa(main, [&] {
+        int fatte = 0;
+        for (const Appunto &a : appunti) {
+            db::Claim(
+                main,
+                QStringLiteral("UPDATE SCADENZE SET DISTINTA = ?, DATAPRESENTAZIONE = ?, BANCA = ? WHERE "
+                               "SERIESCAD = ? AND DISTINTA = 0 AND TIPOSCADENZA = ? AND "
+                               "COALESCE(CAST(SCADENZA AS DATE), DATE '1900-01-01') = ? AND "
+                               "ABS(RATA - ?) < 0.00005"),
+                estremi + ComeInLista(a), 1, Presa(a));
+            ++fatte;
+            if (avanza) avanza(fatte);
+        }
+        return fatte;
+    });
+}
+
+void EscludiAppunto(db::Database &main, const Appunto &appunto)
+{
+    InContesa(main, [&] {
+        db::Claim(
+            main,
+            QStringLiteral("UPDATE SCADENZE SET TIPOSCADENZA = NULL, DISTINTA = NULL WHERE SERIESCAD = ? "
+                           "AND DISTINTA = 0 AND TIPOSCADENZA = ? AND COALESCE(CAST(SCADENZA AS DATE), "
+                           "DATE '1900-01-01') = ? AND ABS(RATA - ?) < 0.00005"),
+            ComeInLista(appunto), 1, Presa(appunto));
+        return 1;
+    });
 }
 
 int CancellaDistinta(db::Database &main, const Distinta &distinta, const Avanzamento &avanza)

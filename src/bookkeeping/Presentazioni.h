@@ -35,7 +35,7 @@ QString ControllaDistinta(int numero, int banca, int selezionati);
 
 // Due dates waiting for presentation (DISTINTA 0) of one kind on the customers' group, with the
 // customer's name and the amount in the company currency: SERIESCAD, SCADENZA, NOMINATIVO,
-// IMPORTO, NOTE, by due date and amount.
+// IMPORTO, NOTE, and RATA as stored, by due date and amount.
 void ApriAppunti(db::Query &query, int mastroClienti, const QString &tipo);
 // Presented batches of one portfolio account (every account when 0), with their amount in the
 // company currency and their count: DATAPRESENTAZIONE, DISTINTA, RAPPORTO, TIPOSCADENZA,
@@ -44,17 +44,31 @@ void ApriDistinte(db::Query &query, int banca);
 // Sum of an amount column over every row of an open list.
 Money TotaleLista(db::Dataset &lista, const QString &campo);
 
+// A due date as the list of those waiting showed it: a batch or an exclusion takes it only while
+// it still stands so.
+struct Appunto {
+    int seriescad = 0;
+    QString tipo; // the kind listed
+    QDate scadenza;
+    double rata = 0; // RATA as stored
+    QString nome;    // how a refusal names it: "del 01/04/2026 di Bianchi Mario"
+};
+// The due date on row `riga` of a list opened by ApriAppunti for kind `tipo`.
+Appunto AppuntoInLista(db::Dataset &lista, int riga, const QString &tipo);
+
 // Called with the count of rows done so far.
 using Avanzamento = std::function<void(int)>;
 
 // Puts the due dates into the batch in one transaction of the main connection. Each must still
-// wait for presentation: one another workstation presented, took out of the flow or removed
-// meanwhile throws db::ItemTaken naming it, and nothing is presented. Returns the due dates
-// changed. A failure rolls everything back and throws.
-int RegistraDistinta(db::Database &main, const Distinta &distinta, const QList<int> &seriescad,
+// wait for presentation as the list showed it (kind, due date, amount): one another workstation
+// presented, changed, took out of the flow or removed meanwhile throws db::ItemTaken naming it,
+// and nothing is presented. Returns the due dates changed. A failure rolls everything back and
+// throws.
+int RegistraDistinta(db::Database &main, const Distinta &distinta, const QList<Appunto> &appunti,
                      const Avanzamento &avanza = {});
-// Takes a due date out of the presentation flow (kind and batch cleared); false when it is gone.
-bool EscludiAppunto(db::Database &main, int seriescad);
+// Takes a due date out of the presentation flow (kind and batch cleared), only as the list showed
+// it: otherwise db::ItemTaken naming it, and nothing is written.
+void EscludiAppunto(db::Database &main, const Appunto &appunto);
 // Every due date of the batch goes back to waiting for presentation. Returns their count.
 int CancellaDistinta(db::Database &main, const Distinta &distinta, const Avanzamento &avanza = {});
 

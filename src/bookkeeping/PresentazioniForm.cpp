@@ -198,7 +198,8 @@ void TFPresentazioni::Prepara()
     try {
         Money totale;
         if (RadioButton1->isChecked()) {
-            ApriAppunti(*Appunti, MastroClienti, Tipo->currentText());
+            m_tipoInLista = Tipo->currentText();
+            ApriAppunti(*Appunti, MastroClienti, m_tipoInLista);
             totale = TotaleLista(*Appunti, QStringLiteral("IMPORTO"));
             // A new list starts with nothing selected.
             DBGrid1->clearSelection();
@@ -233,13 +234,11 @@ void TFPresentazioni::Scrivi(const std::function<void()> &scrittura, bool confer
 void TFPresentazioni::Button3Click()
 {
     const int numero = NumeroDistinta(Distinta->text());
-    QList<int> chiavi;
-    if (Appunti->Active() && DBGrid1->selectionModel() != nullptr) {
-        const int seriescad = Appunti->FieldByName(QStringLiteral("SERIESCAD")).Index();
+    QList<Appunto> scelti;
+    if (Appunti->Active() && DBGrid1->selectionModel() != nullptr)
         for (const QModelIndex &index : DBGrid1->selectionModel()->selectedRows())
-            chiavi << Appunti->ValueAt(index.row(), seriescad).toInt();
-    }
-    const QString rifiuto = ControllaDistinta(numero, Banca(), int(chiavi.size()));
+            scelti << AppuntoInLista(*Appunti, index.row(), m_tipoInLista);
+    const QString rifiuto = ControllaDistinta(numero, Banca(), int(scelti.size()));
     if (!rifiuto.isEmpty()) {
         ui::ShowMessage(rifiuto);
         return;
@@ -256,7 +255,7 @@ void TFPresentazioni::Button3Click()
     ProgressBar1->show();
     Scrivi(
         [&] {
-            RegistraDistinta(*Dati->Database2, {numero, Banca(), data}, chiavi,
+            RegistraDistinta(*Dati->Database2, {numero, Banca(), data}, scelti,
                              [this](int fatte) { ProgressBar1->setValue(fatte); });
         },
         true);
@@ -265,8 +264,8 @@ void TFPresentazioni::Button3Click()
 void TFPresentazioni::Escludi1Click()
 {
     if (!Appunti->Active() || Appunti->IsEmpty()) return;
-    const int seriescad = Appunti->FieldByName(QStringLiteral("SERIESCAD")).AsInteger();
-    Scrivi([&] { EscludiAppunto(*Dati->Database2, seriescad); }, false);
+    const Appunto appunto = AppuntoInLista(*Appunti, Appunti->RecNo() - 1, m_tipoInLista);
+    Scrivi([&] { EscludiAppunto(*Dati->Database2, appunto); }, false);
 }
 
 bookkeeping::Distinta TFPresentazioni::DistintaSelezionata() const

@@ -69,6 +69,7 @@ private:
     // Runs a write, then shows its outcome and refreshes the list.
     void Scrivi(const std::function<void()> &scrittura, bool conferma);
     bool m_shown = false;
+    QString m_tipoInLista; // the kind the list of due dates was read for
 };
 
 extern TFPresentazioni *FPresentazioni;

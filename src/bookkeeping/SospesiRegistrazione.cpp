@@ -7,6 +7,7 @@
 #include "bookkeeping/SospesiForm.h"
 #include "platform/core/Italian.h"
 #include "printing/Openers.h"
+#include "printing/Periodo.h"
 
 #include <QLineEdit>
 
@@ -29,8 +30,8 @@ void RegisterSospesiForms()
 void RegisterSospesiReports()
 {
     printing::RegisterReport(46, [](const app::ReportContext &context) {
-        const QString data =
-            FBilancio != nullptr ? FBilancio->MaskEdit1->text() : FormatDate(QDate::currentDate());
+        const QString data = FBilancio != nullptr ? printing::DataStampata(*FBilancio->MaskEdit1)
+                                                  : FormatDate(QDate::currentDate());
         auto *form = new TRepBil(context.owner, data);
         printing::CopiaTestiPagina(form->QuickRep1, context);
         return form->Job();

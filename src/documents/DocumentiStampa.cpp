@@ -16,6 +16,7 @@
 #include "platform/ui/Minimised.h"
 #include "platform/ui/Modal.h"
 #include "printing/Openers.h"
+#include "printing/Periodo.h"
 #include "printing/RDialog.h"
 #include "printing/Stampa.h"
 
@@ -161,8 +162,10 @@ bool TFDocumenti::Button8Click()
         printing::StampaDiretta(this, scelta.codice, imposta);
         return true;
     }
-    printing::StampaReport(this, scelta.codice, imposta);
+    const bool stampato = printing::StampaReport(this, scelta.codice, imposta);
     RiapriTabelleStampa();
+    // The papers that go with the document follow its print, never a print left undone.
+    if (!stampato) return true;
 
     if (modello.allegati && Disponibile(76)) {
         printing::StampaReport(this, 76, [&](TQRDialog &dialogo) {
@@ -301,8 +304,9 @@ void TFDocumenti::StampaListadiCarico1Click()
         const int codice = documents::CodiceListaCarico(app::SettingYes(QStringLiteral("ListaTesto")),
                                                         app::SettingYes(QStringLiteral("GestioneLibri")));
         // The list names the document it covers: model, number, date and holder.
-        const QString riferimento = printing::SottotitoloDocumento(
-            ComboModello->currentText(), EditNumero->text(), EditData->text(), ComboSoggetto->currentText());
+        const QString riferimento =
+            printing::SottotitoloDocumento(ComboModello->currentText(), EditNumero->text(),
+                                           printing::DataStampata(*EditData), ComboSoggetto->currentText());
         if (Disponibile(codice))
             printing::StampaReport(this, codice,
                                    [&riferimento](TQRDialog &dialogo) { dialogo.Riferimento = riferimento; });

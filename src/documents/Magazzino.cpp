@@ -193,6 +193,8 @@ void MovimentiMagazzino::Esegui()
     // released before the registration ends its transaction.
     m_istruzioni = std::make_unique<IstruzioniPreparate>(m_main);
     const auto libera = qScopeGuard([this] {
+        // The next attempt claims its notes again.
+        m_noteBloccate.clear();
         m_istruzioni.reset();
         m_dettagli = {};
         m_dettagliPerRigo.clear();
@@ -410,33 +412,90 @@ void MovimentiMagazzino::EliminaMovimento(int seriemag)
 
 void MovimentiMagazzino::BloccaFatturata(int serieFat)
 {
-    // Another workstation may have invoiced the same note since its lines were recalled here: the
-    // note's row is locked and read again, and a note another registered document has taken over
-    // stops this registration instead of being invoiced twice. A service card's document keeps
-    // the card's key there, and the key of a document no longer registered leaves the note free.
-    QSqlQuery nota =
-        m_main.Run(QStringLiteral("SELECT TipoDoc, NumDoc, DataDoc, RiferimentoFattura FROM FATTURE "
-                                  "WHERE Serieprima = ? WITH LOCK"),
-                   {serieFat});
-    if (!db::Avanti(nota)) return;
-    const int riferimento = nota.value(3).toInt();
-    const QString descrizione =
-        QStringLiteral("%1 nr. %2 del %3")
-            .arg(ValueText(nota.value(0)).trimmed(), ValueText(nota.value(1)).trimmed(),
-                 FormatDate(nota.value(2).toDate()));
-    nota.finish();
-    if (riferimento <= 0 || riferimento == m_contesto.serieprima) return;
-    if (m_main
-            .SelectValue(QStringLiteral("SELECT COUNT(*) FROM FATTURE WHERE Serieprima = ? AND "
-                                        "COALESCE(Scheda, 'N') <> 'S'"),
-                         {riferimento})
-            .toInt() == 0)
+    // Once an attempt: its first line marks the note as this document's.
+    if (m_noteBloccate.contains(serieFat)) return;
+    // Another workstation may have invoiced, removed, changed or deleted the note since its lines
+    // were recalled here: the note's row is locked and read again, and the registration goes on
+    // only while the note stands as it was recalled. A service card's document keeps the card's
+    // key there, and the key of a document no longer registered leaves the note free.
+    const std::optional<TabelleDocumento::NotaRichiamata> richiamata = m_tabelle.Nota(serieFat);
+    const auto rifiuta = [](const QString &nota, const QString &cosa) {
+        throw db::ItemTaken(
+            QStringLiteral("Il documento %1 %2: richiamare di nuovo i documenti da contabilizzare.")
+                .arg(nota, cosa));
+    };
+    QSqlQuery blocco = m_main.Run(
+        QStringLiteral("SELECT Serieprima FROM FATTURE WHERE Serieprima = ? WITH LOCK"), {serieFat});
+    const bool esiste = db::Avanti(blocco);
+    blocco.finish();
+    const std::optional<TabelleDocumento::NotaRichiamata> ora =
+        esiste ? TabelleDocumento::LeggiNota(m_main, serieFat) : std::nullopt;
+    if (!ora) {
+        // A note recalled here and deleted since: its delivery is no longer there to be invoiced.
+        if (richiamata)
+            rifiuta(richiamata->descrizione, QStringLiteral("è stato eliminato da un'altra postazione"));
         return;
-    const QString testo =
-        QStringLiteral("Il documento %1 è già stato fatturato con un altro documento: richiamare di "
-                       "nuovo i documenti da contabilizzare.")
-            .arg(descrizione);
-    throw db::ItemTaken(testo);
+    }
+    const int riferimento = ora->riferimento;
+    if (riferimento > 0 && riferimento != m_contesto.serieprima &&
+        m_main.SelectValue(QStringLiteral("SELECT COUNT(*) FROM FATTURE WHERE Serieprima = ? AND "
+                                          "COALESCE(Scheda, 'N') <> 'S'"),
+                           {riferimento})
+                .toInt() > 0)
+        rifiuta(ora->descrizione, QStringLiteral("è già stato fatturato con un altro documento"));
+    // -1: a clerk removed the note from deferred invoicing. It is invoiced only by a clerk who
+    // recalled it so, never because it is taken as waiting.
+    if (riferimento == -1 && (!richiamata || richiamata->riferimento != -1))
+        rifiuta(ora->descrizione,
+                QStringLiteral("è stato tolto dalla fatturazione differita da un'altra postazione"));
+    if (richiamata && richiamata->righe != ora->righe)
+        rifiuta(ora->descrizione,
+                QStringLiteral("è stato modificato da un'altra postazione dopo il richiamo"));
+    m_noteBloccate.insert(serieFat);
+}
+
+void MovimentiMagazzino::RivendicaOrdine(int serieOrd, int rigo, const QString &prodotto)
+{
+    // The order line is held until the commit and read again: another workstation's delivery of
+    // it is waited for, and a line it delivered whole stops this registration instead of being
+    // delivered twice. A write, as a SELECT ... WITH LOCK reports its conflict only while fetching.
+    // The line is delivered against the open quantity the clerk saw: one delivered in part
+    // elsewhere since no longer holds it.
+    const std::optional<TabelleDocumento::OrdineRichiamato> visto = m_tabelle.Ordine(serieOrd);
+    QString claim = QStringLiteral("UPDATE MAGAZZINO SET Seriemag = Seriemag WHERE Seriemag = ?");
+    QVariantList parametri{serieOrd};
+    if (visto) {
+        claim += QStringLiteral(
+            " AND ABS(COALESCE(Colli, 0) * COALESCE(Confezione, 0) - ?) < 0.00005"
+            " AND ABS(COALESCE(ColliOmaggio, 0) * COALESCE(ConfezioneOmaggio, 0) - ?) < 0.00005");
+        parametri << visto->quantita << visto->omaggio;
+    }
+    db::Claim(m_main, claim, parametri, 1,
+              QStringLiteral("La riga d'ordine collegata al rigo %1 (%2) è già stata evasa, in tutto o in "
+                             "parte, o eliminata da un'altra postazione: %3")
+                  .arg(rigo)
+                  .arg(prodotto)
+                  .arg(visto && visto->carrello
+                           ? QStringLiteral("aggiornare il carrello ed evadere di nuovo la riga.")
+                           : QStringLiteral("eliminare il rigo e inserirlo di nuovo.")));
+}
+
+void MovimentiMagazzino::Rivendica()
+{
+    m_noteBloccate.clear();
+    QSqlQuery righe = m_local.Run(
+        QStringLiteral("SELECT Rigo, Prodotto, SerieOrd, SerieFat, BolleUnite FROM \"%1\" WHERE Visualizza "
+                       "ORDER BY IdRiga")
+            .arg(m_tabelle.NomeCopia(Copia::Mov)));
+    while (db::Avanti(righe)) {
+        const int serieOrd = righe.value(2).toInt();
+        if (serieOrd > 0)
+            RivendicaOrdine(serieOrd, righe.value(0).toInt(), ValueText(righe.value(1)).trimmed());
+        QList<int> fatturate = BolleUnite(righe.value(4));
+        fatturate.prepend(righe.value(3).toInt());
+        for (int serieFat : std::as_const(fatturate))
+            if (serieFat > 0) BloccaFatturata(serieFat);
+    }
 }
 
 void MovimentiMagazzino::Linea(const Riga &r, const Testa &testa)
@@ -855,28 +914,7 @@ void MovimentiMagazzino::Ordine(const Riga &r, const Testa &testa)
 {
     const int serieOrd = r.V("SERIEORD").toInt();
     if (serieOrd <= 0) return;
-    // The order line is held until the commit and read again: another workstation's delivery of
-    // it is waited for, and a line it delivered whole stops this registration instead of being
-    // delivered twice. A write, as a SELECT ... WITH LOCK reports its conflict only while fetching.
-    // The line is delivered against the open quantity the clerk saw: one delivered in part
-    // elsewhere since no longer holds it.
-    const std::optional<TabelleDocumento::OrdineRichiamato> visto = m_tabelle.Ordine(serieOrd);
-    QString claim = QStringLiteral("UPDATE MAGAZZINO SET Seriemag = Seriemag WHERE Seriemag = ?");
-    QVariantList parametri{serieOrd};
-    if (visto) {
-        claim += QStringLiteral(
-            " AND ABS(COALESCE(Colli, 0) * COALESCE(Confezione, 0) - ?) < 0.00005"
-            " AND ABS(COALESCE(ColliOmaggio, 0) * COALESCE(ConfezioneOmaggio, 0) - ?) < 0.00005");
-        parametri << visto->quantita << visto->omaggio;
-    }
-    db::Claim(m_main, claim, parametri, 1,
-              QStringLiteral("La riga d'ordine collegata al rigo %1 (%2) è già stata evasa, in tutto o in "
-                             "parte, o eliminata da un'altra postazione: %3")
-                  .arg(r.rigo)
-                  .arg(ValueText(r.V("PRODOTTO")).trimmed())
-                  .arg(visto && visto->carrello
-                           ? QStringLiteral("aggiornare il carrello ed evadere di nuovo la riga.")
-                           : QStringLiteral("eliminare il rigo e inserirlo di nuovo.")));
+    RivendicaOrdine(serieOrd, r.rigo, ValueText(r.V("PRODOTTO")).trimmed());
     const auto ordine =
         LeggiRiga(m_main, QStringLiteral("SELECT * FROM MAGAZZINO WHERE Seriemag = ?"), {serieOrd});
     if (!ordine) return;
@@ -1047,6 +1085,11 @@ void MovimentiMagazzino::Conferma()
 
 void CollegaMagazzino(Registrazione &registrazione, MovimentiMagazzino &magazzino, bool rettifica)
 {
+    registrazione.RivendicaMagazzino = [&registrazione, &magazzino] {
+        // A document registered again is its own: the notes it invoiced stay its own.
+        magazzino.Contesto().serieprima = registrazione.Serieprima();
+        magazzino.Rivendica();
+    };
     registrazione.ParteMagazzino = [&registrazione, &magazzino, rettifica] {
         magazzino.Contesto().serieprima = registrazione.Serieprima();
         magazzino.Contesto().modello = registrazione.ModelloLetto();

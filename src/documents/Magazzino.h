@@ -76,6 +76,9 @@ public:
     // The stage itself. Throws db::Error on a failure (the registration names the stage) and
     // RegistrazioneInterrotta for "Interrompi" in the sale price-list form.
     void Esegui();
+    // Claims what the visible lines consume (their order lines and delivered notes) before the
+    // registration numbers anything; the stage itself then finds them held.
+    void Rivendica();
     // How many new movements the visible lines make (each takes a new key).
     int NuoveChiavi();
     // Movement keys already taken for this attempt's new lines (first, how many); none when
@@ -114,8 +117,11 @@ private:
     struct Riga;
     struct Testa;
     void Linea(const Riga &riga, const Testa &testa);
-    // Locks delivery note `serieFat` and refuses it when another document has invoiced it.
+    // Locks delivery note `serieFat` and refuses it when another document has invoiced it, or
+    // when it was removed from deferred invoicing, deleted or changed since it was recalled.
     void BloccaFatturata(int serieFat);
+    // Holds order line `serieOrd` while it still has the open quantity the clerk saw.
+    void RivendicaOrdine(int serieOrd, int rigo, const QString &prodotto);
     QVariant Codice(const QString &sql, const QVariant &chiave);
     // The detail switch of every article of the lines, read at once into the code cache.
     void LeggiArticoliConDettagli(const QList<int> &articoli);
@@ -160,6 +166,7 @@ private:
     QHash<int, int> m_movDettagli;                     // IdRiga of a detail -> its movement key
     QSet<int> m_dettagliEliminati;                     // IdRiga of details whose stored row was deleted
     QList<int> m_righeEvase;                           // IdRiga of lines that fulfilled an order line
+    QSet<int> m_noteBloccate;                          // delivery notes this attempt claimed
     std::unique_ptr<IstruzioniPreparate> m_istruzioni; // live while Esegui() runs
     RigheLette m_dettagli;                             // the details copy, read once per attempt
     // Where the columns a movement copies from its line are in the lines read (-1: not there).

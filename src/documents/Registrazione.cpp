@@ -482,12 +482,22 @@ void Registrazione::Transazione()
         ControllaCrediti();
         m_fase = kFaseProgressivo;
     }
+    // What this registration consumes or overwrites is claimed before anything is numbered: one
+    // refused takes no protocol, key or document number.
+    if (Riregistrazione()) {
+        m_fase = kFaseContabile;
+        ControllaVersione();
+    }
+    if (RivendicaMagazzino) {
+        m_fase = kFaseMagazzino;
+        RivendicaMagazzino();
+    }
+    m_fase = kFaseProgressivo;
     Numerazione();
     Prepara();
     RiservaContatori();
     Fatto(Fase::Numero);
     m_fase = kFaseContabile;
-    if (Riregistrazione()) ControllaVersione();
     if (!Riregistrazione()) {
         m_protocollo = Prendi(m_riservaProtocollo, "protocollo");
         m_serieprima = Prendi(m_riservaSerieprima, "serieprima");

@@ -168,6 +168,9 @@ public:
     std::function<void(Fase)> DopoFase;
     // The stock part, run in the same transaction under "dei movimenti di magazzino".
     std::function<void()> ParteMagazzino;
+    // The items the stock part consumes (order lines, delivery notes), claimed in the same
+    // transaction before any counter or number is taken: a refusal leaves every counter as it was.
+    std::function<void()> RivendicaMagazzino;
     // How many new movement keys the stock part will take: they come in the registration's one
     // take of the counters, and the stock part reads them with ChiaviMagazzino().
     std::function<int()> NuoveChiaviMagazzino;

@@ -2,6 +2,8 @@
 
 #include "app/CopieInUso.h"
 #include "app/Dati.h"
+#include "platform/core/Italian.h"
+#include "platform/core/ValueText.h"
 #include "platform/db/Avanti.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
@@ -11,6 +13,7 @@
 #include <QSqlQuery>
 
 #include <algorithm>
+#include <cmath>
 
 namespace documents {
 
@@ -126,6 +129,46 @@ QString TestoBolleUnite(const QList<int> &bolle)
     for (int serie : bolle)
         parti << QString::number(serie);
     return parti.join(QLatin1Char(','));
+}
+
+std::optional<TabelleDocumento::NotaRichiamata> TabelleDocumento::LeggiNota(db::Database &main,
+                                                                            int serieprima)
+{
+    QSqlQuery testa =
+        main.Run(QStringLiteral("SELECT TipoDoc, NumDoc, DataDoc, COALESCE(RiferimentoFattura, 0) "
+                                "FROM FATTURE WHERE Serieprima = ?"),
+                 {serieprima});
+    if (!db::Avanti(testa)) return std::nullopt;
+    const auto testo = [](const QVariant &v) { return ValueText(v).trimmed(); };
+    NotaRichiamata nota;
+    nota.descrizione =
+        QStringLiteral("%1 nr. %2 del %3")
+            .arg(testo(testa.value(0)), testo(testa.value(1)), FormatDate(testa.value(2).toDate()));
+    nota.riferimento = testa.value(3).toInt();
+    testa.finish();
+    // What an invoice takes over from each line: a line added, removed or changed (3 pieces cut to
+    // 1) gives another text.
+    QSqlQuery righe = main.Run(
+        QStringLiteral("SELECT Seriemag, CodiceArticolo, CodiceProdotto, Colli, Confezione, ColliOmaggio, "
+                       "ConfezioneOmaggio, UnitarioIE, UnitarioIC, Sc1, Sc2, Sc3, Sc4, Id_Mag, Magazzino, "
+                       "Cod_Iva FROM MAGAZZINO WHERE Serieprima = ? ORDER BY Seriemag"),
+        {serieprima});
+    QStringList parti;
+    while (db::Avanti(righe)) {
+        QStringList valori;
+        for (int i = 0; i < 16; ++i) {
+            const QVariant v = righe.value(i);
+            if (v.isNull())
+                valori << QString();
+            else if (i == 13)
+                valori << testo(v);
+            else
+                valori << QString::number(std::round(v.toDouble() * 10000.0) / 10000.0, 'f', 4);
+        }
+        parti << valori.join(QLatin1Char(','));
+    }
+    nota.righe = parti.join(QLatin1Char(';'));
+    return nota;
 }
 
 QString PrefissoCopia(Copia copia)
@@ -308,13 +351,18 @@ void TabelleDocumento::ApriTutte()
 
 void TabelleDocumento::ApriDocumento(bool documentoRegistrato)
 {
-    if (documentoRegistrato) Svuota(NomeCopia(Copia::Mov));
+    if (documentoRegistrato) {
+        // The lines come from the stored document, not from a recall.
+        m_note.clear();
+        Svuota(NomeCopia(Copia::Mov));
+    }
     ApriTutte();
 }
 
 void TabelleDocumento::Riavvia()
 {
     m_ordini.clear();
+    m_note.clear();
     for (Copia copia : kOrdine) {
         Tabella(copia)->Close();
         Svuota(NomeCopia(copia));

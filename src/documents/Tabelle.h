@@ -119,6 +119,25 @@ public:
         return trovato == m_ordini.cend() ? std::nullopt : std::optional<OrdineRichiamato>(*trovato);
     }
 
+    // A delivery note recalled into the document for deferred invoicing (its Serieprima, the
+    // lines' SerieFat) as it stood then: its invoice reference (0 waiting, -1 removed from
+    // deferred invoicing), its name and its lines (RigheNota). The registration invoices it only
+    // while it still stands so.
+    struct NotaRichiamata {
+        int riferimento = 0;
+        QString descrizione;
+        QString righe;
+    };
+    // The delivery note `serieprima` as it stands now in the company (read on `main`, in its
+    // transaction when one is open); none when it is gone.
+    static std::optional<NotaRichiamata> LeggiNota(db::Database &main, int serieprima);
+    void RichiamaNota(int serieprima, const NotaRichiamata &nota) { m_note.insert(serieprima, nota); }
+    std::optional<NotaRichiamata> Nota(int serieprima) const
+    {
+        const auto trovata = m_note.constFind(serieprima);
+        return trovata == m_note.cend() ? std::nullopt : std::optional<NotaRichiamata>(*trovata);
+    }
+
     // A line typed without its code is refused naming the title this gives (the lines' code
     // column), which also brings the user back into that column; "Codice" without it.
     std::function<QString()> CodiceMancante;
@@ -138,6 +157,7 @@ private:
     void ApriTutte();
     QString m_nomi[6];
     QHash<int, OrdineRichiamato> m_ordini;
+    QHash<int, NotaRichiamata> m_note;
     db::Database *m_local;
     int m_numero = 0;
     bool m_chiusa = false;

@@ -1087,6 +1087,11 @@ void Gruppo::RigaEan(Preparate &q, const Riga &r, const Capo &capo)
             if (esistente.codAlt.isNull()) {
                 nuova(articolo, QVariant());
             } else if (esistente.codArt != articolo) {
+                // The old row is retired under the code with its suffix: a code that cannot take
+                // it would leave two rows of one code, and a look-up could find the retired one.
+                if (ean.size() + 1 > kCodice)
+                    throw ValoreRifiutato(
+                        io::ValoreNonValido(QStringLiteral("Ean"), r.indice + 1, r.tabella->percorso));
                 AzzeraPos(articolo);
                 Aggiorna(q, "listfor",
                          {{"id_for", Taglia(ean + QLatin1Char('E'), 20)},

@@ -47,9 +47,16 @@ public:
         }
         return *this;
     }
-    Record &Testo(const QString &valore, int larghezza, const QString &campo)
+    // A code written whole, or the file refused.
+    Record &Codice(const QString &valore, int larghezza, const QString &campo)
     {
-        m_riga.Text(valore, larghezza, campo);
+        m_riga.Code(valore, larghezza, campo);
+        return *this;
+    }
+    // A name, an address or a free line, cut to its field.
+    Record &Testo(const QString &valore, int larghezza)
+    {
+        m_riga.Text(valore, larghezza);
         return *this;
     }
     Record &Cifre(qint64 valore, int larghezza, const QString &campo)
@@ -57,16 +64,13 @@ public:
         m_riga.Digits(valore, larghezza, campo);
         return *this;
     }
+    io::FixedRecord &Riga() { return m_riga; }
     const QString &Troppo() const { return m_riga.Overflow(); }
     const QByteArray &Bytes() const { return m_riga.Bytes(); }
 
 private:
     io::FixedRecord m_riga;
 };
-
-// The party's columns, each under its name in the customer and supplier windows.
-const char *const kCampiParte[] = {"Codice", "Nominativo", "Aggiuntiva",  "Indirizzo",     "Cap",
-                                   "Citta",  "Provincia",  "Partita Iva", "Codice Fiscale"};
 
 } // namespace
 
@@ -155,32 +159,32 @@ QString InviaMovimenti(db::Database &main, const OpzioniMovimenti &o)
         const QString kArticolo = QStringLiteral("Articolo");
         const QString kCodice = QStringLiteral("Codice");
         Record rec;
-        rec.Testo(Data(r.value(0)), 10, kData)
-            .Testo(Testo(r.value(2)).left(1), 1, QStringLiteral("Id_Mag"))
+        rec.Codice(Data(r.value(0)), 10, kData)
+            .Codice(Testo(r.value(2)).left(1), 1, QStringLiteral("Id_Mag"))
             // Columns 12-23 and 40-45 are short copies of the article and party codes that the
             // record carries whole in columns 95-114 and 115-124, where the reader takes them.
-            .Testo(articolo ? idArt.left(12) : QStringLiteral("@RL"), 12, kArticolo)
+            .Codice(articolo ? idArt.left(12) : QStringLiteral("@RL"), 12, kArticolo)
             .Importo(r.value(3).toDouble(), 7, QStringLiteral("Quantita"))
             .Importo(r.value(4).toDouble(), 9, QStringLiteral("Valore"))
-            .Testo(conParte ? Testo(parte.value(0)).left(6) : QString(), 6, kCodice)
-            .Testo(Data(r.value(9)), 10, kData)
-            .Testo(QString::number(r.value(8).toLongLong()) + serie, 8, QStringLiteral("NumDoc"))
-            .Testo(Testo(r.value(20)), 2, QStringLiteral("Magazzino"))
-            .Testo(Testo(r.value(21)), 2, QStringLiteral("Corrispondente"))
-            .Testo(Testo(r.value(11)) == QLatin1String("S") ? QStringLiteral("S") : QStringLiteral("N"), 1,
-                   QStringLiteral("Differita"))
-            .Testo(Testo(r.value(14)), 4, QStringLiteral("Documento"))
+            .Codice(conParte ? Testo(parte.value(0)).left(6) : QString(), 6, kCodice)
+            .Codice(Data(r.value(9)), 10, kData)
+            .Codice(QString::number(r.value(8).toLongLong()) + serie, 8, QStringLiteral("NumDoc"))
+            .Codice(Testo(r.value(20)), 2, QStringLiteral("Magazzino"))
+            .Codice(Testo(r.value(21)), 2, QStringLiteral("Corrispondente"))
+            .Codice(Testo(r.value(11)) == QLatin1String("S") ? QStringLiteral("S") : QStringLiteral("N"), 1,
+                    QStringLiteral("Differita"))
+            .Codice(Testo(r.value(14)), 4, QStringLiteral("Documento"))
             .Importo(r.value(15).toDouble(), 6, QStringLiteral("Sc1"))
-            .Testo(Testo(r.value(2)), 3, QStringLiteral("Id_Mag"))
-            .Testo(serie.left(1), 1, QStringLiteral("Serie"))
-            .Testo(Testo(r.value(16)), 8, QStringLiteral("Id_Iva"))
-            .Cifre(r.value(17).toLongLong(), 4, QStringLiteral("Operatore"))
-            .Testo(articolo ? idArt : Testo(r.value(18)), 20,
-                   articolo ? kArticolo : QStringLiteral("Descrizione"));
-        const int larghezze[] = {10, 50, 30, 50, 5, 50, 2, 11, 16};
-        for (int k = 0; k < 9; ++k)
-            rec.Testo(conParte ? Testo(parte.value(k)) : QString(), larghezze[k],
-                      QString::fromLatin1(kCampiParte[k]));
+            .Codice(Testo(r.value(2)), 3, QStringLiteral("Id_Mag"))
+            .Codice(serie.left(1), 1, QStringLiteral("Serie"))
+            .Codice(Testo(r.value(16)), 8, QStringLiteral("Id_Iva"));
+        rec.Cifre(r.value(17).toLongLong(), 4, QStringLiteral("Operatore"));
+        // The whole article code, or the first characters of a free line.
+        if (articolo)
+            rec.Codice(idArt, 20, kArticolo);
+        else
+            rec.Testo(Testo(r.value(18)), 20);
+        CampiParte(rec.Riga(), conParte ? parte : QSqlRecord());
         if (!rec.Troppo().isEmpty())
             throw MovimentoTroppoLargo(io::FieldTooWide(
                 rec.Troppo(), QStringLiteral("del documento %1 n.%2 del %3")
@@ -215,14 +219,14 @@ QString InviaNielsen(db::Database &main, const QDate &giorno)
     const QString ddmmyy = giorno.toString(QStringLiteral("ddMMyy"));
     io::FixedRecord r;
     r.Literal("1V1")
-        .Text(ddmmyy, 6, QStringLiteral("Data"))
-        .Text(ddmmyy, 6, QStringLiteral("Data"))
-        .Text(Testo(q.value(0)), 20, QStringLiteral("Ragione Sociale"))
-        .Text(Testo(q.value(1)), 30, QStringLiteral("Ubicazione"))
-        .Text(Testo(q.value(2)), 14, QStringLiteral("Citta"))
-        .Text(Testo(q.value(3)), 5, QStringLiteral("Cap"))
-        .Text(Testo(q.value(4)), 2, QStringLiteral("Provincia"))
-        .Text(Testo(q.value(5)), 11, QStringLiteral("Codice Affiliato"))
+        .Code(ddmmyy, 6, QStringLiteral("Data"))
+        .Code(ddmmyy, 6, QStringLiteral("Data"))
+        .Text(Testo(q.value(0)), 20)
+        .Text(Testo(q.value(1)), 30)
+        .Text(Testo(q.value(2)), 14)
+        .Code(Testo(q.value(3)), 5, QStringLiteral("Cap"))
+        .Code(Testo(q.value(4)), 2, QStringLiteral("Provincia"))
+        .Code(Testo(q.value(5)), 11, QStringLiteral("Codice Affiliato"))
         .Digits(pdv, 3, QStringLiteral("Pdv"));
     if (!r.Overflow().isEmpty())
         throw MovimentoTroppoLargo(io::FieldTooWide(r.Overflow(), QStringLiteral("della testata Nielsen")));

@@ -12,6 +12,7 @@
 #include <QSqlRecord>
 
 #include <cmath>
+#include <iterator>
 #include <limits>
 
 namespace exchange {
@@ -32,11 +33,30 @@ qint64 Centesimi(const QVariant &v)
 
 const QString kArticolo = QStringLiteral("Articolo");
 
-// The customer's columns, each under its name in the customer window.
-const char *const kCampiCliente[] = {"Codice", "Nominativo", "Aggiuntiva",  "Indirizzo",     "Cap",
-                                     "Citta",  "Provincia",  "Partita Iva", "Codice Fiscale"};
+struct CampoParte {
+    const char *nome;
+    int larghezza;
+    bool testo;
+};
+const CampoParte kCampiParte[] = {
+    {"Codice", 10, false},   {"Nominativo", 50, true},   {"Aggiuntiva", 30, true},
+    {"Indirizzo", 50, true}, {"Cap", 5, false},          {"Citta", 50, true},
+    {"Provincia", 2, false}, {"Partita Iva", 11, false}, {"Codice Fiscale", 16, false},
+};
 
 } // namespace
+
+void CampiParte(io::FixedRecord &record, const QSqlRecord &parte)
+{
+    for (int i = 0; i < int(std::size(kCampiParte)); ++i) {
+        const CampoParte &campo = kCampiParte[i];
+        const QString valore = parte.isEmpty() ? QString() : Testo(parte.value(i));
+        if (campo.testo)
+            record.Text(valore, campo.larghezza);
+        else
+            record.Code(valore, campo.larghezza, QString::fromLatin1(campo.nome));
+    }
+}
 
 QString EstensioneOrdine(int numDoc)
 {
@@ -128,7 +148,7 @@ QString CreaOrdineSuFile(db::Database &main, int serieprima, const OpzioniOrdine
         io::FixedRecord riga;
         // The reader sorts the lines by the code of columns 1-12: a cut one would find another article.
         if (articolo)
-            riga.Text(Testo(idArt), 12, kArticolo);
+            riga.Code(Testo(idArt), 12, kArticolo);
         else
             riga.Fill('@', 12);
         riga.Digits(r.value(2).toLongLong(), 5, QStringLiteral("Colli"))
@@ -137,19 +157,15 @@ QString CreaOrdineSuFile(db::Database &main, int serieprima, const OpzioniOrdine
             .Digits(Centesimi(r.value(5)), 5, QStringLiteral("Sc1"))
             .Digits(Centesimi(r.value(6)), 5, QStringLiteral("Sc2"))
             .Digits(Centesimi(r.value(7)), 5, QStringLiteral("Provv"))
-            .Text(articolo ? Testo(idArt) : QString(), 20, kArticolo)
+            .Code(articolo ? Testo(idArt) : QString(), 20, kArticolo)
             .Digits(Centesimi(r.value(8)), 5, QStringLiteral("Sc3"))
             .Digits(Centesimi(r.value(9)), 5, QStringLiteral("Sc4"))
             .Digits(Centesimi(r.value(10)), 7, QStringLiteral("ValoreOmaggioIE"))
             .Digits(r.value(11).toLongLong(), 5, QStringLiteral("ColliOmaggio"))
             .Digits(Centesimi(r.value(12)), 7, QStringLiteral("ConfezioneOmaggio"))
-            .Text(Testo(r.value(13)), 40, QStringLiteral("Descrizione"))
-            .Text(Testo(r.value(14)), 25, QStringLiteral("Note"));
-        if (!diretto && sede) {
-            const int larghezze[] = {10, 50, 30, 50, 5, 50, 2, 11, 16};
-            for (int i = 0; i < 9; ++i)
-                riga.Text(Testo(cliente.value(i)), larghezze[i], QString::fromLatin1(kCampiCliente[i]));
-        }
+            .Text(Testo(r.value(13)), 40)
+            .Text(Testo(r.value(14)), 25);
+        if (!diretto && sede) CampiParte(riga, cliente);
         if (!riga.Overflow().isEmpty())
             throw OrdineRifiutato(io::FieldTooWide(
                 riga.Overflow(),

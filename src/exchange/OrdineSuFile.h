@@ -5,8 +5,12 @@
 
 #include <stdexcept>
 
+class QSqlRecord;
 namespace db {
 class Database;
+}
+namespace io {
+class FixedRecord;
 }
 
 // The order file a forwarded order leaves for the shop network: one fixed-width line per order
@@ -30,6 +34,12 @@ struct OpzioniOrdine {
 // The last three digits of the number, and a code filled with "_" to six characters.
 QString EstensioneOrdine(int numDoc);
 QString CodiceOrdine(const QString &codice);
+
+// The customer's or supplier's block that closes the lines of the order and movements files,
+// from a row of id_cli, nominativo, aggiuntiva, indirizzo, cap, citta, prov, part_iva, cod_fisc:
+// its codes written whole (a wider one marks the record, named as in the partner windows), its
+// name, address and city cut to their fields. Without a party (`parte` empty) all blanks.
+void CampiParte(io::FixedRecord &record, const QSqlRecord &parte);
 
 // Writes the file of the order (FATTURE.Serieprima). Returns the path written, or an empty text
 // when the partner asks for no file (or is not found, or its layout is not one of these).

@@ -304,10 +304,14 @@ void TFDettagli::AccettaClick()
     }
     if (Query1->Active() && !Query1->IsEmpty()) {
         try {
-            RettificaQuantita(*Dati, Query1->FieldByName(QStringLiteral("SERIEMAG")).AsInteger(), *quantita);
-        } catch (const std::exception &) {
+            // Compared with the quantity the list shows: a line changed elsewhere since is refused.
+            RettificaQuantita(*Dati, Query1->FieldByName(QStringLiteral("SERIEMAG")).AsInteger(),
+                              Query1->FieldByName(QStringLiteral("QUANTITA")).AsFloat(), *quantita);
+        } catch (const std::exception &errore) {
+            const auto *motivo = dynamic_cast<const db::Error *>(&errore);
             ui::MessageDlg(
-                QStringLiteral("Errore durante la cancellazione della segnalazione. Operazione Annullata"),
+                QStringLiteral("Errore durante la cancellazione della segnalazione. Operazione Annullata") +
+                    (motivo ? QLatin1Char('\n') + motivo->Message() : QString()),
                 ui::DialogType::Warning, ui::mbOk);
         }
     }

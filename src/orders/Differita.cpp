@@ -6,6 +6,7 @@
 #include "orders/DifferitaDati.h"
 #include "platform/core/Italian.h"
 #include "platform/db/Avanti.h"
+#include "platform/db/Claim.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/Transaction.h"
@@ -276,12 +277,29 @@ bool TFDifferita::eventFilter(QObject *watched, QEvent *event)
     return QDialog::eventFilter(watched, event);
 }
 
+DifferitaVista TFDifferita::Vista() const
+{
+    const auto v = [this](const char *nome) { return Query1->FieldByName(QLatin1String(nome)).Value(); };
+    return VistaDifferita(v("SERIEPRIMA"), v("RIFERIMENTOFATTURA"), v("TIPODOC"), v("NUMDOC"), v("DATADOC"));
+}
+
+void TFDifferita::Cambia(const std::function<void(TDati &, const DifferitaVista &)> &cambio)
+{
+    try {
+        cambio(*Dati, Vista());
+    } catch (const db::ItemTaken &) {
+        // The clerk reads the list as it stands now, then why nothing was written.
+        Riapri();
+        throw;
+    }
+    Riapri();
+}
+
 void TFDifferita::EliminaClick()
 {
     AggiornaVoci();
     if (!Elimina1->isEnabled()) return;
-    EliminaDifferita(*Dati, Query1->FieldByName(QStringLiteral("SERIEPRIMA")).AsInteger());
-    Riapri();
+    Cambia(EliminaDifferita);
 }
 
 void TFDifferita::RipristinaClick()
@@ -291,8 +309,7 @@ void TFDifferita::RipristinaClick()
     if (ui::MessageDlg(QStringLiteral("Sei sicuro di volere ripristinare questo documento?"),
                        ui::DialogType::Warning, ui::mbYesNo) != ui::mrYes)
         return;
-    RipristinaDifferita(*Dati, Query1->FieldByName(QStringLiteral("SERIEPRIMA")).AsInteger());
-    Riapri();
+    Cambia(RipristinaDifferita);
 }
 
 void TFDifferita::ContabilizzaClick()

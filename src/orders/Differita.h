@@ -2,6 +2,8 @@
 
 #include <QDialog>
 
+#include <functional>
+
 class QAction;
 class QCheckBox;
 class QComboBox;
@@ -10,6 +12,7 @@ class QProgressBar;
 class QPushButton;
 class QRadioButton;
 class QTabWidget;
+class TDati;
 class TFDocumenti;
 
 namespace db {
@@ -20,6 +23,8 @@ class DBGrid;
 } // namespace ui
 
 namespace orders {
+
+struct DifferitaVista;
 
 // "Documenti da contabilizzare": the subject's delivery documents waiting for deferred
 // invoicing, copied line by line or summarised into the document being edited. Modal, on top.
@@ -60,6 +65,10 @@ private:
     void Filtra();
     bool LasciaData(QLineEdit *campo);
     void SalvaImpostazioni();
+    // The current row as the list shows it.
+    DifferitaVista Vista() const;
+    // "Elimina " or "Ripristina" of the current row; the list is read again either way.
+    void Cambia(const std::function<void(TDati &, const DifferitaVista &)> &cambio);
 
     TFDocumenti &m_documento;
     bool m_aperta = false;

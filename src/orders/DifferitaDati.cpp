@@ -6,7 +6,9 @@
 #include "documents/Tabelle.h"
 #include "platform/core/Italian.h"
 #include "platform/core/Mask.h"
+#include "platform/core/ValueText.h"
 #include "platform/db/Avanti.h"
+#include "platform/db/Claim.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 
@@ -97,16 +99,39 @@ QStringList SqlDifferita(bool modello, bool destinazione)
         QStringLiteral("from fatture f,modelli m"), where, QStringLiteral("order by datadoc,numdoc")};
 }
 
-void EliminaDifferita(TDati &dati, int serieprima)
+DifferitaVista VistaDifferita(const QVariant &serieprima, const QVariant &riferimento,
+                              const QVariant &tipoDoc, const QVariant &numDoc, const QVariant &dataDoc)
 {
-    dati.Database2->ExecSQL(QStringLiteral("UPDATE FATTURE SET RIFERIMENTOFATTURA = -1 WHERE SERIEPRIMA = ?"),
-                            {serieprima});
+    return {
+        serieprima.toInt(), riferimento.toInt(),
+        QStringLiteral("%1 nr. %2 del %3")
+            .arg(ValueText(tipoDoc).trimmed(), ValueText(numDoc).trimmed(), FormatDate(dataDoc.toDate()))};
 }
 
-void RipristinaDifferita(TDati &dati, int serieprima)
+namespace {
+
+// Moves the document's reference from what the list showed to `nuovo`.
+void CambiaRiferimento(TDati &dati, const DifferitaVista &vista, int nuovo)
 {
-    dati.Database2->ExecSQL(QStringLiteral("UPDATE FATTURE SET RIFERIMENTOFATTURA = 0 WHERE SERIEPRIMA = ?"),
-                            {serieprima});
+    db::Claim(*dati.Database2,
+              QStringLiteral("UPDATE FATTURE SET RIFERIMENTOFATTURA = ? WHERE SERIEPRIMA = ? AND "
+                             "COALESCE(RIFERIMENTOFATTURA, 0) = ? AND DIFFERITA = 'S'"),
+              {nuovo, vista.serieprima, vista.riferimento}, 1,
+              QStringLiteral("Il documento %1 è già stato fatturato, modificato o eliminato da un'altra "
+                             "postazione: aggiornare l'elenco.")
+                  .arg(vista.descrizione));
+}
+
+} // namespace
+
+void EliminaDifferita(TDati &dati, const DifferitaVista &vista)
+{
+    CambiaRiferimento(dati, vista, -1);
+}
+
+void RipristinaDifferita(TDati &dati, const DifferitaVista &vista)
+{
+    CambiaRiferimento(dati, vista, 0);
 }
 
 QString ChiaveSintetica(int codiceArticolo, int codiceProdotto, double confezione, double confezioneOmaggio,
@@ -159,6 +184,9 @@ void Contabilizza(TFDocumenti &documento, const QList<int> &serieprime, const Op
 
     QVariant ultimoMagazzino;
     for (int serieprima : serieprime) {
+        // The note as it is recalled: the invoice is registered only while it still stands so.
+        if (const auto nota = documents::TabelleDocumento::LeggiNota(main, serieprima))
+            documento.Tabelle()->RichiamaNota(serieprima, *nota);
         QSqlQuery d =
             main.Run(QStringLiteral("SELECT f.TIPODOC, f.NUMDOC, f.DATADOC, m.CAUSALE FROM FATTURE f "
                                     "LEFT JOIN MODELLI m ON m.CODICE = f.DOCUMENTO WHERE f.SERIEPRIMA = ?"),

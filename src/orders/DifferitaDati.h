@@ -17,10 +17,23 @@ namespace orders {
 // puntovendita, bound).
 QStringList SqlDifferita(bool modello, bool destinazione);
 
+// A delivery document as the list showed it: its key, its invoice reference (0 waiting, -1
+// removed, else the invoice's key) and its name ("Bolla nr. 3 del 10/01/2024").
+struct DifferitaVista {
+    int serieprima = 0;
+    int riferimento = 0;
+    QString descrizione;
+};
+// The list row's document.
+DifferitaVista VistaDifferita(const QVariant &serieprima, const QVariant &riferimento,
+                              const QVariant &tipoDoc, const QVariant &numDoc, const QVariant &dataDoc);
+
 // "Elimina ": the document leaves deferred invoicing (RiferimentoFattura -1); "Ripristina"
-// brings it back (0). Both write on the main connection in whatever transaction is open.
-void EliminaDifferita(TDati &dati, int serieprima);
-void RipristinaDifferita(TDati &dati, int serieprima);
+// brings it back (0). Both write on the main connection in whatever transaction is open, and only
+// on the document as the list showed it: one another workstation invoiced, removed, brought back
+// or deleted since is refused with db::ItemTaken naming it, and nothing is written.
+void EliminaDifferita(TDati &dati, const DifferitaVista &vista);
+void RipristinaDifferita(TDati &dati, const DifferitaVista &vista);
 
 // The destination written into the invoice's header ("Punto Vendita").
 struct DestinazioneDifferita {

@@ -6,6 +6,7 @@
 #include "orders/StatoOrdine.h"
 #include "platform/db/Database.h"
 #include "platform/db/Transaction.h"
+#include "warehouse/Giacenze.h"
 
 #include <QDateTime>
 #include <QSqlQuery>
@@ -141,14 +142,17 @@ int TagliaSegnalazione(TDati &dati, const TaglioSegnalazione &t)
     }
 }
 
-void RettificaQuantita(TDati &dati, int seriemag, double quantita)
+void RettificaQuantita(TDati &dati, int seriemag, double letta, double quantita)
 {
     db::Database &main = *dati.Database2;
     db::Transaction transazione(main, db::Transaction::Pending::Discard);
-    if (main.ExecSQL(QStringLiteral("UPDATE MAGAZZINO SET COLLI = 1, CONFEZIONE = ?, COLLIOMAGGIO = 0, "
-                                    "CONFEZIONEOMAGGIO = 0 WHERE SERIEMAG = ?"),
-                     {quantita, seriemag}) == 0)
-        throw std::runtime_error("Record segnalazione interna non trovato!");
+    // The lists' own expression, so that an unchanged line compares equal.
+    if (main.ExecSQL(
+            QStringLiteral("UPDATE MAGAZZINO SET COLLI = 1, CONFEZIONE = ?, COLLIOMAGGIO = 0, "
+                           "CONFEZIONEOMAGGIO = 0 WHERE SERIEMAG = ? AND "
+                           "(COLLI*CONFEZIONE+COLLIOMAGGIO*CONFEZIONEOMAGGIO) IS NOT DISTINCT FROM ?"),
+            {quantita, seriemag, letta}) == 0)
+        throw db::Error(warehouse::giacenze::RigaCambiata(main, seriemag));
     transazione.Commit();
 }
 

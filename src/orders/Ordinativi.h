@@ -49,8 +49,10 @@ struct TaglioSegnalazione {
 int TagliaSegnalazione(TDati &dati, const TaglioSegnalazione &taglio);
 
 // "&Accetta ": the order line becomes one pack of `quantita` without free goods, in its own
-// transaction. Throws "Record segnalazione interna non trovato!" when the line is gone.
-void RettificaQuantita(TDati &dati, int seriemag, double quantita);
+// transaction, only while its quantity (pieces and free goods) is still `letta`, the QUANTITA its
+// list showed. Throws db::Error naming the document when the line changed since, "Record
+// segnalazione interna non trovato!" when it is gone (warehouse::giacenze::RigaCambiata).
+void RettificaQuantita(TDati &dati, int seriemag, double letta, double quantita);
 
 // "Non Disponibile": the commitment line no longer counts in the requirement, in its own
 // transaction. Throws "Record segnalazione interna non trovato!" when the line is gone.

@@ -461,8 +461,8 @@ void TRicDoc::PubblicaElenco()
     registro.documenti = Query1;
     registro.soggetto = Soggetto();
     registro.tipoDocumento = ComboBox2->currentText().trimmed();
-    registro.dal = MaskEdit1->text();
-    registro.al = MaskEdit2->text();
+    registro.dal = printing::DataStampata(*MaskEdit1);
+    registro.al = printing::DataStampata(*MaskEdit2);
     registro.divisa = DBLookupComboBox1->Text();
 }
 

@@ -272,9 +272,11 @@ void TRicDoc::StampaListadiCarico1Click()
                                        app::SettingYes(QStringLiteral("StampaRidotta")));
         const bool stampata = printing::StampaReport(
             this, codice, [&riferimento](TQRDialog &dialogo) { dialogo.Riferimento = riferimento; });
+        // A list that was not printed is not noted, nor followed by its summary.
+        if (!stampata) return;
         if (documenti.size() > 1) printing::StampaReport(this, 119);
-        // The printing is noted on the last document selected, unless the list's printer failed.
-        if (stampata) orders::AnnotaStampa(*Dati, documenti.last().serieprima, QDateTime::currentDateTime());
+        // The printing is noted on the last document selected.
+        orders::AnnotaStampa(*Dati, documenti.last().serieprima, QDateTime::currentDateTime());
     });
 }
 

@@ -454,10 +454,14 @@ void TFSituazione::AccettaClick()
 {
     if (const auto v = LeggiQuantita(Edit1->text()); v && Query2->Active() && !Query2->IsEmpty()) {
         try {
-            RettificaQuantita(*Dati, Query2->FieldByName(QStringLiteral("SERIEMAG")).AsInteger(), *v);
-        } catch (const std::exception &) {
+            // Compared with the quantity the list shows: a line changed elsewhere since is refused.
+            RettificaQuantita(*Dati, Query2->FieldByName(QStringLiteral("SERIEMAG")).AsInteger(),
+                              Query2->FieldByName(QStringLiteral("QUANTITA")).AsFloat(), *v);
+        } catch (const std::exception &errore) {
+            const auto *motivo = dynamic_cast<const db::Error *>(&errore);
             ui::MessageDlg(
-                QStringLiteral("Errore durante la cancellazione della segnalazione. Operazione Annullata"),
+                QStringLiteral("Errore durante la cancellazione della segnalazione. Operazione Annullata") +
+                    (motivo ? QLatin1Char('\n') + motivo->Message() : QString()),
                 ui::DialogType::Warning, ui::mbOk);
         }
     } else if (!v) {

@@ -1,5 +1,6 @@
 #include "orders/StampeRicerca.h"
 
+#include "app/Contesa.h"
 #include "app/CopieInUso.h"
 #include "app/Dati.h"
 #include "app/Settings.h"
@@ -157,16 +158,26 @@ void AnnotaStampa(TDati &dati, int serieprima, const QDateTime &quando)
     const QString sql =
         QStringLiteral("UPDATE FATTURE SET Memo = COALESCE(Memo, '') || ? WHERE serieprima = ?");
     const QString nota = NotaStampa(quando);
-    try {
+    const auto annota = [&] {
         db::Transaction transazione(main, db::Transaction::Pending::CommitFirst);
         main.ExecSQL(sql, {nota, serieprima});
         transazione.Commit();
-    } catch (const db::Error &) {
-        // A memo that cannot be written is repaired once, then written again.
-        dati.CorreggiMemo(serieprima);
-        db::Transaction transazione(main, db::Transaction::Pending::CommitFirst);
-        main.ExecSQL(sql, {nota, serieprima});
-        transazione.Commit();
+    };
+    // Another workstation noting its own print of the document holds the row until its commit:
+    // the note is written after it, never in its place nor twice.
+    app::Contesa contesa(QStringLiteral("le note del documento"));
+    bool riparato = false;
+    for (;;) {
+        try {
+            annota();
+            return;
+        } catch (const db::Error &error) {
+            if (contesa.Ancora(error)) continue;
+            if (riparato) throw;
+            // A memo that cannot be written is repaired once, then written again.
+            dati.CorreggiMemo(serieprima);
+            riparato = true;
+        }
     }
 }
 

@@ -57,8 +57,9 @@ int CodiceStampaCarico(bool listaTesto, bool gestioneLibri, bool stampaRidotta);
 // "Stampato il dd/mm/yyyy alle ore hh:mm:ss" and CR LF.
 QString NotaStampa(const QDateTime &quando);
 // Appends the note to the document's memo in one transaction of the main connection (what an
-// editor left pending is committed first); a memo that cannot be written is repaired through
-// CORREGGIMEMO and written once more. Throws db::Error.
+// editor left pending is committed first), after another workstation's note being written at the
+// same moment; a memo that cannot be written is repaired through CORREGGIMEMO and written once
+// more. Throws db::Error.
 void AnnotaStampa(TDati &dati, int serieprima, const QDateTime &quando);
 
 // --- Job-site statement -------------------------------------------------------------------------

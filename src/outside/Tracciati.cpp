@@ -259,7 +259,10 @@ Esito FormatoEan(const OpzioniImporta &opzioni, const Interazione &interazione)
                     "ID_FOR = ? ORDER BY COD_ALT"),
                 {ean});
             if (rigaEan && codice && rigaEan->at(1).toInt() != codice->codArt) {
-                // The old row stays, retired, so that documents that name it still read.
+                // The old row stays, retired, so that documents that name it still read; its code
+                // takes a prefix, which a code as wide as the column has no room for.
+                if (ean.size() + 1 > kEan)
+                    throw db::Error(ValoreNonValido(QStringLiteral("EAN"), file->Riga()));
                 principale.Esegui(
                     QStringLiteral("UPDATE LISTFOR SET ID_FOR = 'E' || ID_FOR, TIPOCODICE = "
                                    "'<Standard>', MANUTENZIONE = '', FLAGPRESENTE = 'N', PERIFERICA = "

@@ -32,10 +32,16 @@ public:
     explicit Record(const DocumentoTransfer &d) : m_documento(d) {}
     Record(const DocumentoTransfer &d, const RigaTransfer &r) : m_documento(d), m_riga(&r) {}
 
-    // A text written whole: a wider one refuses the file.
-    Record &Testo(const QString &valore, int larghezza, const QString &campo)
+    // A code written whole: a wider one refuses the file.
+    Record &Codice(const QString &valore, int larghezza, const QString &campo)
     {
-        m_record.Text(valore, larghezza, campo);
+        m_record.Code(valore, larghezza, campo);
+        return *this;
+    }
+    // A description, cut to its field.
+    Record &Testo(const QString &valore, int larghezza)
+    {
+        m_record.Text(valore, larghezza);
         return *this;
     }
     Record &Cifre(qint64 valore, int larghezza, const QString &campo)
@@ -43,18 +49,18 @@ public:
         m_record.Digits(valore, larghezza, campo);
         return *this;
     }
-    Record &Cifre(std::optional<qint64> valore, int larghezza, const QString &campo)
-    {
-        if (!valore) {
-            Rifiuta(campo);
-            valore = 0;
-        }
-        return Cifre(*valore, larghezza, campo);
-    }
-    // A quantity × 10^decimali, rounded, with leading zeros.
+    // A quantity × 10^decimali, rounded, with leading zeros; a return line's negative quantity
+    // keeps its minus in the field's first position.
     Record &Quantita(double valore, int decimali, int larghezza, const QString &campo)
     {
-        return Cifre(RoundedToUnits(valore, decimali), larghezza, campo);
+        const std::optional<qint64> n = RoundedToUnits(valore, decimali);
+        if (!n) {
+            Rifiuta(campo);
+            m_record.Fill('0', larghezza);
+            return *this;
+        }
+        m_record.Signed(*n, larghezza, campo);
+        return *this;
     }
     // The quantity with `interi` digits, the separator and `decimali` decimals.
     Record &Decimale(double valore, int interi, QChar separatore, int decimali, const QString &campo)
@@ -65,7 +71,7 @@ public:
         const qint64 n = RoundedToUnits(valore, decimali).value_or(-1);
         const QString intera = QString::number(std::llabs(n) / scala);
         if (n < 0 || intera.size() > interi) Rifiuta(campo);
-        m_record.Text(intera.rightJustified(interi, u'0').right(interi) + separatore +
+        m_record.Code(intera.rightJustified(interi, u'0').right(interi) + separatore +
                           QString::number(std::llabs(n) % scala).rightJustified(decimali, u'0'),
                       interi + 1 + decimali, campo);
         return *this;
@@ -77,7 +83,7 @@ public:
     }
     Record &Fisso(const QString &testo)
     {
-        m_record.Text(testo, int(testo.size()), testo);
+        m_record.Code(testo, int(testo.size()), testo);
         return *this;
     }
 
@@ -114,13 +120,7 @@ const QString kArticolo = QStringLiteral("codice articolo");
 const QString kConsegna = QStringLiteral("codice consegna");
 const QString kFattura = QStringLiteral("codice fattura");
 const QString kNegozio = QStringLiteral("punto vendita");
-const QString kDescrizione = QStringLiteral("descrizione");
 const QString kMisura = QStringLiteral("unità di misura");
-
-std::optional<qint64> Tondo(double valore)
-{
-    return RoundedToUnits(valore, 0);
-}
 
 void Plada(const Mandante &m, const QList<DocumentoTransfer> &documenti, QList<QByteArray> &file)
 {
@@ -130,10 +130,10 @@ void Plada(const Mandante &m, const QList<DocumentoTransfer> &documenti, QList<Q
             file[0] += Record(d, r)
                            .Spazi(3)
                            .Cifre(d.numDoc, 5, kNumero)
-                           .Testo(m.idCli, 6, kCodice)
-                           .Testo(d.consegna, 6, kConsegna)
+                           .Codice(m.idCli, 6, kCodice)
+                           .Codice(d.consegna, 6, kConsegna)
                            .Fisso(r.omaggio ? QStringLiteral("S") : QStringLiteral("V"))
-                           .Testo(r.idFor, 13, kArticolo)
+                           .Codice(r.idFor, 13, kArticolo)
                            .Spazi(2)
                            .Quantita(r.qnt, 3, 9, kQuantita)
                            .Fisso(Data(d.dataDoc).yyyymmdd())
@@ -147,8 +147,8 @@ void Bonduelle(const Mandante &m, const QList<DocumentoTransfer> &documenti, QLi
     for (const DocumentoTransfer &d : documenti) {
         file[0] += Record(d)
                        .Fisso(QStringLiteral("1"))
-                       .Testo(m.idCli, 8, kCodice)
-                       .Testo(d.consegna, 8, kConsegna)
+                       .Codice(m.idCli, 8, kCodice)
+                       .Codice(d.consegna, 8, kConsegna)
                        .Cifre(d.numDoc, 6, kNumero)
                        .Fisso(Data(d.dataDoc).yymmdd())
                        .Spazi(11)
@@ -158,8 +158,8 @@ void Bonduelle(const Mandante &m, const QList<DocumentoTransfer> &documenti, QLi
             file[0] += Record(d, r)
                            .Fisso(QStringLiteral("2"))
                            .Cifre(d.numDoc, 6, kNumero)
-                           .Testo(r.idFor, 20, kArticolo)
-                           .Cifre(Tondo(r.qnt), 8, kQuantita)
+                           .Codice(r.idFor, 20, kArticolo)
+                           .Quantita(r.qnt, 0, 8, kQuantita)
                            .Fisso(QStringLiteral("PZ"))
                            .Spazi(3)
                            .Chiudi();
@@ -179,12 +179,12 @@ void Gis(const Mandante &m, const QList<DocumentoTransfer> &documenti, QList<QBy
                            .Spazi(9)
                            .Fisso(QStringLiteral("*"))
                            .Spazi(10)
-                           .Testo(d.consegna, 10, kConsegna)
+                           .Codice(d.consegna, 10, kConsegna)
                            .Fisso(QStringLiteral("B"))
                            .Cifre(d.numDoc, 5, kNumero)
                            .Fisso(Data(d.dataDoc).ddmmyyyy())
-                           .Testo(r.idFor, 13, kArticolo)
-                           .Cifre(Tondo(r.qnt), 9, kQuantita)
+                           .Codice(r.idFor, 13, kArticolo)
+                           .Quantita(r.qnt, 0, 9, kQuantita)
                            .Spazi(4)
                            .Fisso(QStringLiteral("UV"))
                            .Fisso(r.omaggio ? QStringLiteral("*") : QStringLiteral(" "))
@@ -202,9 +202,9 @@ void Agritech(const Mandante &, const QList<DocumentoTransfer> &documenti, QList
                            .Cifre(d.numDoc, 10, kNumero)
                            .Fisso(data)
                            .Fisso(data)
-                           .Testo(d.consegna, 10, kConsegna)
-                           .Testo(r.idFor, 6, kArticolo)
-                           .Cifre(Tondo(r.colli), 6, kColli)
+                           .Codice(d.consegna, 10, kConsegna)
+                           .Codice(r.idFor, 6, kArticolo)
+                           .Quantita(r.colli, 0, 6, kColli)
                            .Fisso(r.omaggio ? QStringLiteral("OM") : QStringLiteral("  "))
                            .Chiudi();
         }
@@ -216,13 +216,13 @@ void Valsoia(const Mandante &m, const QList<DocumentoTransfer> &documenti, QList
         const QString data = Data(d.dataDoc).yymmdd();
         file[0] += Record(d)
                        .Fisso(QStringLiteral("01"))
-                       .Testo(m.idCli, 6, kCodice)
+                       .Codice(m.idCli, 6, kCodice)
                        .Fisso(data)
                        .Cifre(d.numDoc, 6, kNumero)
                        .Fisso(QStringLiteral("001E"))
-                       .Testo(d.consegna, 6, kConsegna)
-                       .Testo(d.consegna, 6, kConsegna)
-                       .Testo(d.fatturazione, 6, kFattura)
+                       .Codice(d.consegna, 6, kConsegna)
+                       .Codice(d.consegna, 6, kConsegna)
+                       .Codice(d.fatturazione, 6, kFattura)
                        .Fisso(data)
                        .Cifre(d.numDoc, 6, kNumero)
                        .Spazi(46)
@@ -231,14 +231,14 @@ void Valsoia(const Mandante &m, const QList<DocumentoTransfer> &documenti, QList
             const RigaTransfer &r = d.righe.at(n);
             file[1] += Record(d, r)
                            .Fisso(QStringLiteral("02"))
-                           .Testo(m.idCli, 6, kCodice)
+                           .Codice(m.idCli, 6, kCodice)
                            .Fisso(data)
                            .Cifre(d.numDoc, 6, kNumero)
                            .Cifre(n + 1, 3, QStringLiteral("numero riga"))
                            .Fisso(n + 1 == d.righe.size() ? QStringLiteral("E") : QStringLiteral(" "))
-                           .Testo(d.consegna, 6, kConsegna)
-                           .Testo(r.idFor, 5, kArticolo)
-                           .Cifre(Tondo(r.qnt), 5, kQuantita)
+                           .Codice(d.consegna, 6, kConsegna)
+                           .Codice(r.idFor, 5, kArticolo)
+                           .Quantita(r.qnt, 0, 5, kQuantita)
                            .Fisso(QStringLiteral("0000000"))
                            .Fisso(r.commentoIva.left(1).leftJustified(1))
                            .Spazi(7)
@@ -252,10 +252,10 @@ void Milkon(const Mandante &m, const QList<DocumentoTransfer> &documenti, QList<
     for (const DocumentoTransfer &d : documenti) {
         const QString data = Data(d.dataDoc).yyyymmdd();
         file[0] += Record(d)
-                       .Testo(m.idCli, 3, kCodice)
+                       .Codice(m.idCli, 3, kCodice)
                        .Cifre(d.numDoc, 6, kNumero)
                        .Fisso(data)
-                       .Testo(d.consegna, 6, kConsegna)
+                       .Codice(d.consegna, 6, kConsegna)
                        .Fisso(QStringLiteral("0 "))
                        .Fisso(m.idCli.mid(1, 2).leftJustified(2))
                        .Spazi(13)
@@ -264,10 +264,10 @@ void Milkon(const Mandante &m, const QList<DocumentoTransfer> &documenti, QList<
         for (const RigaTransfer &r : d.righe) {
             if (r.qnt <= 0) continue;
             file[1] += Record(d, r)
-                           .Testo(m.idCli, 3, kCodice)
+                           .Codice(m.idCli, 3, kCodice)
                            .Cifre(d.numDoc, 6, kNumero)
                            .Fisso(r.omaggio ? QStringLiteral("2") : QStringLiteral("0"))
-                           .Testo(r.idFor, 6, kArticolo)
+                           .Codice(r.idFor, 6, kArticolo)
                            .Decimale(r.qnt, 7, u'.', 2, kQuantita)
                            .Fisso(QStringLiteral("0000000"))
                            .Chiudi();
@@ -283,11 +283,11 @@ void Regnoli(const Mandante &, const QList<DocumentoTransfer> &documenti, QList<
             const Data data(d.dataDoc);
             file[0] += Record(d, r)
                            .Fisso(r.omaggio ? QStringLiteral("4") : QStringLiteral("1"))
-                           .Testo(d.consegna, 6, kConsegna)
-                           .Testo(d.consegna, 6, kConsegna)
-                           .Testo(d.fatturazione, 6, kFattura)
-                           .Testo(r.idFor, 15, kArticolo)
-                           .Testo(r.descriz, 30, kDescrizione)
+                           .Codice(d.consegna, 6, kConsegna)
+                           .Codice(d.consegna, 6, kConsegna)
+                           .Codice(d.fatturazione, 6, kFattura)
+                           .Codice(r.idFor, 15, kArticolo)
+                           .Testo(r.descriz, 30)
                            // The workstation's separator, which is the Italian comma.
                            .Decimale(r.qnt, 11, u',', 3, kQuantita)
                            .Fisso(data.yyyy())
@@ -309,7 +309,7 @@ void Gelma(const Mandante &m, const QList<DocumentoTransfer> &documenti, QList<Q
     if (documenti.isEmpty()) return;
     file[0] += Record(documenti.first())
                    .Fisso(QStringLiteral("DDT"))
-                   .Testo(m.idCli, 15, kCodice)
+                   .Codice(m.idCli, 15, kCodice)
                    .Cifre(righe, 9, QStringLiteral("numero righe"))
                    .Fisso(Data(documenti.first().dataDoc).yyyymmdd())
                    .Fisso(Data(documenti.last().dataDoc).yyyymmdd())
@@ -321,12 +321,12 @@ void Gelma(const Mandante &m, const QList<DocumentoTransfer> &documenti, QList<Q
                            .Cifre(d.numDoc, 6, kNumero)
                            .Spazi(2)
                            .Fisso(Data(d.dataDoc).yyyymmdd())
-                           .Testo(d.fatturazione, 15, kFattura)
-                           .Testo(d.consegna, 5, kConsegna)
-                           .Testo(r.idFor, 20, kArticolo)
+                           .Codice(d.fatturazione, 15, kFattura)
+                           .Codice(d.consegna, 5, kConsegna)
+                           .Codice(r.idFor, 20, kArticolo)
                            .Spazi(20)
                            .Quantita(r.colli, 3, 12, kColli)
-                           .Cifre(Tondo(r.colli), 5, kColli)
+                           .Quantita(r.colli, 0, 5, kColli)
                            .Chiudi();
         }
 }
@@ -337,16 +337,16 @@ void Unilever(const Mandante &m, const QList<DocumentoTransfer> &documenti, QLis
         for (const RigaTransfer &r : d.righe) {
             if (r.qnt <= 0) continue;
             file[0] += Record(d, r)
-                           .Testo(m.idCli, 10, kCodice)
+                           .Codice(m.idCli, 10, kCodice)
                            .Fisso(QStringLiteral("00130001"))
-                           .Testo(QString::number(d.numDoc), 16, kNumero)
+                           .Codice(QString::number(d.numDoc), 16, kNumero)
                            .Fisso(Data(d.dataDoc).yyyymmdd())
-                           .Testo(d.consegna, 10, kConsegna)
-                           .Testo(d.fatturazione.trimmed().isEmpty() ? d.consegna : d.fatturazione, 10,
-                                  d.fatturazione.trimmed().isEmpty() ? kConsegna : kFattura)
+                           .Codice(d.consegna, 10, kConsegna)
+                           .Codice(d.fatturazione.trimmed().isEmpty() ? d.consegna : d.fatturazione, 10,
+                                   d.fatturazione.trimmed().isEmpty() ? kConsegna : kFattura)
                            .Spazi(43)
-                           .Testo(r.idFor, 18, kArticolo)
-                           .Cifre(Tondo(r.qnt), 8, kQuantita)
+                           .Codice(r.idFor, 18, kArticolo)
+                           .Quantita(r.qnt, 0, 8, kQuantita)
                            .Chiudi();
         }
 }
@@ -362,9 +362,9 @@ void Emmi(const Mandante &m, const QList<DocumentoTransfer> &documenti, QList<QB
                        .Spazi(17)
                        .Cifre(d.numDoc, 6, kNumero)
                        .Fisso(Data(d.dataDoc).yymmdd())
-                       .Testo(m.idCli, 15, kCodice)
+                       .Codice(m.idCli, 15, kCodice)
                        .Spazi(1)
-                       .Testo(d.consegna, 15, kConsegna)
+                       .Codice(d.consegna, 15, kConsegna)
                        .Spazi(31)
                        .Fisso(QStringLiteral("BE"))
                        .Spazi(28)
@@ -374,10 +374,10 @@ void Emmi(const Mandante &m, const QList<DocumentoTransfer> &documenti, QList<QB
             file[0] += Record(d, r)
                            .Fisso(QStringLiteral("02"))
                            .Spazi(5)
-                           .Testo(r.idFor, 12, kArticolo)
+                           .Codice(r.idFor, 12, kArticolo)
                            .Spazi(3)
-                           .Testo(r.descriz, 30, kDescrizione)
-                           .Testo(r.idMis, 2, kMisura)
+                           .Testo(r.descriz, 30)
+                           .Codice(r.idMis, 2, kMisura)
                            .Quantita(r.qnt, 2, 7, kQuantita)
                            .Spazi(26)
                            .Fisso(QStringLiteral("1"))
@@ -392,15 +392,15 @@ void Stuffer(const Mandante &, const QList<DocumentoTransfer> &documenti, QList<
     for (const DocumentoTransfer &d : documenti)
         for (const RigaTransfer &r : d.righe)
             file[0] += Record(d, r)
-                           .Testo(d.consegna, 5, kConsegna)
-                           .Testo(d.fatturazione, 5, kFattura)
+                           .Codice(d.consegna, 5, kConsegna)
+                           .Codice(d.fatturazione, 5, kFattura)
                            .Spazi(2)
-                           .Testo(QString::number(d.numDoc), 8, kNumero)
+                           .Codice(QString::number(d.numDoc), 8, kNumero)
                            .Spazi(8)
                            .Fisso(Data(d.dataDoc).yymmdd())
                            .Fisso(QStringLiteral("0000"))
                            .Spazi(3)
-                           .Testo(r.idFor, 6, kArticolo)
+                           .Codice(r.idFor, 6, kArticolo)
                            .Quantita(r.qnt, 2, 9, kQuantita)
                            .Fisso(QStringLiteral("00000000000000000"))
                            .Fisso(r.omaggio ? QStringLiteral("O") : QStringLiteral("V"))
@@ -415,10 +415,10 @@ void Fini(const Mandante &, const QList<DocumentoTransfer> &documenti, QList<QBy
             file[0] += Record(d, r)
                            .Cifre(d.numDoc, 8, kNumero)
                            .Fisso(Data(d.dataDoc).yymmdd())
-                           .Testo(d.fatturazione.trimmed().isEmpty() ? d.negozio : d.fatturazione, 10,
-                                  d.fatturazione.trimmed().isEmpty() ? kNegozio : kFattura)
+                           .Codice(d.fatturazione.trimmed().isEmpty() ? d.negozio : d.fatturazione, 10,
+                                   d.fatturazione.trimmed().isEmpty() ? kNegozio : kFattura)
                            .Fisso(r.omaggio ? QStringLiteral("Z") : QStringLiteral("V"))
-                           .Testo(r.idFor, 5, kArticolo)
+                           .Codice(r.idFor, 5, kArticolo)
                            .Quantita(r.qnt, 2, 9, kQuantita)
                            .Spazi(11)
                            .Chiudi();

@@ -13,8 +13,10 @@ class Database;
 // The transfer-delivery order files that manufacturers read: the documents of one model that
 // carry their articles, with the customer and article codes they use, in the layout their
 // supplier record names (FORNITORI.TipoOrdine). Lines ended by CR LF, fixed-width fields,
-// Windows-1252. A value wider than its field (a number, a code, a description) refuses the whole
-// file naming the document, the article of a line, and the field: nothing is cut. Only the
+// Windows-1252. A code or a number wider than its field refuses the whole file naming the
+// document, the article of a line, and the field: a cut code would be another article or
+// customer. An article's description is cut to its field, and a negative quantity (a return line
+// of the layouts that write every line) carries its minus in the field's first position. Only the
 // firm's VAT number of "Gis" is written as stored.
 namespace outside {
 
@@ -81,8 +83,8 @@ const QStringList &TipiTransfer();
 
 // The files of the manufacturer's layout, with the paths as the supplier record gives them (the
 // second file of "Valsoia" and "Milkon" named from the first). Throws FileEsternoRifiutato for
-// a layout it does not know ("Tracciato " + name + " non gestito.") or a value wider than its
-// field.
+// a layout it does not know ("Tracciato " + name + " non gestito.") or a code or number wider
+// than its field.
 QList<io::OutputFile> TracciatoTransfer(const Mandante &mandante, const QList<DocumentoTransfer> &documenti);
 
 // The store, delivery and invoicing codes and the lines of a found document, read from the

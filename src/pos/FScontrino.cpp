@@ -212,7 +212,8 @@ void RichiamaScontrino(TFDocumenti &documento)
             ui::Guarded([] { SvuotaPlu(*Dati->Database3); });
             return;
         }
-        riferimento = RiferimentoScontrino(modello, dialogo.Edit1->text(), dialogo.MaskEdit1->text());
+        riferimento =
+            RiferimentoScontrino(modello, dialogo.Edit1->text(), printing::DataStampata(*dialogo.MaskEdit1));
     }
     db::Database &local = *Dati->Database3;
     db::Table &mov = *documento.Righe();

@@ -596,14 +596,14 @@ QByteArray RecordTestataRicerca(const TestataRicerca &t)
     const QString data = t.data.toString(QStringLiteral("ddMMyy"));
     io::FixedRecord r;
     r.Literal("1V1")
-        .Text(data, 6, QStringLiteral("Data"))
-        .Text(data, 6, QStringLiteral("Data"))
-        .Text(t.utente, 20, QStringLiteral("Ragione Sociale"))
-        .Text(t.ubicazione, 30, QStringLiteral("Ubicazione"))
-        .Text(t.citta, 14, QStringLiteral("Citta"))
-        .Text(t.cap, 5, QStringLiteral("Cap"))
-        .Text(t.prov, 2, QStringLiteral("Provincia"))
-        .Text(t.affiliato, 11, QStringLiteral("Codice Affiliato"))
+        .Code(data, 6, QStringLiteral("Data"))
+        .Code(data, 6, QStringLiteral("Data"))
+        .Text(t.utente, 20)
+        .Text(t.ubicazione, 30)
+        .Text(t.citta, 14)
+        .Code(t.cap, 5, QStringLiteral("Cap"))
+        .Code(t.prov, 2, QStringLiteral("Provincia"))
+        .Code(t.affiliato, 11, QStringLiteral("Codice Affiliato"))
         .Digits(t.pdv.toLongLong(), 3, QStringLiteral("Pdv"));
     if (r.Overflow() == QLatin1String("Pdv"))
         throw db::Error(QStringLiteral("Il punto vendita %1 non entra nel campo Pdv del file.").arg(t.pdv));
@@ -622,9 +622,7 @@ QByteArray RecordDettaglioRicerca(const QString &codEan, const QString &descrizi
     const QByteArray qta = NumeroRicerca(quantita, 9);
     const QByteArray imp = NumeroRicerca(importo, 10);
     io::FixedRecord r;
-    r.Literal("2")
-        .Text(codice.rightJustified(13), 13, QStringLiteral("Codice"))
-        .Text(descrizione, 50, QStringLiteral("Descrizione"));
+    r.Literal("2").Code(codice.rightJustified(13), 13, QStringLiteral("Codice")).Text(descrizione, 50);
     const QString campo = !r.Overflow().isEmpty() ? r.Overflow()
                           : qta.isEmpty()         ? QStringLiteral("Quantità")
                           : imp.isEmpty()         ? QStringLiteral("Importo")

@@ -57,7 +57,7 @@ TQRDialog::TQRDialog(QWidget *owner) : QDialog(owner)
 {
     ui::CentredOnScreen(*this);
     Stampante = [](const rep::PreparedReport &report, const rep::PrintOptions &options) {
-        rep::PrintReport(report, options);
+        return rep::PrintReport(report, options);
     };
     BuildUi();
     FormCreate();
@@ -310,8 +310,11 @@ void TQRDialog::BitBtn1Click()
         return;
     }
     if (NotesRefused()) return;
-    OutputByCode(false);
+    m_stampata = OutputByCode(false);
     accept();
+    // The marks of a print follow the print: a mark that cannot be written is told, while what
+    // was printed stays printed.
+    if (m_stampata && m_job.printed) m_job.printed();
 }
 
 void TQRDialog::BitBtn2Click()
@@ -321,17 +324,22 @@ void TQRDialog::BitBtn2Click()
     OutputByCode(true);
 }
 
-void TQRDialog::OutputByCode(bool preview)
+bool TQRDialog::OutputByCode(bool preview)
 {
     if (m_job.direct) {
-        if (!preview) m_job.direct();
-    } else if (m_job.composite != nullptr) {
-        Output2(*m_job.composite, preview);
-    } else if (m_job.report != nullptr && m_job.copies != nullptr) {
-        preview ? Output4(*m_job.report, *m_job.copies) : Output3(*m_job.report, *m_job.copies);
-    } else if (m_job.report != nullptr) {
-        Output(*m_job.report, preview);
+        if (preview) return false;
+        m_job.direct();
+        return true;
     }
+    if (m_job.composite != nullptr) return Output2(*m_job.composite, preview);
+    if (m_job.report != nullptr && m_job.copies != nullptr) {
+        if (!preview) return Output3(*m_job.report, *m_job.copies);
+        Output4(*m_job.report, *m_job.copies);
+        return false;
+    }
+    if (m_job.report != nullptr) return Output(*m_job.report, preview);
+    // A code without a report form of its own (tools and tests) has nothing to send.
+    return true;
 }
 
 rep::PrintOptions TQRDialog::ChosenPrintOptions() const
@@ -351,7 +359,7 @@ void TQRDialog::TakeRecipientFromBox()
     m_fromBox = ticked ? DestinatarioPosta : QString();
 }
 
-void TQRDialog::Output(rep::Report &report, bool preview)
+bool TQRDialog::Output(rep::Report &report, bool preview)
 {
     TakeRecipientFromBox();
     ui::BusyCursor busy;
@@ -361,8 +369,9 @@ void TQRDialog::Output(rep::Report &report, bool preview)
         rep::ShowPreview(prepared, nullptr,
                          Dati->Preferiti->FieldByName(QStringLiteral("MenuDx")).AsBoolean(),
                          ChosenPrintOptions());
-        return;
+        return false;
     }
+    bool uscito = false;
     const printing::ExportKind kind = printing::ExportKindOf(app::Setting("TipoMessaggio"));
     if (!DestinatarioPosta.isEmpty()) {
         printing::ExportAs(
@@ -371,16 +380,19 @@ void TQRDialog::Output(rep::Report &report, bool preview)
         ui::SuspendBusyCursor normal;
         ui::MessageDlg(QStringLiteral("Messaggio nella cartella Posta in uscita."),
                        ui::DialogType::Information, ui::mbOk);
+        uscito = true;
     }
     if (CheckBox1->isChecked()) {
         printing::ExportAs(
             prepared, kind,
             printing::UploadFile(app::Setting("GruppoUpload"), report.Title(), Label1->text(), kind));
+        uscito = true;
     }
     if (!CheckBox3->isChecked() && !CheckBox1->isChecked()) {
-        Stampante(prepared, ChosenPrintOptions());
+        if (Stampante(prepared, ChosenPrintOptions())) uscito = true;
         StoreBin();
     }
+    return uscito;
 }
 
 void TQRDialog::StoreBin()
@@ -393,7 +405,7 @@ void TQRDialog::StoreBin()
     profile.Post();
 }
 
-void TQRDialog::Output2(rep::CompositeReport &composite, bool preview)
+bool TQRDialog::Output2(rep::CompositeReport &composite, bool preview)
 {
     ui::BusyCursor busy;
     const rep::PreparedReport prepared = rep::Prepare(composite);
@@ -404,12 +416,12 @@ void TQRDialog::Output2(rep::CompositeReport &composite, bool preview)
         const bool thumbnails =
             m_job.previewAsSingle && Dati->Preferiti->FieldByName(QStringLiteral("MenuDx")).AsBoolean();
         rep::ShowPreview(prepared, nullptr, thumbnails, options);
-    } else {
-        Stampante(prepared, options);
+        return false;
     }
+    return Stampante(prepared, options);
 }
 
-void TQRDialog::Output3(rep::Report &report, db::Dataset &copies)
+bool TQRDialog::Output3(rep::Report &report, db::Dataset &copies)
 {
     ui::BusyCursor busy;
     rep::PreparedReport prepared;
@@ -418,7 +430,7 @@ void TQRDialog::Output3(rep::Report &report, db::Dataset &copies)
         rep::DatasetSource rows(copies);
         prepared = rep::PrepareRuns(report, rows, {});
     }
-    if (prepared.PageCount() > 0) Stampante(prepared, ChosenPrintOptions());
+    return prepared.PageCount() > 0 && Stampante(prepared, ChosenPrintOptions());
 }
 
 void TQRDialog::Output4(rep::Report &report, db::Dataset &copies)

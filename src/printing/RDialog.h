@@ -109,11 +109,16 @@ public:
     void BitBtn2Click();
     // The last "&OK" ended in an error the user was shown: nothing, or not all, was printed.
     bool StampaFallita() const { return m_stampaFallita; }
+    // "&OK" printed or exported the report: false after a preview only, a manager left by
+    // "&Annulla", Esc or its close box, or a print that failed.
+    bool Stampata() const { return m_stampata; }
 
     // The output routines of one report, a composite, and the report once per row of copies.
-    void Output(rep::Report &report, bool preview);
-    void Output2(rep::CompositeReport &composite, bool preview);
-    void Output3(rep::Report &report, db::Dataset &copies);
+    // Each is true when the report went out (printed, or exported to the outbox or the group's
+    // folder): false for a preview, a report without pages, a file name not given.
+    bool Output(rep::Report &report, bool preview);
+    bool Output2(rep::CompositeReport &composite, bool preview);
+    bool Output3(rep::Report &report, db::Dataset &copies);
     void Output4(rep::Report &report, db::Dataset &copies);
 
     // What the openers read, built from the fields above and the controls.
@@ -127,7 +132,8 @@ public:
     bool HasBuffer() const { return m_buffer != nullptr; }
 
     // Where prints go: the installed printers. Tests point it at a PDF-file printer.
-    std::function<void(const rep::PreparedReport &, const rep::PrintOptions &)> Stampante;
+    // True when the job was made (a PDF file whose name the user did not give is not).
+    std::function<bool(const rep::PreparedReport &, const rep::PrintOptions &)> Stampante;
 
 protected:
     void showEvent(QShowEvent *event) override; // FormShow
@@ -135,7 +141,7 @@ protected:
 private:
     void BuildUi();
     void FormCreate();
-    void OutputByCode(bool preview);
+    bool OutputByCode(bool preview);
     bool NotesRefused();
     rep::PrintOptions ChosenPrintOptions() const;
     void TakeRecipientFromBox();
@@ -155,6 +161,7 @@ private:
     bool m_prepared = false;
     bool m_stampaSubito = false; // the deposit receipt prints as soon as the window is up
     bool m_stampaFallita = false;
+    bool m_stampata = false;
     int m_heightWithoutEmail = 0; // the window's height before the e-mail box enlarged it
 };
 

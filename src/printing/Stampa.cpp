@@ -24,11 +24,11 @@ bool StampaReport(QWidget *caller, int codice, const std::function<void(TQRDialo
     dialog->CodiceReport = codice;
     if (imposta) imposta(*dialog);
     // A report that cannot be made is told with the caller still in place and no manager shown.
-    if (!dialog->Prepara()) return true;
+    if (!dialog->Prepara()) return false;
     // The caller steps aside while the print manager is up.
     ui::Minimised minimised(caller);
     ui::ShowModal(dialog.get());
-    return !dialog->StampaFallita();
+    return dialog->Stampata();
 }
 
 void StampaDiretta(QWidget *owner, int codice, const std::function<void(TQRDialog &)> &imposta)

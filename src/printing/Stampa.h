@@ -23,8 +23,10 @@ std::unique_ptr<TFImposta> MostraImpostazioni(QWidget *owner,
 // nothing else shows. Otherwise the caller's window is minimised and the manager is shown
 // modally and freed.
 // The caller's window state and the cursor come back whatever happens; failures propagate.
-// Returns false when the manager's last "&OK" failed (the user was shown why), true otherwise,
-// also when the user left without printing.
+// Returns true when the report was printed or exported; false when it could not be made, when
+// the user left the manager without printing (a preview only, "&Annulla", Esc, its close box) or
+// when its "&OK" failed (the user was shown why). What a print marks, and a next print of the
+// same job, follow only a true.
 bool StampaReport(QWidget *caller, int codice, const std::function<void(TQRDialog &)> &imposta = {});
 
 // The document print without showing the manager (a document e-mailed without asking): the

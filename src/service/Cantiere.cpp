@@ -8,8 +8,10 @@
 #include "platform/db/Transaction.h"
 #include "service/PresenzeDati.h"
 
+#include <QCryptographicHash>
 #include <QDateTime>
 #include <QSqlQuery>
+#include <QSqlRecord>
 
 #include <cstdlib>
 
@@ -110,7 +112,56 @@ int ScriviPresenza(db::Database &main, const RigaCantiere &r, bool nonConformita
     return db::Avanti(q) ? q.value(0).toInt() : 0;
 }
 
+// A report registered before is rewritten only as this window read it. Its registration is held
+// until the commit, so that a registration of the same report elsewhere waits for this one and
+// then finds it changed.
+void ControllaVersione(db::Database &main, const DocumentoCantiere &d)
+{
+    QSqlQuery blocco = main.Run(
+        QStringLiteral("SELECT PROTOCOLLO FROM REGISTRO WHERE PROTOCOLLO = ? WITH LOCK"), {d.protocollo});
+    db::Avanti(blocco);
+    blocco.finish();
+    const QString registrata = VersioneCantiere(main, d.serieprima);
+    if (registrata == d.versione) return;
+    throw db::Error(QStringLiteral("Rapporto di cantiere nr. %1 del %2: ")
+                        .arg(QString::number(d.testata.numero), FormatDate(d.testata.data)) +
+                    (registrata.isEmpty() ? db::DeletedByOther : db::ChangedByOther));
+}
+
 } // namespace
+
+QString VersioneCantiere(db::Database &main, int serieprima)
+{
+    // The server gives every row the number of the transaction that wrote its current version:
+    // rewriting the header, the journal line, a stock row or a span, or adding or removing one,
+    // changes these numbers. The registration's values are taken instead of its number, which
+    // the registration's own lock on it renews.
+    QSqlQuery testa = main.Run(QStringLiteral("SELECT f.RDB$RECORD_VERSION, p.RDB$RECORD_VERSION, r.* FROM "
+                                              "FATTURE f JOIN REGISTRO r ON r.PROTOCOLLO = f.PROTOCOLLO LEFT "
+                                              "JOIN PRIMANOTA p ON p.SERIEPRIMA = f.SERIEPRIMA WHERE "
+                                              "f.SERIEPRIMA = ?"),
+                               {serieprima});
+    if (!db::Avanti(testa)) return {};
+    QCryptographicHash digest(QCryptographicHash::Sha1);
+    const auto aggiungi = [&digest](const QVariant &valore) {
+        digest.addData(valore.isNull() ? QByteArrayLiteral("\x1e") : valore.toString().toUtf8());
+        digest.addData(QByteArrayLiteral("\x1f"));
+    };
+    for (int i = 0; i < testa.record().count(); ++i)
+        aggiungi(testa.value(i));
+    testa.finish();
+    for (const char *righe :
+         {"SELECT SERIEMAG, RDB$RECORD_VERSION FROM MAGAZZINO WHERE SERIEPRIMA = ? ORDER BY 1",
+          "SELECT SERIE, RDB$RECORD_VERSION FROM PRESENZE WHERE SERIEPRIMA = ? ORDER BY 1"}) {
+        digest.addData(QByteArrayLiteral("\x1d"));
+        QSqlQuery q = main.Run(QString::fromLatin1(righe), {serieprima});
+        while (db::Avanti(q)) {
+            aggiungi(q.value(0));
+            aggiungi(q.value(1));
+        }
+    }
+    return QString::fromLatin1(digest.result().toHex());
+}
 
 void RegistraCantiere(TDati &dati, DocumentoCantiere &documento)
 {
@@ -131,6 +182,8 @@ void RegistraCantiere(TDati &dati, DocumentoCantiere &documento)
             d.serieprima = dati.Puntatore(QStringLiteral("serieprima"), QStringLiteral("W"));
         }
         db::Transaction transazione(main, db::Transaction::Pending::Discard);
+        // Before any row is written and any counter taken.
+        if (!nuovo) ControllaVersione(main, d);
         const QString tipoMov =
             main.SelectValue(QStringLiteral("SELECT TIPO_MOV FROM CODMAG WHERE ID_MAG = ?"), {m.causale})
                 .toString();
@@ -296,6 +349,8 @@ void RegistraCantiere(TDati &dati, DocumentoCantiere &documento)
             r.serie = ScriviPresenza(main, r, false, d, d.serieprima);
         for (RigaCantiere &r : d.nonConformita)
             r.serie = ScriviPresenza(main, r, true, d, d.serieprima);
+        // What this registration wrote: the next one from this window compares it.
+        d.versione = VersioneCantiere(main, d.serieprima);
         transazione.Commit();
     } catch (const db::Error &error) {
         throw db::Error(kErroreRegistrazione + QLatin1Char('\n') + error.Message());
@@ -309,6 +364,9 @@ DocumentoCantiere RecuperaCantiere(TDati &dati, int serieprima, const QString &d
     db::Database &main = *dati.Database2;
     DocumentoCantiere d;
     d.serieprima = serieprima;
+    // Read before the rows: a change made while they are read then refuses the next registration
+    // rather than slipping under it.
+    d.versione = VersioneCantiere(main, serieprima);
     QSqlQuery f =
         main.Run(QStringLiteral("SELECT f.PROTOCOLLO, f.DATADOC, f.NUMDOC, r.DIVISA, f.SPESA1, f.CODICE, "
                                 "f.PUNTOVENDITA, f.DESTINAZIONEMERCE, f.DESTINAZIONEINDIRIZZO, "

@@ -817,6 +817,7 @@ bool TFCommesse::RegistraDocumento()
         service::DocumentoCantiere d;
         d.serieprima = Serieprima;
         d.protocollo = Protocollo;
+        d.versione = m_versione;
         d.testata = *m_testata;
         if (Serieprima > 0) d.testata.numero = EditNumero->text().trimmed().toInt();
         d.testata.data = Data();
@@ -834,6 +835,7 @@ bool TFCommesse::RegistraDocumento()
         *m_testata = d.testata;
         Serieprima = d.serieprima;
         Protocollo = d.protocollo;
+        m_versione = d.versione;
         EditNumero->setText(QString::number(d.testata.numero));
         for (db::Table *t : {Table2, Table3, Table4})
             t->Refresh();
@@ -852,6 +854,7 @@ void TFCommesse::RecuperaDocumento()
         service::CaricaCopie(*Dati, {m_mov->Nome(), m_pres->Nome(), m_pres0->Nome()}, d);
         *m_testata = d.testata;
         Protocollo = d.protocollo;
+        m_versione = d.versione;
         EditNumero->setText(QString::number(d.testata.numero));
         EditData->setText(FormatDate(d.testata.data));
         ComboDivisa->SetKeyValue(d.testata.divisa);
@@ -879,6 +882,7 @@ void TFCommesse::Nuovo()
         TDati::RefreshQuery(Dati->Fornitori);
         Serieprima = 0;
         Protocollo = 0;
+        m_versione.clear();
         AbilitaStampa(false);
         NuovaTestata();
         ApriTabelle();

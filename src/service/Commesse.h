@@ -132,6 +132,8 @@ private:
     std::unique_ptr<service::CopiaLocale> m_mov, m_pres, m_pres0;
     std::unique_ptr<service::CacheTariffe> m_tariffe;
     std::unique_ptr<service::TestataCantiere> m_testata;
+    // The registered report's version as reloaded or last registered here.
+    QString m_versione;
     bool m_shown = false;
     QAction *m_stampa = nullptr;
 };

@@ -320,7 +320,8 @@ void TFPresenze::BuildUi()
 
 TFPresenze::TFPresenze(QWidget *owner)
     : QDialog(owner), m_tariffe(std::make_unique<service::CacheTariffe>(*Dati->Database2)),
-      m_filtro(std::make_unique<service::OpzioniFiltro>())
+      m_filtro(std::make_unique<service::OpzioniFiltro>()),
+      m_lette(std::make_unique<service::PresenzeLette>())
 {
     setObjectName(QStringLiteral("FPresenze"));
     m_copia = std::make_unique<service::CopiaLocale>(*Dati->Database3, QStringLiteral("PresMov"),
@@ -394,7 +395,7 @@ void TFPresenze::LeggiGiornata()
         if (Table1->State() != db::DataSetState::Browse && Table1->Active()) Table1->Cancel();
         Table1->Close();
         m_tariffe = std::make_unique<service::CacheTariffe>(*Dati->Database2);
-        service::LeggiGiornata(*Dati, m_copia->Nome(), m_data, Divisa());
+        service::LeggiGiornata(*Dati, m_copia->Nome(), m_data, Divisa(), *m_lette);
         Table1->Open();
         CalcPers();
         Table1->First();
@@ -425,7 +426,7 @@ bool TFPresenze::RegistraGiornata()
             ~Riabilita() { t->EnableControls(); }
         } riabilita{Table1};
         // Every row is written, those the options filter hides as well.
-        service::RegistraGiornata(*Dati, m_copia->Nome(), m_data);
+        service::RegistraGiornata(*Dati, m_copia->Nome(), m_data, *m_lette);
         Table1->Close();
         Table1->Open();
     });
@@ -537,7 +538,7 @@ void TFPresenze::EliminaRiga()
         }
         if (Table1->State() == db::DataSetState::Edit) Table1->Cancel();
         // A row read from the server leaves it at once.
-        service::EliminaPresenza(*Dati, Table1->FieldByName(QStringLiteral("SERIE")).AsInteger());
+        service::EliminaPresenza(*Dati, Table1->FieldByName(QStringLiteral("SERIE")).AsInteger(), *m_lette);
         Table1->Delete();
         CalcPers();
     });
@@ -668,10 +669,11 @@ namespace {
 class TRepPres : public masterdata::TRepElenco {
 public:
     TRepPres(QObject *owner, TFPresenze &f)
-        : TRepElenco(owner, QStringLiteral("Foglio presenze del ") + f.MaskEdit1->text(), *f.Table1, true)
+        : TRepElenco(owner, QStringLiteral("Foglio presenze del ") + printing::DataStampata(*f.MaskEdit1),
+                     *f.Table1, true)
     {
         QuickRep1.Description() =
-            QStringList{QStringLiteral("Foglio delle presenze del "), f.MaskEdit1->text()};
+            QStringList{QStringLiteral("Foglio delle presenze del "), printing::DataStampata(*f.MaskEdit1)};
         SetColumns({{QStringLiteral("Dipendente"), QStringLiteral("NOMEMOV"), 40},
                     {QStringLiteral("Tipo impiego"), QStringLiteral("TARIFFA"), 34},
                     {QStringLiteral("Inizio"), QStringLiteral("INIZIO"), 12},

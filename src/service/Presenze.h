@@ -27,6 +27,7 @@ class DBMemo;
 namespace service {
 class CacheTariffe;
 class CopiaLocale;
+struct PresenzeLette;
 struct OpzioniFiltro;
 } // namespace service
 
@@ -105,6 +106,8 @@ private:
     std::unique_ptr<service::CopiaLocale> m_copia;
     std::unique_ptr<service::CacheTariffe> m_tariffe;
     std::unique_ptr<service::OpzioniFiltro> m_filtro;
+    // The day's rows as read: what the write-back and a deletion compare.
+    std::unique_ptr<service::PresenzeLette> m_lette;
     QDate m_data;
     bool m_shown = false;
     // The panel states saved when it opens, put back by "&Ritorna".

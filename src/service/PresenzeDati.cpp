@@ -28,6 +28,33 @@ QDateTime Mezzanotte(const QDate &data)
     return QDateTime(data, QTime(0, 0));
 }
 
+QVariant Memo(const QVariant &memo)
+{
+    return memo.typeId() == QMetaType::QByteArray ? QVariant(QString::fromUtf8(memo.toByteArray())) : memo;
+}
+
+// The refusal of a write-back or a deletion whose row another workstation changed or deleted
+// after the sheet read it.
+db::Error Rifiuto(db::Database &main, int serie, const PresenzaLetta &letta)
+{
+    const bool esiste =
+        main.SelectValue(QStringLiteral("SELECT COUNT(*) FROM Presenze WHERE Serie = ?"), {serie}).toInt() >
+        0;
+    const QString chi =
+        letta.nominativo.trimmed().isEmpty() ? QString() : QStringLiteral(" di ") + letta.nominativo;
+    return db::Error(QStringLiteral("Presenza%1 dalle %2 alle %3: ")
+                         .arg(chi, letta.valori.value(3).toString(), letta.valori.value(4).toString()) +
+                     (esiste ? db::ChangedByOther : db::DeletedByOther));
+}
+
+const PresenzaLetta &Letta(const PresenzeLette &lette, int serie)
+{
+    const auto it = lette.righe.constFind(serie);
+    // A row the sheet did not read cannot be compared: it is not written over.
+    if (it == lette.righe.constEnd()) throw db::Error(db::ChangedByOther);
+    return *it;
+}
+
 } // namespace
 
 // --- Local copies ------------------------------------------------------------------------------------
@@ -119,17 +146,20 @@ std::optional<DatiTariffa> CacheTariffe::Trova(const QString &codice) const
 
 // --- The day's sheet -----------------------------------------------------------------------------------
 
-int LeggiGiornata(TDati &dati, const QString &foglio, const QDate &data, const QString &divisa)
+int LeggiGiornata(TDati &dati, const QString &foglio, const QDate &data, const QString &divisa,
+                  PresenzeLette &lette)
 {
     db::Database &local = *dati.Database3;
     CacheTariffe tariffe(*dati.Database2);
     QSqlQuery q = dati.Database2->Run(
-        QStringLiteral("SELECT p.Serie, p.Cod_Cli, p.Cod_Tar, p.Inizio, p.Fine, p.Rif_Op, p.Cod_Rep, p.Note, "
-                       "p.Memo, p.Divisa, p.Importo, s.Nominativo FROM Presenze p LEFT JOIN Personale s "
-                       "ON s.Cod_Cli = p.Cod_Cli WHERE p.Data = ? ORDER BY p.Serie"),
+        QStringLiteral(
+            "SELECT p.Serie, p.Cod_Cli, p.Cod_Tar, p.Inizio, p.Fine, p.Rif_Op, p.Cod_Rep, p.Note, "
+            "p.Memo, p.Divisa, p.Importo, s.Nominativo, p.Data FROM Presenze p LEFT JOIN Personale s "
+            "ON s.Cod_Cli = p.Cod_Cli WHERE p.Data = ? ORDER BY p.Serie"),
         {Mezzanotte(data)});
     db::Transaction transaction(local);
     local.ExecSQL(QStringLiteral("DELETE FROM ") + Quoted(foglio));
+    PresenzeLette lettura;
     const QString insert =
         QStringLiteral("INSERT INTO ") + Quoted(foglio) +
         QStringLiteral(
@@ -143,18 +173,23 @@ int LeggiGiornata(TDati &dati, const QString &foglio, const QDate &data, const Q
         const double convertito =
             daDivisa.isEmpty() || daDivisa == divisa ? importo : dati.Cambia(daDivisa, divisa, importo);
         const auto tariffa = tariffe.Trova(q.value(2).toString());
-        QString memo = q.value(8).toString();
-        if (q.value(8).typeId() == QMetaType::QByteArray) memo = QString::fromUtf8(q.value(8).toByteArray());
+        const QVariant memoLetto = Memo(q.value(8));
+        const QString memo = memoLetto.toString();
+        lettura.righe.insert(q.value(0).toInt(),
+                             {{q.value(12), q.value(1), q.value(2), q.value(3), q.value(4), q.value(9),
+                               q.value(10), q.value(7), q.value(5), q.value(6), memoLetto},
+                              q.value(11).toString()});
         local.ExecSQL(insert, {q.value(1), q.value(2), q.value(3), q.value(4), q.value(5), q.value(6),
                                q.value(7), q.value(0), memo.isEmpty() ? QVariant() : QVariant(memo), divisa,
                                convertito, tariffa && tariffa->attivita, q.value(11)});
         ++righe;
     }
     transaction.Commit();
+    lette = std::move(lettura);
     return righe;
 }
 
-int RegistraGiornata(TDati &dati, const QString &foglio, const QDate &data)
+int RegistraGiornata(TDati &dati, const QString &foglio, const QDate &data, PresenzeLette &lette)
 {
     db::Database &main = *dati.Database2;
     db::Database &local = *dati.Database3;
@@ -179,17 +214,23 @@ int RegistraGiornata(TDati &dati, const QString &foglio, const QDate &data)
     editing.Begin();
     try {
         for (const Riga &riga : daScrivere) {
-            bool scritta = false;
             if (riga.serie >= 1) {
+                const PresenzaLetta &letta = Letta(lette, riga.serie);
                 QVariantList params = riga.valori;
-                params << riga.serie;
-                scritta =
-                    main.ExecSQL(QStringLiteral("UPDATE Presenze SET Cod_Cli = ?, Cod_Tar = ?, Inizio = ?, "
-                                                "Fine = ?, Divisa = ?, Importo = ?, Note = ?, Rif_Op = ?, "
-                                                "Cod_Rep = ?, Memo = ? WHERE Serie = ?"),
-                                 params) > 0;
-            }
-            if (!scritta) {
+                params << riga.serie << letta.valori;
+                // Written only as the sheet read it: a row changed or deleted elsewhere since is
+                // not written over, nor written anew.
+                const QString sql = QStringLiteral(
+                    "UPDATE Presenze SET Cod_Cli = ?, Cod_Tar = ?, Inizio = ?, Fine = ?, Divisa = ?, "
+                    "Importo = ?, Note = ?, Rif_Op = ?, Cod_Rep = ?, Memo = ? WHERE Serie = ? "
+                    "AND Data IS NOT DISTINCT FROM ? AND Cod_Cli IS NOT DISTINCT FROM ? "
+                    "AND Cod_Tar IS NOT DISTINCT FROM ? AND Inizio IS NOT DISTINCT FROM ? "
+                    "AND Fine IS NOT DISTINCT FROM ? AND Divisa IS NOT DISTINCT FROM ? "
+                    "AND Importo IS NOT DISTINCT FROM ? AND Note IS NOT DISTINCT FROM ? "
+                    "AND Rif_Op IS NOT DISTINCT FROM ? AND Cod_Rep IS NOT DISTINCT FROM ? "
+                    "AND Memo IS NOT DISTINCT FROM ?");
+                if (main.ExecSQL(sql, params) == 0) throw Rifiuto(main, riga.serie, letta);
+            } else {
                 QVariantList params{Mezzanotte(data)};
                 params << riga.valori;
                 main.ExecSQL(
@@ -204,22 +245,36 @@ int RegistraGiornata(TDati &dati, const QString &foglio, const QDate &data)
         editing.Discard();
         throw;
     }
+    lette.righe.clear();
     local.ExecSQL(QStringLiteral("DELETE FROM ") + Quoted(foglio));
     return int(daScrivere.size());
 }
 
-void EliminaPresenza(TDati &dati, int serie)
+void EliminaPresenza(TDati &dati, int serie, PresenzeLette &lette)
 {
     if (serie < 1) return;
-    db::EditingTransaction editing(*dati.Database2);
+    db::Database &main = *dati.Database2;
+    const PresenzaLetta &letta = Letta(lette, serie);
+    db::EditingTransaction editing(main);
     editing.Begin();
     try {
-        dati.Database2->ExecSQL(QStringLiteral("DELETE FROM Presenze WHERE Serie = ?"), {serie});
+        QVariantList params{serie};
+        params << letta.valori;
+        if (main.ExecSQL(
+                QStringLiteral("DELETE FROM Presenze WHERE Serie = ? AND Data IS NOT DISTINCT FROM ? "
+                               "AND Cod_Cli IS NOT DISTINCT FROM ? AND Cod_Tar IS NOT DISTINCT FROM ? "
+                               "AND Inizio IS NOT DISTINCT FROM ? AND Fine IS NOT DISTINCT FROM ? AND "
+                               "Divisa IS NOT DISTINCT FROM ? AND Importo IS NOT DISTINCT FROM ? AND "
+                               "Note IS NOT DISTINCT FROM ? AND Rif_Op IS NOT DISTINCT FROM ? AND "
+                               "Cod_Rep IS NOT DISTINCT FROM ? AND Memo IS NOT DISTINCT FROM ?"),
+                params) == 0)
+            throw Rifiuto(main, serie, letta);
         editing.Confirm();
     } catch (...) {
         editing.Discard();
         throw;
     }
+    lette.righe.remove(serie);
 }
 
 CostoGiornata CalcPers(db::Dataset &foglio, const CacheTariffe &tariffe)

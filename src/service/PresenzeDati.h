@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QHash>
 #include <QString>
+#include <QVariantList>
 
 #include <optional>
 
@@ -69,19 +70,33 @@ private:
     QHash<QString, DatiTariffa> m_tariffe;
 };
 
+// A PRESENZE row as the sheet read it: what its write-back and its deletion compare.
+struct PresenzaLetta {
+    QVariantList valori; // Data, Cod_Cli, Cod_Tar, Inizio, Fine, Divisa, Importo, Note, Rif_Op, Cod_Rep, Memo
+    QString nominativo;  // the worker, to name the row in a refusal
+};
+// The rows of the day the sheet holds, by their Serie.
+struct PresenzeLette {
+    QHash<int, PresenzaLetta> righe;
+};
+
 // Reads the PRESENZE rows of a day into the sheet copy `foglio` (emptied first), in their key
-// order, with amounts converted into the sheet's currency; rows of registered job-site reports
-// of that day come too. Returns the number of rows read.
-int LeggiGiornata(TDati &dati, const QString &foglio, const QDate &data, const QString &divisa);
+// order, with amounts converted into the sheet's currency, and into `lette` as stored; rows of
+// registered job-site reports of that day come too. Returns the number of rows read.
+int LeggiGiornata(TDati &dati, const QString &foglio, const QDate &data, const QString &divisa,
+                  PresenzeLette &lette);
 
 // Writes every row of the sheet copy back to PRESENZE for the day: rows without key are added,
-// the others updated by their Serie (a row no longer on the server is written anew), all in one
-// transaction on the main connection, which is committed. The sheet is emptied afterwards. A
-// failure rolls back and throws db::Error; the sheet keeps its rows.
-int RegistraGiornata(TDati &dati, const QString &foglio, const QDate &data);
+// the others updated by their Serie only as `lette` says they were read, all in one transaction
+// on the main connection, which is committed. A row changed or deleted elsewhere since is refused
+// naming it ("Presenza di <worker> dalle <start> alle <end>: " and db::ChangedByOther or
+// db::DeletedByOther). The sheet and `lette` are emptied afterwards. A failure rolls back and
+// throws db::Error; the sheet keeps its rows.
+int RegistraGiornata(TDati &dati, const QString &foglio, const QDate &data, PresenzeLette &lette);
 
-// Deletes the PRESENZE row of a sheet row at once (committed).
-void EliminaPresenza(TDati &dati, int serie);
+// Deletes the PRESENZE row of a sheet row at once (committed), only as `lette` says it was read:
+// one changed or deleted elsewhere since is refused naming it, as by the write-back.
+void EliminaPresenza(TDati &dati, int serie, PresenzeLette &lette);
 
 // The day's cost: the amounts of the sheet's rows in its current filter whose rate is full or
 // hourly (or missing), with the job and notes of the sheet's last row, which a new row takes.

@@ -38,11 +38,17 @@ QVariantMap Riga(const QSqlQuery &q)
 class Record {
 public:
     explicit Record(const QString &scheda) : m_scheda(scheda) {}
-    Record &Testo(const QVariant &valore, int larghezza, const char *campo)
+    // A code written whole, or the card refused.
+    Record &Codice(const QVariant &valore, int larghezza, const char *campo)
     {
-        const QString testo = valore.toString();
-        if (testo.size() > larghezza) Troppo(campo, larghezza);
-        m_record.Text(testo, larghezza, QString::fromLatin1(campo));
+        m_record.Code(valore.toString(), larghezza, QString::fromLatin1(campo));
+        if (!m_record.Overflow().isEmpty()) Troppo(campo, larghezza);
+        return *this;
+    }
+    // A name, an address or a description, cut to its field.
+    Record &Testo(const QVariant &valore, int larghezza)
+    {
+        m_record.Text(valore.toString(), larghezza);
         return *this;
     }
     Record &Cifre(qint64 valore, int larghezza, const char *campo)
@@ -54,7 +60,7 @@ public:
     Record &Data(const QVariant &valore)
     {
         const QDate d = valore.toDate();
-        m_record.Text(d.isValid() ? d.toString(QStringLiteral("dd.MM.yyyy")) : QStringLiteral("00.00.0000"),
+        m_record.Code(d.isValid() ? d.toString(QStringLiteral("dd.MM.yyyy")) : QStringLiteral("00.00.0000"),
                       10, QStringLiteral("Data"));
         return *this;
     }
@@ -141,54 +147,54 @@ QByteArray TracciatoSony(TDati &dati, const QList<SchedaReferto> &schede, const 
         const int unita = s.value(QStringLiteral("UNITA_LAV")).toString().trimmed().toInt();
         Record uno(nome);
         uno.Letterale("N")
-            .Testo(codiceLab, 3, "CodiceLab")
+            .Codice(codiceLab, 3, "CodiceLab")
             .Letterale("041")
             .Cifre(numero, 6, "NUMERO")
             .Cifre(r.parti.size(), 2, "Ricambi")
-            .Testo(s.value(QStringLiteral("GAR_COD")), 2, "GAR_COD")
-            .Testo(s.value(QStringLiteral("COD_ART")), 18, "COD_ART")
-            .Testo(s.value(QStringLiteral("MATRICOLA")), 20, "MATRICOLA")
-            .Testo(s.value(QStringLiteral("GARANZIA")), 12, "GARANZIA")
+            .Codice(s.value(QStringLiteral("GAR_COD")), 2, "GAR_COD")
+            .Codice(s.value(QStringLiteral("COD_ART")), 18, "COD_ART")
+            .Codice(s.value(QStringLiteral("MATRICOLA")), 20, "MATRICOLA")
+            .Codice(s.value(QStringLiteral("GARANZIA")), 12, "GARANZIA")
             .Data(s.value(QStringLiteral("ACQUISTO")))
             .Data(s.value(QStringLiteral("ENTRATA")))
             .Data(s.value(QStringLiteral("INTERVENTO")))
             .Data(s.value(QStringLiteral("USCITA")))
-            .Testo(s.value(QStringLiteral("RMA_NR")), 7, "RMA_NR")
-            .Testo(s.value(QStringLiteral("FLAG_T")), 2, "FLAG_T")
+            .Codice(s.value(QStringLiteral("RMA_NR")), 7, "RMA_NR")
+            .Codice(s.value(QStringLiteral("FLAG_T")), 2, "FLAG_T")
             .Cifre(qint64(unita) * 15 * 100, 5, "UNITA_LAV")
             .Importo(dati.Cambia(divisaScheda, divisa, s.value(QStringLiteral("COMPENSO")).toDouble()),
                      "COMPENSO")
             .Importo(totaleParti, "Totale ricambi")
-            .Testo(s.value(QStringLiteral("SPESE_TIPO")), 1, "SPESE_TIPO")
+            .Codice(s.value(QStringLiteral("SPESE_TIPO")), 1, "SPESE_TIPO")
             .Importo(dati.Cambia(divisaScheda, divisa, s.value(QStringLiteral("SPESE_VAL")).toDouble()),
                      "SPESE_VAL")
-            .Testo(r.cliente.value(QStringLiteral("NOMINATIVO")), 50, "NOMINATIVO")
-            .Testo(r.cliente.value(QStringLiteral("INDIRIZZO")), 40, "INDIRIZZO")
-            .Testo(r.cliente.value(QStringLiteral("CITTA")), 30, "CITTA")
-            .Testo(r.cliente.value(QStringLiteral("PROV")), 2, "PROV")
-            .Testo(r.cliente.value(QStringLiteral("CAP")), 5, "CAP")
-            .Testo(r.cliente.value(QStringLiteral("TELEFONO")), 16, "TELEFONO")
-            .Testo(s.value(QStringLiteral("NUM_DOC")), 7, "NUM_DOC")
-            .Testo(s.value(QStringLiteral("RIVENDITORE")), 45, "RIVENDITORE")
-            .Testo(s.value(QStringLiteral("DIF_RISC")), 115, "DIF_RISC")
-            .Testo(s.value(QStringLiteral("GAR_TIPO")), 2, "GAR_TIPO")
+            .Testo(r.cliente.value(QStringLiteral("NOMINATIVO")), 50)
+            .Testo(r.cliente.value(QStringLiteral("INDIRIZZO")), 40)
+            .Testo(r.cliente.value(QStringLiteral("CITTA")), 30)
+            .Codice(r.cliente.value(QStringLiteral("PROV")), 2, "PROV")
+            .Codice(r.cliente.value(QStringLiteral("CAP")), 5, "CAP")
+            .Codice(r.cliente.value(QStringLiteral("TELEFONO")), 16, "TELEFONO")
+            .Codice(s.value(QStringLiteral("NUM_DOC")), 7, "NUM_DOC")
+            .Testo(s.value(QStringLiteral("RIVENDITORE")), 45)
+            .Testo(s.value(QStringLiteral("DIF_RISC")), 115)
+            .Codice(s.value(QStringLiteral("GAR_TIPO")), 2, "GAR_TIPO")
             .Riservato(45);
         file += uno.Chiudi();
         for (const QVariantMap &p : r.parti) {
             Record due(nome);
             due.Letterale("N")
-                .Testo(codiceLab, 3, "CodiceLab")
+                .Codice(codiceLab, 3, "CodiceLab")
                 .Letterale("042")
                 .Cifre(numero, 6, "NUMERO")
-                .Testo(p.value(QStringLiteral("CODSINTOMO")), 4, "CODSINTOMO")
-                .Testo(p.value(QStringLiteral("FLAGCAUSA")), 1, "FLAGCAUSA")
-                .Testo(p.value(QStringLiteral("ID_FOR")), 16, "ID_FOR")
+                .Codice(p.value(QStringLiteral("CODSINTOMO")), 4, "CODSINTOMO")
+                .Codice(p.value(QStringLiteral("FLAGCAUSA")), 1, "FLAGCAUSA")
+                .Codice(p.value(QStringLiteral("ID_FOR")), 16, "ID_FOR")
                 .Cifre(std::llround(p.value(QStringLiteral("CONFEZIONE")).toDouble()), 3, "CONFEZIONE")
-                .Testo(p.value(QStringLiteral("POSIZIONE")), 15, "POSIZIONE")
-                .Testo(p.value(QStringLiteral("CODSEZIONE")), 3, "CODSEZIONE")
-                .Testo(p.value(QStringLiteral("PC_BOARD")), 15, "PC_BOARD")
-                .Testo(p.value(QStringLiteral("CODGUASTO")), 2, "CODGUASTO")
-                .Testo(p.value(QStringLiteral("CODRIPARAZ")), 2, "CODRIPARAZ")
+                .Codice(p.value(QStringLiteral("POSIZIONE")), 15, "POSIZIONE")
+                .Codice(p.value(QStringLiteral("CODSEZIONE")), 3, "CODSEZIONE")
+                .Codice(p.value(QStringLiteral("PC_BOARD")), 15, "PC_BOARD")
+                .Codice(p.value(QStringLiteral("CODGUASTO")), 2, "CODGUASTO")
+                .Codice(p.value(QStringLiteral("CODRIPARAZ")), 2, "CODRIPARAZ")
                 .Importo(dati.Cambia(p.value(QStringLiteral("DIVISA")).toString(), divisa,
                                      p.value(QStringLiteral("UNITARIOIE")).toDouble()),
                          "UNITARIOIE")

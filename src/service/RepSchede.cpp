@@ -27,6 +27,15 @@
 
 namespace {
 
+// A card counts as reported once its repair report is printed.
+void SegnaRefertata(db::Database &db, int anno, int numero)
+{
+    db::Transaction transazione(db);
+    db.ExecSQL(QStringLiteral("UPDATE SCHEDE SET RIF_SCHEDA = ? WHERE ANNO = ? AND NUMERO = ?"),
+               {QString::number(numero), anno, numero});
+    transazione.Commit();
+}
+
 // The search's statement with its bound values, as a query of the data layer.
 db::Query *RigheRicerca(const service::FiltriSchede &filtri)
 {
@@ -311,11 +320,6 @@ TRepRef::TRepRef(QObject *owner, const QVariantMap &riga)
     const int numero = riga.value(QStringLiteral("NUMERO")).toInt();
     QVariantMap scheda;
     {
-        // The card counts as reported from now on, whether the report is printed or not.
-        db::Transaction transazione(db);
-        db.ExecSQL(QStringLiteral("UPDATE SCHEDE SET RIF_SCHEDA = ? WHERE ANNO = ? AND NUMERO = ?"),
-                   {QString::number(numero), anno, numero});
-        transazione.Commit();
         QSqlQuery q =
             db.Run(QStringLiteral("SELECT s.*, c.NOMINATIVO, c.INDIRIZZO, c.CITTA, c.TELEFONO, "
                                   "r.DES_REP FROM SCHEDE s LEFT JOIN CLIENTI c ON c.COD_CLI = s.COD_CLI "
@@ -333,6 +337,8 @@ TRepRef::TRepRef(QObject *owner, const QVariantMap &riga)
                 scheda.insert(q.record().fieldName(i).toUpper(), v);
             }
     }
+    // The report shows the reference the card takes once it is printed.
+    scheda.insert(QStringLiteral("RIF_SCHEDA"), QString::number(numero));
     for (const char *colonna : {"USER_NAME", "USER_IND", "USER_CITTA", "USER_TELEFONO", "USER_IVA"})
         scheda.insert(QString::fromLatin1(colonna), app::Setting(QString::fromLatin1(colonna)));
     for (const char *colonna : {"NOMINATIVO", "INDIRIZZO", "CITTA", "TELEFONO", "DES_REP"})
@@ -640,7 +646,13 @@ void RegisterSchedeReports()
         TRicSche *ricerca = RicercaRichiedente(context.owner);
         const int riga = ricerca ? ricerca->RigaReferto() : -1;
         if (riga < 0) throw db::Error(QStringLiteral("Nessuna scheda da stampare."));
-        return (new TRepRef(context.owner, ricerca->Risultato.at(riga)))->Job();
+        const QVariantMap scheda = ricerca->Risultato.at(riga);
+        app::ReportJob job = (new TRepRef(context.owner, scheda))->Job();
+        job.printed = [anno = scheda.value(QStringLiteral("ANNO")).toInt(),
+                       numero = scheda.value(QStringLiteral("NUMERO")).toInt()] {
+            SegnaRefertata(*Dati->Database2, anno, numero);
+        };
+        return job;
     });
     app::RegisterReport(114, [](const app::ReportContext &context) {
         TRicSche *ricerca = RicercaRichiedente(context.owner);

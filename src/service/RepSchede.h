@@ -60,7 +60,8 @@ private:
 };
 
 // Report 97, "Stampa Referti": the repair report of a card of the search that asked (its row
-// being printed, else its current row). Creating it marks the card reported (RIF_SCHEDA).
+// being printed, else its current row). Its print marks the card reported (RIF_SCHEDA); a
+// preview or a manager left without printing does not.
 class TRepRef : public printing::ReportForm {
     Q_OBJECT
 public:

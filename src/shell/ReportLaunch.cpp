@@ -468,16 +468,20 @@ void LaunchReport(QWidget *owner, const ReportCommand &command, const QDate &tod
             ui::MessageDlg(prints.refusal, ui::DialogType::Warning, ui::mbOk);
             return;
         }
+        bool printed = true;
         {
             ui::Minimised minimised(owner);
+            // A print that did not happen (a report that could not be made, a manager left
+            // without printing) ends the job: the next print would show another run's data.
             for (const ReportPrint &print : prints.prints) {
-                printing::StampaReport(owner, print.code, [&print](TQRDialog &manager) {
+                printed = printing::StampaReport(owner, print.code, [&print](TQRDialog &manager) {
                     if (print.copies > 0) manager.SpinEdit1->setValue(print.copies);
                     manager.NomeVettore = print.carrier;
                 });
+                if (!printed) break;
             }
         }
-        if (command.after) command.after(owner);
+        if (printed && command.after) command.after(owner);
     } catch (const std::exception &error) {
         ui::ShowError(error);
     }

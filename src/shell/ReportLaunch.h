@@ -40,8 +40,8 @@ struct ReportCommand {
     std::function<void(TFImposta &dialog, const QDate &today)> prepare;
     // What the confirmed dialog (null without dialog) asks to print (null: codes[0] once).
     std::function<ReportPrints(const TFImposta *dialog)> prints;
-    // Runs after the prints, while the dialog still exists (the report forms and the forms that
-    // follow read it).
+    // Runs after the prints when every one of them printed, while the dialog still exists (the
+    // report forms and the forms that follow read it).
     std::function<void(QWidget *owner)> after;
 };
 

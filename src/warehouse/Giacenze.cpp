@@ -2,6 +2,7 @@
 
 #include "app/Contesa.h"
 #include "platform/core/DecimalText.h"
+#include "platform/core/Italian.h"
 #include "platform/core/Mask.h"
 #include "platform/core/Money.h"
 #include "platform/db/Avanti.h"
@@ -172,16 +173,32 @@ QString FormatoQuantita(double quantita)
     return FormatFloat(QStringLiteral("#######0.00"), quantita);
 }
 
-void RettificaQuantita(db::Database &main, int serieMag, double quantita)
+void RettificaQuantita(db::Database &main, int serieMag, double pezzi, double omaggio, double quantita)
 {
     // The stock row the line moves is waited for while another posting holds it.
     app::TransazioneInAttesa transazione(main, db::Transaction::Pending::Discard);
-    const int righe =
-        main.ExecSQL(QStringLiteral("UPDATE MAGAZZINO SET COLLI = 1, CONFEZIONE = ?, COLLIOMAGGIO = 0, "
-                                    "CONFEZIONEOMAGGIO = 0 WHERE SERIEMAG = ?"),
-                     {quantita, serieMag});
-    if (righe == 0) throw db::Error(QStringLiteral("Record segnalazione interna non trovato!"));
+    // The same products the list computed, so that an unchanged line compares equal.
+    const int righe = main.ExecSQL(
+        QStringLiteral(
+            "UPDATE MAGAZZINO SET COLLI = 1, CONFEZIONE = ?, COLLIOMAGGIO = 0, CONFEZIONEOMAGGIO = 0 "
+            "WHERE SERIEMAG = ? AND (COLLI*CONFEZIONE) IS NOT DISTINCT FROM ? AND "
+            "(COLLIOMAGGIO*CONFEZIONEOMAGGIO) IS NOT DISTINCT FROM ?"),
+        {quantita, serieMag, pezzi, omaggio});
+    if (righe == 0) throw db::Error(RigaCambiata(main, serieMag));
     transazione.Commit();
+}
+
+QString RigaCambiata(db::Database &main, int serieMag)
+{
+    QSqlQuery q =
+        main.Run(QStringLiteral("SELECT f.TIPODOC, f.NUMDOC, f.DATADOC FROM MAGAZZINO m JOIN FATTURE f "
+                                "ON f.SERIEPRIMA = m.SERIEPRIMA WHERE m.SERIEMAG = ?"),
+                 {serieMag});
+    if (!db::Avanti(q)) return QStringLiteral("Record segnalazione interna non trovato!");
+    return QStringLiteral("%1 nr. %2 del %3: ")
+               .arg(q.value(0).toString().trimmed(), q.value(1).toString(),
+                    FormatDate(q.value(2).toDateTime().date())) +
+           db::ChangedByOther;
 }
 
 } // namespace warehouse::giacenze

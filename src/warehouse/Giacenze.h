@@ -69,8 +69,15 @@ std::optional<double> LeggiQuantita(const QString &testo);
 QString FormatoQuantita(double quantita);
 
 // "Rettifica Quantità": the movement becomes 1 × `quantita` without free goods, in one transaction
-// of its own on the main connection (whatever the editors left pending there is discarded).
-// Throws when the movement is gone or the write fails; nothing is kept then.
-void RettificaQuantita(db::Database &main, int serieMag, double quantita);
+// of its own on the main connection (whatever the editors left pending there is discarded), only
+// while it still moves the pieces and free goods its list showed (`pezzi`, `omaggio`: the
+// list's QUANTITA and OMAGGIO). Throws when the movement is gone, changed since (RigaCambiata)
+// or the write fails; nothing is kept then.
+void RettificaQuantita(db::Database &main, int serieMag, double pezzi, double omaggio, double quantita);
+
+// The refusal of a correction whose stock line another workstation changed or deleted after its
+// list was read: "<kind> nr. <number> del <date>: " and db::ChangedByOther, or "Record
+// segnalazione interna non trovato!" for a line that is gone.
+QString RigaCambiata(db::Database &main, int serieMag);
 
 } // namespace warehouse::giacenze

@@ -6,6 +6,7 @@
 #include "documents/Documenti.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
+#include "platform/db/Error.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Guarded.h"
@@ -203,12 +204,17 @@ void TFMovimenti::AccettaClick()
         if (!quantita)
             throw db::Error(QStringLiteral("'") + Quantita->text() +
                             QStringLiteral("' non è un numero valido"));
+        // Compared with the line as the list shows it: one changed elsewhere since is refused.
         giacenze::RettificaQuantita(*Dati->Database2,
-                                    Query1->FieldByName(QStringLiteral("SERIEMAG")).AsInteger(), *quantita);
-    } catch (const std::exception &) {
+                                    Query1->FieldByName(QStringLiteral("SERIEMAG")).AsInteger(),
+                                    Query1->FieldByName(QStringLiteral("QUANTITA")).AsFloat(),
+                                    Query1->FieldByName(QStringLiteral("OMAGGIO")).AsFloat(), *quantita);
+    } catch (const std::exception &errore) {
         const QScopedValueRollback rifiuto(m_rifiuto, true);
+        const auto *motivo = dynamic_cast<const db::Error *>(&errore);
         ui::MessageDlg(
-            QStringLiteral("Errore durante la cancellazione della segnalazione. Operazione Annullata"),
+            QStringLiteral("Errore durante la cancellazione della segnalazione. Operazione Annullata") +
+                (motivo ? QLatin1Char('\n') + motivo->Message() : QString()),
             ui::DialogType::Warning, ui::mbOk);
     }
     Quantita->setVisible(false);

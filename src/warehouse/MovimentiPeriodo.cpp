@@ -18,13 +18,21 @@ namespace {
             .arg(valore, campo, riga));
 }
 
-// A text trimmed of its blanks and padded to its field; a wider one, counted in the file's bytes,
+// A code trimmed of its blanks and padded to its field; a wider one, counted in the file's bytes,
 // refuses the file: whoever reads it would take a cut code for another article.
-QString Testo(const QString &valore, int larghezza, const QString &campo, const QString &riga)
+QString Codice(const QString &valore, int larghezza, const QString &campo, const QString &riga)
 {
     const QString testo = valore.trimmed();
-    if (io::ToWindows1252(testo).size() > larghezza) Rifiuta(testo, campo, riga);
-    return testo.leftJustified(larghezza, QLatin1Char(' '));
+    const qsizetype byte = io::ToWindows1252(testo).size();
+    if (byte > larghezza) Rifiuta(testo, campo, riga);
+    return testo + QString(larghezza - byte, QLatin1Char(' '));
+}
+
+// A name, an address or a description trimmed of its blanks, cut to its field in the file's bytes
+// and padded.
+QString Testo(const QString &valore, int larghezza)
+{
+    return io::FromWindows1252(io::CutToWidth(valore.trimmed(), larghezza)).leftJustified(larghezza, u' ');
 }
 
 // A whole number (rounded half away from zero) right-aligned in its field, with at least
@@ -51,10 +59,9 @@ QString Data(const QDate &data)
 QString RigaTestata(const TestataMovimenti &t)
 {
     const QString riga = QStringLiteral("dell'intestazione");
-    return QStringLiteral("0GB") + Testo(t.azienda, 20, QStringLiteral("Ragione Sociale"), riga) +
-           Data(t.inizio) + Data(t.fine) + Testo(t.ubicazione, 40, QStringLiteral("Ubicazione"), riga) +
-           Testo(t.cap, 5, QStringLiteral("Cap"), riga) + Testo(t.citta, 30, QStringLiteral("Citta"), riga) +
-           Testo(t.prov, 2, QStringLiteral("Provincia"), riga) + QStringLiteral("1     ") +
+    return QStringLiteral("0GB") + Testo(t.azienda, 20) + Data(t.inizio) + Data(t.fine) +
+           Testo(t.ubicazione, 40) + Codice(t.cap, 5, QStringLiteral("Cap"), riga) + Testo(t.citta, 30) +
+           Codice(t.prov, 2, QStringLiteral("Provincia"), riga) + QStringLiteral("1     ") +
            QString(28, QLatin1Char(' '));
 }
 
@@ -62,11 +69,10 @@ QString RigaArticolo(const ArticoloMovimentato &a)
 {
     const QString codice = a.codice.trimmed();
     const QString riga = QStringLiteral("dell'articolo ") + codice;
-    return QStringLiteral("2") + Testo(a.codice, 6, QStringLiteral("Codice"), riga) +
-           QString(22, QLatin1Char(' ')) + Testo(a.descrizione, 40, QStringLiteral("Descrizione"), riga) +
-           Testo(a.unita, 2, QStringLiteral("Unità di misura"), riga) + QString(7, QLatin1Char(' ')) +
-           Testo(a.fornitore, 22, QStringLiteral("Fornitore"), riga) +
-           Numero(a.carico, 8, 1, codice, QStringLiteral("Carico")) +
+    return QStringLiteral("2") + Codice(a.codice, 6, QStringLiteral("Codice"), riga) +
+           QString(22, QLatin1Char(' ')) + Testo(a.descrizione, 40) +
+           Codice(a.unita, 2, QStringLiteral("Unità di misura"), riga) + QString(7, QLatin1Char(' ')) +
+           Testo(a.fornitore, 22) + Numero(a.carico, 8, 1, codice, QStringLiteral("Carico")) +
            Numero(a.scarico, 6, 1, codice, QStringLiteral("Scarico")) +
            Numero(a.valore * 100, 8, 1, codice, QStringLiteral("Valore")) +
            Numero(a.listino * 100, 6, 3, codice, QStringLiteral("Listino")) +

@@ -6,9 +6,10 @@
 
 namespace warehouse {
 
-// The lines of the period movements file: 150 characters each, text fields cut and padded on
-// the right, whole numbers padded on the left. A number wider than its field refuses the line
-// (db::Error naming the article and the field) rather than shift the rest of the record.
+// The lines of the period movements file: 150 characters each, names, addresses, descriptions
+// and the supplier's name cut and padded on the right, whole numbers padded on the left. A code
+// or a number wider than its field refuses the line (db::Error naming the article and the field)
+// rather than be cut into another one or shift the rest of the record.
 struct TestataMovimenti {
     QString azienda;
     QDate inizio, fine;

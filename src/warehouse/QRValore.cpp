@@ -11,6 +11,7 @@
 #include "platform/report/Report.h"
 #include "printing/DataOpeners.h"
 #include "printing/LookupBox.h"
+#include "printing/Periodo.h"
 #include "warehouse/VGiacenze.h"
 #include "warehouse/Valore.h"
 
@@ -50,7 +51,7 @@ TRepValo::TRepValo(QObject *owner) : TRepElenco(owner, QStringLiteral("Valore Ma
     QString deposito = QStringLiteral("Tutti i magazzini");
     QString data;
     if (FValore) {
-        data = FValore->MaskEdit1->text();
+        data = printing::DataStampata(*FValore->MaskEdit1);
         if (FValore->DBLookupComboBox1->KeyValue().toInt() != 0)
             deposito = FValore->DBLookupComboBox1->Text();
     }
@@ -106,8 +107,8 @@ TRepCGia::TRepCGia(QObject *owner)
     QString deposito = QStringLiteral("Tutti");
     QString prima, seconda;
     if (CGiacenze) {
-        prima = CGiacenze->MaskEdit1->text();
-        seconda = CGiacenze->MaskEdit2->text();
+        prima = printing::DataStampata(*CGiacenze->MaskEdit1);
+        seconda = printing::DataStampata(*CGiacenze->MaskEdit2);
         if (CGiacenze->DBLookupComboBox1->KeyValue().toInt() != 0)
             deposito = CGiacenze->DBLookupComboBox1->Text();
     }
@@ -135,8 +136,8 @@ void RegisterValoreReports()
 {
     if (!app::IsRegistered(82))
         printing::RegisterReport(82, [](const app::ReportContext &context) {
-            return printing::ReportValore<TRepValo>(context,
-                                                    FValore ? FValore->MaskEdit1->text() : QString());
+            return printing::ReportValore<TRepValo>(
+                context, FValore ? printing::DataStampata(*FValore->MaskEdit1) : QString());
         });
     if (!app::IsRegistered(109)) printing::RegisterForm<TRepCGia>(109);
 }

@@ -69,15 +69,31 @@ Registrazione Incasso(TDati &dati, const QStringList &a)
     return [&dati, i] { RegistraIncasso(dati, i); };
 }
 
-// "Gestione Presentazioni": the receipts waiting, one selected into the batch. Arguments:
-// seriescad, batch number, bank account.
-Registrazione Presentazione(TDati &dati, const QStringList &a)
+// "Gestione Presentazioni": the receipts waiting as the list shows them, those given selected.
+QList<Appunto> Scelti(TDati &dati, const QString &chiavi)
 {
     db::Query lista(dati.Database2);
     ApriAppunti(lista, 1, QStringLiteral("Riba"));
-    const int seriescad = Trova(lista, a.at(0).toInt()).FieldByName(QStringLiteral("SERIESCAD")).AsInteger();
+    QList<Appunto> scelti;
+    for (const QString &chiave : chiavi.split(QLatin1Char(',')))
+        scelti << AppuntoInLista(lista, Trova(lista, chiave.toInt()).RecNo() - 1, QStringLiteral("Riba"));
+    return scelti;
+}
+
+// The receipts given (seriescad, comma-separated) selected into a batch. Arguments: seriescad,
+// batch number, bank account.
+Registrazione Presentazione(TDati &dati, const QStringList &a)
+{
+    const QList<Appunto> scelti = Scelti(dati, a.at(0));
     const Distinta distinta{a.at(1).toInt(), a.at(2).toInt(), kOggi};
-    return [&dati, distinta, seriescad] { RegistraDistinta(*dati.Database2, distinta, {seriescad}); };
+    return [&dati, distinta, scelti] { RegistraDistinta(*dati.Database2, distinta, scelti); };
+}
+
+// "Escludi dalla Lista" on a receipt of that list. Argument: seriescad.
+Registrazione Esclusione(TDati &dati, const QStringList &a)
+{
+    const Appunto appunto = Scelti(dati, a.at(0)).first();
+    return [&dati, appunto] { EscludiAppunto(*dati.Database2, appunto); };
 }
 
 // "Gestione Finanziamenti": the agent's documents of February, one selected. Argument: seriescad.
@@ -188,6 +204,7 @@ Registrazione Leggi(TDati &dati, const QString &azione, const QStringList &argom
 {
     static const QHash<QString, Lettura> azioni = {{QStringLiteral("incasso"), Incasso},
                                                    {QStringLiteral("presentazione"), Presentazione},
+                                                   {QStringLiteral("esclusione"), Esclusione},
                                                    {QStringLiteral("finanziamento"), Finanziamento},
                                                    {QStringLiteral("pagamento"), Pagamento},
                                                    {QStringLiteral("vettore"), IncassoVettore},
@@ -317,10 +334,12 @@ protected:
     // retry is retried, as the clerk would, unless `ritenta` is false: then the refused one must
     // name the item at once. Returns this workstation's outcome and the other's.
     QStringList AlloStessoMomento(const QString &azione, const QStringList &mie, const QStringList &sue,
-                                  bool ritenta = true)
+                                  bool ritenta = true, const QString &altraAzione = QString())
     {
         const Registrazione mia = Leggi(*m_dati, azione, mie);
-        EXPECT_EQ(m_altra->Comando(QStringLiteral("leggi %1 %2").arg(azione, sue.join(QLatin1Char(' ')))),
+        EXPECT_EQ(m_altra->Comando(
+                      QStringLiteral("leggi %1 %2")
+                          .arg(altraAzione.isEmpty() ? azione : altraAzione, sue.join(QLatin1Char(' ')))),
                   QStringLiteral("letto"));
         m_altra->Invia(QStringLiteral("registra"));
         QString esitoMio = Esito(mia);
@@ -336,10 +355,17 @@ protected:
     // its list still shows. Returns both outcomes.
     QStringList ADistanza(const QString &azione, const QStringList &mie, const QStringList &sue)
     {
-        const Registrazione mia = Leggi(*m_dati, azione, mie);
-        EXPECT_EQ(m_altra->Comando(QStringLiteral("leggi %1 %2").arg(azione, sue.join(QLatin1Char(' ')))),
+        return ADistanza(azione, mie, azione, sue);
+    }
+    // The same where this workstation's action changes the item (pays part of it, presents it)
+    // and the other then does another one on it.
+    QStringList ADistanza(const QString &mia, const QStringList &mie, const QString &sua,
+                          const QStringList &sue)
+    {
+        const Registrazione registra = Leggi(*m_dati, mia, mie);
+        EXPECT_EQ(m_altra->Comando(QStringLiteral("leggi %1 %2").arg(sua, sue.join(QLatin1Char(' ')))),
                   QStringLiteral("letto"));
-        const QString esitoMio = Esito(mia);
+        const QString esitoMio = Esito(registra);
         return {esitoMio, m_altra->Comando(QStringLiteral("registra"))};
     }
 
@@ -385,9 +411,9 @@ TEST_F(DuePostazioniTest, ADueDateGoesIntoOneBatch)
 {
     Documento(7200, {100, 50}, 720, QStringLiteral("Riba"));
     const auto messaggio = [](const char *data) {
-        return QStringLiteral(
-                   "La scadenza del %1 di Bianchi Mario è già stata presentata o tolta dagli appunti da "
-                   "un'altra postazione: aggiornare l'elenco.")
+        return QStringLiteral("La scadenza del %1 di Bianchi Mario è già stata presentata, cambiata o tolta "
+                              "dagli appunti "
+                              "da un'altra postazione: aggiornare l'elenco.")
             .arg(QLatin1String(data));
     };
     UnaRifiutata(AlloStessoMomento(QStringLiteral("presentazione"), {"720", "5", "701"}, {"720", "6", "702"}),
@@ -399,6 +425,48 @@ TEST_F(DuePostazioniTest, ADueDateGoesIntoOneBatch)
     EXPECT_EQ(Scad(QStringLiteral("DISTINTA"), 721).toInt(), 5);
     EXPECT_EQ(Scad(QStringLiteral("BANCA"), 721).toInt(), 701);
     EXPECT_EQ(Count(QStringLiteral("SCADENZE"), QStringLiteral("DISTINTA > 0")), 2);
+}
+
+// A batch and "Escludi dalla Lista" take a receipt only as the clerk's list showed it: presented
+// into a batch, paid in part (10,00 lowered to 4,00) or excluded elsewhere since, it is refused
+// by name, and nothing of the batch is written.
+TEST_F(DuePostazioniTest, ABatchAndAnExclusionTakeTheReceiptAsTheListShowedIt)
+{
+    Documento(8000, {10, 10, 10, 10}, 800, QStringLiteral("Riba"));
+    const auto messaggio = [](const char *data) {
+        return QStringLiteral("La scadenza del %1 di Bianchi Mario è già stata presentata, cambiata o tolta "
+                              "dagli appunti da un'altra postazione: aggiornare l'elenco.")
+            .arg(QLatin1String(data));
+    };
+    // Batch 5 takes the first here; the other workstation's list still shows it waiting.
+    EXPECT_EQ(
+        ADistanza(QStringLiteral("presentazione"), {"800", "5", "701"}, QStringLiteral("esclusione"),
+                  {"800"}),
+        (QStringList{QStringLiteral("registrata"), QStringLiteral("presa|") + messaggio("01/04/2026")}));
+    EXPECT_EQ(Scad(QStringLiteral("DISTINTA"), 800).toInt(), 5);
+    EXPECT_EQ(Scad(QStringLiteral("TIPOSCADENZA"), 800).toString(), QStringLiteral("Riba"));
+
+    // 6,00 of the second paid here: the other's batch of the second and third is refused whole.
+    EXPECT_EQ(
+        ADistanza(QStringLiteral("pagamento"), {"801", "6"}, QStringLiteral("presentazione"),
+                  {"802,801", "6", "702"}),
+        (QStringList{QStringLiteral("registrata"), QStringLiteral("presa|") + messaggio("01/05/2026")}));
+    EXPECT_DOUBLE_EQ(Rata(801), 4);
+    EXPECT_EQ(Count(QStringLiteral("SCADENZE"), QStringLiteral("DISTINTA = 6")), 0);
+    EXPECT_EQ(Scad(QStringLiteral("DISTINTA"), 802).toInt(), 0);
+    // Nor is the lowered one excluded as the list showed it.
+    EXPECT_EQ(
+        ADistanza(QStringLiteral("pagamento"), {"803", "6"}, QStringLiteral("esclusione"), {"803"}),
+        (QStringList{QStringLiteral("registrata"), QStringLiteral("presa|") + messaggio("01/07/2026")}));
+    EXPECT_EQ(Scad(QStringLiteral("TIPOSCADENZA"), 803).toString(), QStringLiteral("Riba"));
+
+    // Excluded here and presented there at the same moment: one of the two.
+    UnaRifiutata(AlloStessoMomento(QStringLiteral("esclusione"), {"802"}, {"802", "7", "701"}, true,
+                                   QStringLiteral("presentazione")),
+                 messaggio("01/06/2026"));
+    EXPECT_EQ(Count(QStringLiteral("SCADENZE"), QStringLiteral("SERIESCAD = 802 AND ((DISTINTA IS NULL AND "
+                                                               "TIPOSCADENZA IS NULL) OR DISTINTA = 7)")),
+              1);
 }
 
 TEST_F(DuePostazioniTest, AnInvoiceIsFinancedOnce)

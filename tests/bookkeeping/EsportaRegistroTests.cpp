@@ -328,31 +328,40 @@ TEST_F(EsportaRegistroTest, ANumberWiderThanItsFieldRefusesTheWholeExportAndLeav
     EXPECT_NO_THROW(Esporta(FormatoEsportazione::Global));
 }
 
-// A text exactly as wide as its field is written; one character more refuses the export by the
-// field and the document, counting an accented letter as the one byte the file gives it.
-TEST_F(EsportaRegistroTest, ATextWiderThanItsFieldRefusesTheExportByFieldAndDocument)
+// A customer's name, address or city longer than its field is cut at the field's width, counted in
+// the file's bytes, and the next field stands where it did; a code one character wider than its
+// field refuses the export by the field and the document, and no file is written.
+TEST_F(EsportaRegistroTest, ATextIsCutToItsFieldAndAWiderCodeRefusesTheExport)
 {
     const QString trentatre = QString::fromLatin1(kSocieta) + QStringLiteral("p");
+    const QString lungo =
+        QStringLiteral("Società Cooperativa Caffè & Ferramenta Hôtel Bellevue di Müller Jürgen");
     const struct {
         FormatoEsportazione formato;
         const char *assegna; // to the fixture's customer 11
         QString valore;
-        const char *campo; // empty: written
+        const char *file;
+        QString scritto;   // what the file holds, the next field's start included where it is known
+        const char *campo; // a refusal
     } casi[] = {
-        {FormatoEsportazione::Global, "NOMINATIVO = ?", trentatre, "Nominativo"},
-        {FormatoEsportazione::TeamSystem, "NOMINATIVO = ?", trentatre, "Nominativo"},
-        {FormatoEsportazione::Global, "CITTA = ?", QStringLiteral("Sant'Antonino di Susà"), "Città"},
-        {FormatoEsportazione::TeamSystem, "CITTA = ?", QStringLiteral("Sant'Antonino di Susà 123"), ""},
-        {FormatoEsportazione::TeamSystem, "CITTA = ?", QStringLiteral("Sant'Antonino di Susà 1234"), "Città"},
-        // Sispac joins name and additional name in 50; the blank after an empty one is padding.
-        {FormatoEsportazione::Sispac, "NOMINATIVO = ?", QStringLiteral("È").repeated(50), ""},
-        {FormatoEsportazione::Sispac, "AGGIUNTIVA = 'x', NOMINATIVO = ?", QStringLiteral("È").repeated(48),
-         ""},
+        {FormatoEsportazione::Global, "NOMINATIVO = ?", trentatre, "MOVIM",
+         QString::fromLatin1(kSocieta) + QStringLiteral("Piazza Walther 2"), ""},
+        {FormatoEsportazione::TeamSystem, "NOMINATIVO = ?", lungo, "TRAF2000.DAT",
+         lungo.left(32) + QStringLiteral("Piazza Walther 2"), ""},
+        {FormatoEsportazione::Global, "CITTA = ?", QStringLiteral("Sant'Antonino di Susà"), "MOVIM",
+         QStringLiteral("Sant'Antonino di Sus"), ""},
+        {FormatoEsportazione::TeamSystem, "CITTA = ?", QStringLiteral("Sant'Antonino di Susà 1234"),
+         "TRAF2000.DAT", QStringLiteral("Sant'Antonino di Susà 123"), ""},
+        // Sispac joins name and additional name in 50.
         {FormatoEsportazione::Sispac, "AGGIUNTIVA = 'xy', NOMINATIVO = ?", QStringLiteral("È").repeated(48),
-         "Nominativo"},
-        {FormatoEsportazione::Sispac, "ID_CLI = ?", QStringLiteral("C11234"), ""},
-        {FormatoEsportazione::Sispac, "ID_CLI = ?", QStringLiteral("C112345"), "Codice Cliente"},
-        {FormatoEsportazione::Sispac, "INDIRIZZO = ?", QStringLiteral("P").repeated(36), "Indirizzo"},
+         "CLISISP", QStringLiteral("È").repeated(48) + QStringLiteral(" xPiazza Walther 2"), ""},
+        {FormatoEsportazione::Sispac, "NOMINATIVO = ?", lungo, "MOVIM",
+         lungo.left(50) + QStringLiteral("262626"), ""},
+        {FormatoEsportazione::Sispac, "INDIRIZZO = ?", QStringLiteral("P").repeated(36), "CLISISP",
+         QStringLiteral("P").repeated(35) + QStringLiteral("Bolzano"), ""},
+        {FormatoEsportazione::Sispac, "ID_CLI = ?", QStringLiteral("C11234"), "CLISISP",
+         QStringLiteral("C11234"), ""},
+        {FormatoEsportazione::Sispac, "ID_CLI = ?", QStringLiteral("C112345"), "", {}, "Codice Cliente"},
     };
     for (const auto &caso : casi) {
         const QString traccia = QString::fromLatin1(caso.assegna) + QLatin1Char(' ') + caso.valore;
@@ -372,7 +381,11 @@ TEST_F(EsportaRegistroTest, ATextWiderThanItsFieldRefusesTheExportByFieldAndDocu
         }
         if (*caso.campo == 0) {
             EXPECT_TRUE(rifiuto.isEmpty()) << qPrintable(traccia) << ": " << qPrintable(rifiuto);
-            EXPECT_FALSE(QDir(m_dir.path()).entryList(QDir::Files).isEmpty()) << qPrintable(traccia);
+            const QByteArray file = Leggi(Cartella() + QLatin1String(caso.file));
+            EXPECT_TRUE(file.contains(io::ToWindows1252(caso.scritto))) << qPrintable(traccia);
+            // Cut: the whole value is nowhere in the file.
+            EXPECT_TRUE(caso.scritto.contains(caso.valore) || !file.contains(io::ToWindows1252(caso.valore)))
+                << qPrintable(traccia);
         } else {
             EXPECT_EQ(rifiuto,
                       QStringLiteral("Impossibile creare il file: il campo %1 del documento Fattura n.6 "

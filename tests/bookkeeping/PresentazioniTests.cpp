@@ -53,6 +53,25 @@ protected:
             keys << query.FieldByName(QStringLiteral("SERIESCAD")).AsInteger();
         return keys;
     }
+    // The due dates as the list of those waiting shows them; a key not listed stands for one
+    // removed meanwhile.
+    QList<Appunto> InLista(const QList<int> &chiavi, const QString &tipo = QStringLiteral("Riba"))
+    {
+        db::Query query(m_dati->Database2);
+        ApriAppunti(query, 1, tipo);
+        const int colonna = query.FieldByName(QStringLiteral("SERIESCAD")).Index();
+        const int righe = query.RecordCount();
+        QList<Appunto> scelti;
+        for (int chiave : chiavi) {
+            int riga = 0;
+            while (riga < righe && query.ValueAt(riga, colonna).toInt() != chiave)
+                ++riga;
+            scelti << (riga < righe
+                           ? AppuntoInLista(query, riga, tipo)
+                           : Appunto{chiave, tipo, m_giorno, 10, QStringLiteral("n. %1").arg(chiave)});
+        }
+        return scelti;
+    }
     QList<QStringList> Presentate(int banca = 0)
     {
         db::Query query(m_dati->Database2);
@@ -121,17 +140,18 @@ TEST_F(PresentazioniTest, BatchesArePresentedListedAndTakenBackApart)
         QStringLiteral("INSERT INTO CLIENTI (COD_CLI, NOMINATIVO) VALUES (99, 'Pendente')"));
     // A due date removed meanwhile refuses the whole batch, by its key.
     try {
-        RegistraDistinta(*m_dati->Database2, {5, 701, m_giorno}, {900100, 900101, 123});
+        RegistraDistinta(*m_dati->Database2, {5, 701, m_giorno}, InLista({900100, 900101, 123}));
         ADD_FAILURE() << "a batch with a due date removed meanwhile was registered";
     } catch (const db::ItemTaken &presa) {
-        EXPECT_EQ(presa.Message(), QStringLiteral("La scadenza n. 123 è già stata presentata o tolta dagli "
-                                                  "appunti da un'altra postazione: aggiornare l'elenco."));
+        EXPECT_EQ(presa.Message(),
+                  QStringLiteral("La scadenza n. 123 è già stata presentata, cambiata o tolta dagli "
+                                 "appunti da un'altra postazione: aggiornare l'elenco."));
     }
     EXPECT_EQ(Aperte(), (QList<int>{900100, 900200, 900101}));
     EXPECT_EQ(Count(QStringLiteral("CLIENTI"), QStringLiteral("COD_CLI = 99")), 0);
     // The same number on the same day for two accounts makes two batches.
-    EXPECT_EQ(RegistraDistinta(*m_dati->Database2, {5, 701, m_giorno}, {900100, 900101}), 2);
-    EXPECT_EQ(RegistraDistinta(*m_dati->Database2, {5, 702, m_giorno}, {900200}), 1);
+    EXPECT_EQ(RegistraDistinta(*m_dati->Database2, {5, 701, m_giorno}, InLista({900100, 900101})), 2);
+    EXPECT_EQ(RegistraDistinta(*m_dati->Database2, {5, 702, m_giorno}, InLista({900200})), 1);
     EXPECT_EQ(Count(QStringLiteral("CLIENTI"), QStringLiteral("COD_CLI = 99")), 0);
     EXPECT_TRUE(Aperte().isEmpty());
     EXPECT_EQ(Presentate(),
@@ -149,8 +169,8 @@ TEST_F(PresentazioniTest, BatchesArePresentedListedAndTakenBackApart)
     EXPECT_TRUE(Scad(QStringLiteral("DATAPRESENTAZIONE"), 900100).isNull());
 
     // An excluded due date leaves both lists for good.
-    EXPECT_TRUE(EscludiAppunto(*m_dati->Database2, 900100));
-    EXPECT_FALSE(EscludiAppunto(*m_dati->Database2, 123));
+    EscludiAppunto(*m_dati->Database2, InLista({900100}).first());
+    EXPECT_THROW(EscludiAppunto(*m_dati->Database2, InLista({123}).first()), db::ItemTaken);
     EXPECT_EQ(Aperte(), QList<int>{900101});
     EXPECT_TRUE(Scad(QStringLiteral("TIPOSCADENZA"), 900100).isNull());
     EXPECT_TRUE(Scad(QStringLiteral("DISTINTA"), 900100).isNull());
@@ -158,11 +178,12 @@ TEST_F(PresentazioniTest, BatchesArePresentedListedAndTakenBackApart)
 
 TEST_F(PresentazioniTest, AFailedWriteChangesNoDueDate)
 {
-    RegistraDistinta(*m_dati->Database2, {3, 701, m_giorno}, {900200});
+    RegistraDistinta(*m_dati->Database2, {3, 701, m_giorno}, InLista({900200}));
     FailOn(QStringLiteral("SCADENZE"));
-    EXPECT_THROW(RegistraDistinta(*m_dati->Database2, {5, 701, m_giorno}, {900100, 900101}), db::Error);
+    EXPECT_THROW(RegistraDistinta(*m_dati->Database2, {5, 701, m_giorno}, InLista({900100, 900101})),
+                 db::Error);
     EXPECT_THROW(CancellaDistinta(*m_dati->Database2, {3, 701, m_giorno}), db::Error);
-    EXPECT_THROW(EscludiAppunto(*m_dati->Database2, 900100), db::Error);
+    EXPECT_THROW(EscludiAppunto(*m_dati->Database2, InLista({900100}).first()), db::Error);
     DropFailure();
     EXPECT_FALSE(m_dati->Database2->InTransaction());
     EXPECT_EQ(Aperte(), (QList<int>{900100, 900101}));
@@ -241,7 +262,7 @@ TEST_F(PresentazioniTest, TheAccountBoxStaysPutWhenTheModeChanges)
 
 TEST_F(PresentazioniTest, BatchListForTheBank)
 {
-    RegistraDistinta(*m_dati->Database2, {5, 701, m_giorno}, {900100, 900200});
+    RegistraDistinta(*m_dati->Database2, {5, 701, m_giorno}, InLista({900100, 900200}));
     Exec(QStringLiteral("UPDATE SCADENZE SET NOTE = 'Fattura 7' WHERE SERIESCAD = 900100"));
     struct Case {
         const char *avvisi;
@@ -282,8 +303,8 @@ TEST_F(PresentazioniTest, BatchListForTheBank)
 
 TEST_F(PresentazioniTest, SummaryOfPresentations)
 {
-    RegistraDistinta(*m_dati->Database2, {5, 701, m_giorno}, {900100, 900101});
-    RegistraDistinta(*m_dati->Database2, {6, 702, m_giorno}, {900200});
+    RegistraDistinta(*m_dati->Database2, {5, 701, m_giorno}, InLista({900100, 900101}));
+    RegistraDistinta(*m_dati->Database2, {6, 702, m_giorno}, InLista({900200}));
     Setting(QStringLiteral("SALTOSCADENZE"), QStringLiteral("N"));
     {
         TRepRPres report(nullptr, QDate(), QDate());

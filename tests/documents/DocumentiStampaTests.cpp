@@ -2,6 +2,7 @@
 // path without the print manager, layouts not yet available, the loading list.
 
 #include "DocumentFixture.h"
+#include "support/CloseBox.h"
 #include "support/Pdf.h"
 
 #include "app/ReportRegistry.h"
@@ -116,15 +117,24 @@ protected:
         return form;
     }
 
-    // "&Stampa" with the print managers it shows recorded (code, copies) and closed unprinted.
-    QList<QPair<int, int>> Stampa(TFDocumenti &form, ui::DialogScript &script, bool *stampato = nullptr)
+    // "&Stampa" with the print managers it shows recorded (code, copies) and printed with "&OK"
+    // on a printer that keeps nothing, or with `lascia` left unprinted.
+    QList<QPair<int, int>> Stampa(TFDocumenti &form, ui::DialogScript &script, bool *stampato = nullptr,
+                                  const std::function<void(TQRDialog &)> &lascia = {})
     {
         QList<QPair<int, int>> mostrati;
         ui::ModalDriver driver;
         for (int i = 0; i < 4; ++i)
-            driver.Expect<TQRDialog>([&mostrati](TQRDialog &dialogo) {
+            driver.Expect<TQRDialog>([&mostrati, &lascia](TQRDialog &dialogo) {
                 mostrati << qMakePair(dialogo.CodiceReport, dialogo.SpinEdit1->value());
-                dialogo.reject();
+                if (lascia) {
+                    lascia(dialogo);
+                    return;
+                }
+                dialogo.Stampante = [](const rep::PreparedReport &, const rep::PrintOptions &) {
+                    return true;
+                };
+                QTest::mouseClick(dialogo.BitBtn1, Qt::LeftButton);
             });
         const bool risultato = form.Button8Click();
         if (stampato != nullptr) *stampato = risultato;
@@ -167,6 +177,24 @@ TEST_F(DocumentiStampaTest, TheModelChoosesLayoutAndCopies)
         // The working tables are open again, the lines as they were.
         EXPECT_TRUE(form->Righe()->Active()) << caso.nome;
         EXPECT_EQ(form->Righe()->RecordCount(), caso.righe) << caso.nome;
+        delete form;
+    }
+}
+
+// The papers that go with a document (its logistic details, its CMR, its parcel labels) follow its
+// print only: a manager left by "&Annulla", Esc or its close box prints nothing after it.
+TEST_F(DocumentiStampaTest, ADocumentLeftUnprintedIsFollowedByNothing)
+{
+    const std::pair<const char *, std::function<void(TQRDialog &)>> uscite[] = {
+        {"Annulla", [](TQRDialog &dialogo) { QTest::mouseClick(dialogo.BitBtn3, Qt::LeftButton); }},
+        {"Esc", [](TQRDialog &dialogo) { QTest::keyClick(&dialogo, Qt::Key_Escape); }},
+        {"close box", [](TQRDialog &dialogo) { test::PressCloseBox(dialogo); }},
+    };
+    for (const auto &[nome, esci] : uscite) {
+        TFDocumenti *form = Documento({{"MODULO", "Standard"}, {"ALLEGATI", "S"}, {"CMR", "S"}}, 1);
+        ui::DialogScript script;
+        EXPECT_EQ(Stampa(*form, script, nullptr, esci), (QList<QPair<int, int>>{{63, 1}})) << nome;
+        EXPECT_EQ(script.Texts(), QStringList{documents::kStampaProForma}) << nome;
         delete form;
     }
 }
@@ -366,8 +394,11 @@ TEST_F(DocumentiStampaTest, ThePdfFileIsNamedAfterTheDocument)
     t->FieldByName(QStringLiteral("Numero")).SetAsInteger(12);
     t->FieldByName(QStringLiteral("Data")).SetAsDate(QDate(2024, 3, 5));
     t->Post();
+    QTemporaryDir cartella;
     ui::DialogScript script;
-    script.CancelInput().CancelInput(); // the file dialogs of the document and of its CMR
+    // The file dialogs of the document and of its CMR.
+    script.Type(cartella.filePath(QStringLiteral("documento.pdf")))
+        .Type(cartella.filePath(QStringLiteral("cmr.pdf")));
     ui::ModalDriver driver;
     const auto suPdf = [](TQRDialog &dialogo) {
         dialogo.ComboBox1->setCurrentIndex(dialogo.ComboBox1->findText(rep::PdfTargetName()));

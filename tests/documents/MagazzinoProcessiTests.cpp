@@ -10,7 +10,9 @@
 #include "documents/Magazzino.h"
 #include "documents/Registrazione.h"
 #include "documents/Tabelle.h"
+#include "orders/DifferitaDati.h"
 #include "platform/db/Alias.h"
+#include "platform/db/Claim.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/Schema.h"
 
@@ -69,6 +71,11 @@ void Anagrafiche(db::Database &main)
 struct Postazione : test::Postazione {
     using test::Postazione::Postazione;
 
+    // With `bolla`, the note is recalled as deferred invoicing recalls it (as it stands then);
+    // `dopoRichiamo` runs between the recall and the registration.
+    bool richiama = false;
+    std::function<void()> dopoRichiamo;
+
     // A delivery note of three lines (the second with two details), all moving deposit 1; with
     // `bolla`, every line taken over from that delivery note as deferred invoicing recalls it;
     // with `ordine`, the first line delivers `quantita` of that order line, recalled from a cart
@@ -102,6 +109,10 @@ struct Postazione : test::Postazione {
                     .arg(tabelle.NomeCopia(documents::Copia::Mov)),
                 {rigo == 2 ? 2 : 1, rigo, rigo == 1 ? quantita : 1.0, rigo, bolla, rigo == 1 ? ordine : 0});
         if (ordine > 0 && richiamato > 0) tabelle.RichiamaOrdine(ordine, {richiamato, 0, true});
+        if (bolla > 0 && richiama)
+            if (const auto nota = documents::TabelleDocumento::LeggiNota(*dati.Database2, bolla))
+                tabelle.RichiamaNota(bolla, *nota);
+        if (dopoRichiamo) dopoRichiamo();
         for (const char *lotto : {"L1", "L2"})
             dati.Database3->ExecSQL(
                 QStringLiteral("INSERT INTO \"%1\" (Rigo, Cod_Alt, Dettaglio, ColliN, Quantita, "
@@ -302,10 +313,131 @@ TEST(MagazzinoProcessi, ADeliveryNoteAnotherWorkstationInvoicedIsNotInvoicedAgai
         main.SelectValue(QStringLiteral("SELECT RiferimentoFattura FROM FATTURE WHERE Serieprima = 900"))
             .toInt(),
         prima);
+    // "Elimina " and "Ripristina" from the list read before the other workstation invoiced the note
+    // are refused by name: the note stays with its invoice.
+    const orders::DifferitaVista vista{900, 0, QStringLiteral("Bolla nr. 7 del 10/01/2024")};
+    const QString presa =
+        QStringLiteral("Il documento Bolla nr. 7 del 10/01/2024 è già stato fatturato, "
+                       "modificato o eliminato da un'altra postazione: aggiornare l'elenco.");
+    for (const auto &cambio : {orders::EliminaDifferita, orders::RipristinaDifferita}) {
+        try {
+            cambio(postazione.dati, cambio == orders::EliminaDifferita
+                                        ? vista
+                                        : orders::DifferitaVista{900, -1, vista.descrizione});
+            ADD_FAILURE() << "a stale list changed an invoiced note";
+        } catch (const db::ItemTaken &rifiuto) {
+            EXPECT_EQ(rifiuto.Message(), presa);
+        }
+    }
+    EXPECT_EQ(
+        main.SelectValue(QStringLiteral("SELECT RiferimentoFattura FROM FATTURE WHERE Serieprima = 900"))
+            .toInt(),
+        prima);
     // A document no longer registered leaves the note free to be invoiced again.
     main.ExecSQL(QStringLiteral("UPDATE FATTURE SET RiferimentoFattura = 12345 WHERE Serieprima = 900"));
     avvisi.clear();
     EXPECT_TRUE(postazione.Registra({}, 900, &avvisi)) << avvisi.join(QLatin1Char('|')).toStdString();
+}
+
+namespace {
+
+// The counters a registration takes, and the document numbers taken.
+QString Contatori(db::Database &main)
+{
+    QSqlQuery q = main.Run(QStringLiteral(
+        "SELECT PROTOCOLLO, SERIEPRIMA, SERIEMAG, SERIESCAD, SERIEPROVV, (SELECT LIST(TIPO || '=' || "
+        "COALESCE(SERIEA, 0)) FROM PROGRESSIVI), (SELECT COUNT(*) FROM NUMERIPRESI) FROM PUNTATORI"));
+    QStringList valori;
+    if (q.next())
+        for (int i = 0; i < 7; ++i)
+            valori << q.value(i).toString();
+    return valori.join(QLatin1Char(' '));
+}
+
+// Delivery note 900 (Bolla nr. 7) waiting for deferred invoicing: 3 pieces and 1 piece of
+// article 1.
+void NotaDaFatturare(db::Database &main)
+{
+    main.ExecSQL(QStringLiteral("UPDATE OR INSERT INTO REGISTRO (Protocollo, Divisa) VALUES (900, 'EUR') "
+                                "MATCHING (Protocollo)"));
+    main.ExecSQL(QStringLiteral("UPDATE OR INSERT INTO FATTURE (Serieprima, Protocollo, Soggetto, Codice, "
+                                "Documento, TipoDoc, NumDoc, DataDoc, Differita, RiferimentoFattura) VALUES "
+                                "(900, 900, 'Clienti', 1, 'DDT', 'Bolla', 7, DATE '2024-01-10', 'S', 0) "
+                                "MATCHING (Serieprima)"));
+    main.ExecSQL(QStringLiteral("DELETE FROM MAGAZZINO WHERE Serieprima = 900"));
+    for (int riga : {900, 901})
+        main.ExecSQL(QStringLiteral("INSERT INTO MAGAZZINO (Seriemag, Serieprima, Divisa, CodiceArticolo, "
+                                    "CodiceProdotto, Id_Mag, Magazzino, Colli, Confezione, ColliOmaggio, "
+                                    "ConfezioneOmaggio, UnitarioIE, Calcola) VALUES (?, 900, 'EUR', 1, 0, "
+                                    "'VEN', 1, 1, ?, 0, 0, 10, 'N')"),
+                     {riga, riga == 900 ? 3 : 1});
+}
+
+} // namespace
+
+// A delivery note recalled into an invoice here, then removed from deferred invoicing, cut from 3
+// pieces to 1, or deleted by the other workstation before this one registers: the registration
+// is refused naming the note, writes nothing and takes no counter or number. Unchanged, it is
+// invoiced.
+TEST(MagazzinoProcessi, ARecalledNoteChangedElsewhereIsNotInvoiced)
+{
+    if (!test::HasTestServer()) GTEST_SKIP() << "no test server (V2K_FB_SERVER)";
+    test::TempDataFolder cartella;
+    const db::Alias alias =
+        test::MakeServerDatabase(QStringLiteral("bolla_cambiata.fdb"), CompanySchemaScripts());
+    db::Database main(QStringLiteral("Varnetica"));
+    main.SetAlias(alias);
+    main.Open();
+    Anagrafiche(main);
+    // The invoice takes a number of its own.
+    main.ExecSQL(
+        QStringLiteral("UPDATE MODELLI SET NUMERAZIONE = 'S', PUNTATORE = 'DDT' WHERE CODICE = 'DDT'"));
+    main.ExecSQL(QStringLiteral("INSERT INTO PROGRESSIVI (TIPO, SERIEA) VALUES ('DDT', 0)"));
+    const QString file = alias.database.mid(alias.database.indexOf(QLatin1Char(':')) + 1);
+    Postazione postazione(file);
+    postazione.richiama = true;
+    const QString nota = QStringLiteral("Il documento Bolla nr. 7 del 10/01/2024 ");
+    const QString dopo = QStringLiteral(": richiamare di nuovo i documenti da contabilizzare.");
+    const struct {
+        const char *nome;
+        QStringList altra; // what the other workstation does after the recall
+        QString messaggio;
+    } casi[] = {
+        {"tolta",
+         {QStringLiteral("UPDATE FATTURE SET RiferimentoFattura = -1 WHERE Serieprima = 900")},
+         QStringLiteral("è stato tolto dalla fatturazione differita da un'altra postazione")},
+        {"righe cambiate",
+         {QStringLiteral("UPDATE MAGAZZINO SET Confezione = 1 WHERE Seriemag = 900")},
+         QStringLiteral("è stato modificato da un'altra postazione dopo il richiamo")},
+        {"eliminata",
+         {QStringLiteral("DELETE FROM MAGAZZINO WHERE Serieprima = 900"),
+          QStringLiteral("DELETE FROM FATTURE WHERE Serieprima = 900")},
+         QStringLiteral("è stato eliminato da un'altra postazione")},
+    };
+    for (const auto &caso : casi) {
+        SCOPED_TRACE(caso.nome);
+        NotaDaFatturare(main);
+        QString conteggi, contatori;
+        postazione.dopoRichiamo = [&] {
+            for (const QString &sql : caso.altra)
+                main.ExecSQL(sql);
+            conteggi = Conteggi(main);
+            contatori = Contatori(main);
+        };
+        QStringList avvisi;
+        EXPECT_FALSE(postazione.Registra({}, 900, &avvisi));
+        ASSERT_EQ(avvisi, QStringList{nota + caso.messaggio + dopo});
+        EXPECT_EQ(Conteggi(main), conteggi);
+        EXPECT_EQ(Contatori(main), contatori);
+    }
+    NotaDaFatturare(main);
+    postazione.dopoRichiamo = {};
+    QStringList avvisi;
+    EXPECT_TRUE(postazione.Registra({}, 900, &avvisi)) << avvisi.join(u'|').toStdString();
+    EXPECT_GT(
+        main.SelectValue(QStringLiteral("SELECT RiferimentoFattura FROM FATTURE WHERE Serieprima = 900"))
+            .toInt(),
+        0);
 }
 
 namespace {
@@ -362,10 +494,18 @@ TEST(MagazzinoProcessi, AnOrderLineIsDeliveredByOneNoteOnly)
         }
         const int numeri = main.SelectValue(QStringLiteral("SELECT COUNT(*) FROM NUMERIPRESI")).toInt();
 
+        // The other workstation's counters are taken once it is done.
+        const QString prima = insieme ? QString() : Contatori(main);
         QStringList avvisi;
         EXPECT_FALSE(postazione.Registra({}, 0, &avvisi, 800));
         if (insieme) test::AttendiPostazioni(altra);
-        ASSERT_EQ(avvisi.size(), 1) << avvisi.join(QLatin1Char('|')).toStdString();
+        const QString contatori = insieme ? Contatori(main) : prima;
+        EXPECT_EQ(Contatori(main), contatori);
+        // Refused again: neither refusal took a protocol or any other counter.
+        EXPECT_FALSE(postazione.Registra({}, 0, &avvisi, 800));
+        EXPECT_EQ(Contatori(main), contatori);
+        ASSERT_EQ(avvisi.size(), 2) << avvisi.join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(avvisi[0], avvisi[1]);
         EXPECT_TRUE(avvisi[0].startsWith(QStringLiteral("La riga d'ordine collegata al rigo 1 (")))
             << avvisi[0].toStdString();
         EXPECT_EQ(

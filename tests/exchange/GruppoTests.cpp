@@ -599,6 +599,35 @@ TEST_F(GruppoTest, EanCodesMoveFlagAndPrice)
               QStringList{"11|1101|800222|0|3.3|Undici"});
 }
 
+// A code as wide as the column that moves to another article has no room for the retired copy's
+// suffix: cut, the retired row would keep the very code. Refused by field, row and file, as a
+// wider code is, and its row changes nothing.
+TEST_F(GruppoTest, AMovingEanWithNoRoomForItsRetiredSuffixIsRefused)
+{
+    const QString pieno = QStringLiteral("80000000000190000001");
+    Esegui(
+        {"INSERT INTO ARTICOLI (COD_ART, ID_ART, DESCRIZ, COD_REP) VALUES (10, 'A10', 'Dieci', 41)",
+         "INSERT INTO ARTICOLI (COD_ART, ID_ART, DESCRIZ, COD_REP) VALUES (11, 'A11', 'Undici', 41)",
+         "INSERT INTO LISTFOR (COD_ALT, COD_ART, COD_FOR, ID_FOR, TIPOCODICE) VALUES (1010, 10, 50, 'A10', "
+         "'Gruppo')",
+         "INSERT INTO LISTFOR (COD_ALT, COD_ART, ID_FOR, TIPOCODICE, PERIFERICA, ELIMINATO) VALUES (1100, "
+         "11, "
+         "'80000000000190000001', 'EAN', 'POS', 'N')"});
+    const QStringList prima = Sql(QStringLiteral(
+        "SELECT COD_ALT, COD_ART, ID_FOR, TIPOCODICE, ELIMINATO FROM LISTFOR ORDER BY COD_ALT"));
+    const QString ean = Ean({{"A10", pieno, "S", "N"}});
+    ui::DialogScript script;
+    exchange::Gruppo g(Connessioni(), Oggi);
+    EXPECT_FALSE(g.AggiornaEan(ean));
+    EXPECT_EQ(
+        script.Texts(),
+        QStringList{exchange::kErroreEan +
+                    QStringLiteral("\nValore non valido nel campo Ean, riga 1, del file %1.").arg(ean)});
+    EXPECT_EQ(Sql(QStringLiteral(
+                  "SELECT COD_ALT, COD_ART, ID_FOR, TIPOCODICE, ELIMINATO FROM LISTFOR ORDER BY COD_ALT")),
+              prima);
+}
+
 } // namespace
 
 namespace {

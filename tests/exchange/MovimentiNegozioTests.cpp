@@ -7,6 +7,7 @@
 #include "datamodel/SchemaScripts.h"
 #include "exchange/Exchange.h"
 #include "exchange/MovimentiNegozio.h"
+#include "exchange/OrdineSuFile.h"
 #include "exchange/Tavosel.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
@@ -22,7 +23,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSqlField>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -122,13 +125,14 @@ protected:
 const QByteArray Cliente = T("C12", 10) + T("Negozio", 50) + T("", 30) + T("Via Roma 1", 50) + "20100" +
                            T("Milano", 50) + "MI" + "12345678901" + T("", 16);
 
-QByteArray Registrazione1()
+QByteArray Registrazione1(const QByteArray &cliente = Cliente,
+                          const QByteArray &libero = T("Trasporto e consegna", 20))
 {
     return "05-03-2024" + QByteArray("V") + T("A1", 12) + "0001250" + "000002500" + T("C12", 6) +
            "05-03-2024" + T("12A", 8) + "07" + "  " + "N" + "VEN " + "001000" + "V01" + "A" + T("22", 8) +
-           "0003" + T("A1", 20) + Cliente + "\r\n" + "05-03-2024" + "V" + T("@RL", 12) + "-000300" +
+           "0003" + T("A1", 20) + cliente + "\r\n" + "05-03-2024" + "V" + T("@RL", 12) + "-000300" +
            "-00000300" + T("C12", 6) + "05-03-2024" + T("12A", 8) + "07" + "  " + "N" + "VEN " + "000000" +
-           "V01" + "A" + T("22", 8) + "0003" + T("Trasporto e consegna", 20) + Cliente + "\r\n";
+           "V01" + "A" + T("22", 8) + "0003" + libero + cliente + "\r\n";
 }
 
 QByteArray Registrazione2()
@@ -247,61 +251,131 @@ TEST_F(MovimentiNegozioTest, AValueTooWideRefusesTheFileAndMarksNothing)
     EXPECT_TRUE(Marcate().isEmpty());
 }
 
-// Each value is written whole or refuses the file by its field and document, counting an accented
-// letter as its one byte; nothing is written and nothing marked sent.
-TEST_F(MovimentiNegozioTest, ATextWiderThanItsFieldRefusesTheFileByFieldAndDocument)
+// The party's name, address and city and the free line are cut to their columns in the file's
+// bytes, the rest of every record where it stood; each code one character wider than its field
+// refuses the file by its field and document, and nothing is written or marked sent.
+TEST_F(MovimentiNegozioTest, TextsAreCutToTheirColumnsAndAWiderCodeRefusesTheFile)
 {
-    const QString venti = QStringLiteral("ÈÈTrasporto in città");
+    const QString lungo = QStringLiteral("àèéìòùÀÈÉÌ").repeated(8);
+    const auto tagliato = [&](int larghezza) { return io::ToWindows1252(lungo.left(larghezza)); };
+    Main().ExecSQL(QStringLiteral("UPDATE MAGAZZINO SET RIGOLIBERO = ? WHERE SERIEMAG = 11"),
+                   {lungo.left(40)});
+    Main().ExecSQL(
+        QStringLiteral(
+            "UPDATE CLIENTI SET NOMINATIVO = ?, AGGIUNTIVA = ?, INDIRIZZO = ?, CITTA = ? WHERE COD_CLI = 40"),
+        {lungo, lungo.left(30), lungo.left(50), lungo.left(50)});
+    std::unique_ptr<TFTavosel> form = Apri(app::Command::InvioMovimenti);
+    {
+        ui::DialogScript script;
+        QTest::mouseClick(form->Button1, Qt::LeftButton);
+        EXPECT_TRUE(script.Texts().isEmpty()) << qPrintable(script.Texts().join(u' '));
+    }
+    const QByteArray cliente = T("C12", 10) + tagliato(50) + tagliato(30) + tagliato(50) + "20100" +
+                               tagliato(50) + "MI" + "12345678901" + T("", 16);
+    EXPECT_EQ(Leggi(QStringLiteral("MVAB____.234")),
+              Registrazione1(cliente, tagliato(20)) + Registrazione2());
+
+    // The codes the company's columns can hold wider than the file's fields.
     const struct {
         const char *sql;
         QString valore;
-        const char *campo; // empty: written
-    } casi[] = {
-        {"UPDATE MAGAZZINO SET RIGOLIBERO = ? WHERE SERIEMAG = 11", venti, ""},
-        {"UPDATE MAGAZZINO SET RIGOLIBERO = ? WHERE SERIEMAG = 11", venti + QStringLiteral("!"),
-         "Descrizione"},
-        {"UPDATE CLIENTI SET NOMINATIVO = ? WHERE COD_CLI = 40", QStringLiteral("à").repeated(50), ""},
-        {"UPDATE CLIENTI SET NOMINATIVO = ? WHERE COD_CLI = 40", QStringLiteral("à").repeated(51),
-         "Nominativo"},
-        // The record carries the article code whole in 95-114, its first 12 characters in 12-23.
-        {"UPDATE ARTICOLI SET ID_ART = ? WHERE COD_ART = 1", QStringLiteral("ABCDEFGHIJKLMNOPQRST"), ""},
+        const char *campo;
+    } codici[] = {
         {"UPDATE DEPOSITI SET PDV = ? WHERE NUM_MAG = 1", QStringLiteral("107"), "Magazzino"},
     };
-    const QString ripristina[] = {
-        QStringLiteral("UPDATE MAGAZZINO SET RIGOLIBERO = 'Trasporto e consegna' WHERE SERIEMAG = 11"),
-        QStringLiteral("UPDATE CLIENTI SET NOMINATIVO = 'Negozio' WHERE COD_CLI = 40"),
-        QStringLiteral("UPDATE ARTICOLI SET ID_ART = 'A1' WHERE COD_ART = 1"),
-        QStringLiteral("UPDATE DEPOSITI SET PDV = '07' WHERE NUM_MAG = 1"),
-        QStringLiteral("UPDATE REGISTRO SET DATATX = NULL")};
-    for (const auto &caso : casi) {
+    for (const auto &caso : codici) {
         const QString traccia = QString::fromLatin1(caso.sql) + QLatin1Char(' ') + caso.valore;
-        for (const QString &sql : ripristina)
-            Main().ExecSQL(sql);
+        Main().ExecSQL(QStringLiteral("UPDATE REGISTRO SET DATATX = NULL"));
+        Main().ExecSQL(QStringLiteral("UPDATE DEPOSITI SET PDV = '07' WHERE NUM_MAG = 1"));
         Main().ExecSQL(QString::fromLatin1(caso.sql), {caso.valore});
         for (const QString &file : QDir(m_upload.path()).entryList(QDir::Files))
             QFile::remove(QDir(m_upload.path()).filePath(file));
-        std::unique_ptr<TFTavosel> form = Apri(app::Command::InvioMovimenti);
+        form = Apri(app::Command::InvioMovimenti);
         ui::DialogScript script;
         QTest::mouseClick(form->Button1, Qt::LeftButton);
-        const QStringList file = QDir(m_upload.path()).entryList(QDir::Files);
-        if (*caso.campo == 0) {
-            EXPECT_TRUE(script.Texts().isEmpty())
-                << qPrintable(traccia) << qPrintable(script.Texts().join(u' '));
-            ASSERT_EQ(file.size(), 1) << qPrintable(traccia);
-            EXPECT_TRUE(io::FromWindows1252(Leggi(file.first())).contains(caso.valore))
-                << qPrintable(traccia);
-            EXPECT_EQ(Marcate(), (QStringList{"1", "2"})) << qPrintable(traccia);
-        } else {
-            EXPECT_EQ(script.Texts(),
-                      QStringList{QStringLiteral("Impossibile creare il file: il campo %1 del "
-                                                 "documento VEN n.12 del 05/03/2024 supera la "
-                                                 "lunghezza prevista.")
-                                      .arg(QString::fromUtf8(caso.campo))})
-                << qPrintable(traccia);
-            EXPECT_TRUE(file.isEmpty()) << qPrintable(traccia);
-            EXPECT_TRUE(Marcate().isEmpty()) << qPrintable(traccia);
-        }
+        EXPECT_EQ(
+            script.Texts(),
+            QStringList{QStringLiteral("Impossibile creare il file: il campo %1 del documento VEN n.12 del "
+                                       "05/03/2024 supera la lunghezza prevista.")
+                            .arg(QString::fromUtf8(caso.campo))})
+            << qPrintable(traccia);
+        EXPECT_TRUE(QDir(m_upload.path()).entryList(QDir::Files).isEmpty()) << qPrintable(traccia);
+        EXPECT_TRUE(Marcate().isEmpty()) << qPrintable(traccia);
     }
+}
+
+// The party's block shared with the order file: its name, address and city cut to their fields,
+// each code one character wider than its field marking the record by the field's name.
+TEST(CampiParte, TextsAreCutAndEachWiderCodeIsNamed)
+{
+    const QString lungo = QStringLiteral("àèéìòùÀÈÉÌ").repeated(8);
+    const char *const colonne[] = {"id_cli", "nominativo", "aggiuntiva", "indirizzo", "cap",
+                                   "citta",  "prov",       "part_iva",   "cod_fisc"};
+    const auto parte = [&](const QStringList &valori) {
+        QSqlRecord r;
+        for (int i = 0; i < 9; ++i) {
+            QSqlField f(QString::fromLatin1(colonne[i]), QMetaType(QMetaType::QString));
+            f.setValue(valori.at(i));
+            r.append(f);
+        }
+        return r;
+    };
+    const QStringList solite{QStringLiteral("C12"),
+                             lungo,
+                             lungo,
+                             lungo,
+                             QStringLiteral("20100"),
+                             lungo,
+                             QStringLiteral("MI"),
+                             QStringLiteral("12345678901"),
+                             QStringLiteral("RSSNNA70A41I726X")};
+    io::FixedRecord record;
+    exchange::CampiParte(record, parte(solite));
+    const auto t = [&](int n) { return io::ToWindows1252(lungo.left(n)); };
+    EXPECT_EQ(record.Bytes(), T("C12", 10) + t(50) + t(30) + t(50) + "20100" + t(50) + "MI" + "12345678901" +
+                                  "RSSNNA70A41I726X");
+    EXPECT_TRUE(record.Overflow().isEmpty());
+    io::FixedRecord vuoto;
+    exchange::CampiParte(vuoto, QSqlRecord());
+    EXPECT_EQ(vuoto.Bytes(), QByteArray(224, ' '));
+
+    const struct {
+        int colonna;
+        int larghezza;
+        const char *campo;
+    } codici[] = {{0, 10, "Codice"},
+                  {4, 5, "Cap"},
+                  {6, 2, "Provincia"},
+                  {7, 11, "Partita Iva"},
+                  {8, 16, "Codice Fiscale"}};
+    for (const auto &c : codici) {
+        QStringList valori = solite;
+        valori[c.colonna] = QString(c.larghezza + 1, u'9');
+        io::FixedRecord largo;
+        exchange::CampiParte(largo, parte(valori));
+        EXPECT_EQ(largo.Overflow(), QString::fromUtf8(c.campo));
+        EXPECT_EQ(largo.Length(), 224) << "the columns stay in place";
+    }
+}
+
+// The market-research header cuts the firm's name, the address and the city to their fields.
+TEST_F(MovimentiNegozioTest, TheMarketResearchHeaderCutsItsTexts)
+{
+    const QString lungo = QStringLiteral("àèéìòùÀÈÉÌ").repeated(8);
+    Main().ExecSQL(QStringLiteral("UPDATE PUNTATORI SET USER_NAME = ?"), {lungo});
+    Main().ExecSQL(QStringLiteral("UPDATE DEPOSITI SET UBICAZIONE = ?, CITTA = ? WHERE NUM_MAG = 1"),
+                   {lungo.left(30), QStringLiteral("Reggio nell'Emilia")});
+    m_dati->Puntatori->Refresh();
+    std::unique_ptr<TFTavosel> form = Apri(app::Command::InvioNielsen);
+    form->MaskEdit1->selectAll();
+    QTest::keyClicks(form->MaskEdit1, QStringLiteral("05032024"));
+    ui::DialogScript script;
+    QTest::mouseClick(form->Button1, Qt::LeftButton);
+    EXPECT_TRUE(script.Texts().isEmpty()) << qPrintable(script.Texts().join(u' '));
+    EXPECT_EQ(Leggi(QStringLiteral("N20240305.007")),
+              "1V1" + QByteArray("050324") + "050324" + io::ToWindows1252(lungo.left(20)) +
+                  io::ToWindows1252(lungo.left(30)) + "Reggio nell'Em" + "10100" + "TO" + T("AB", 11) +
+                  "007\r\n");
 }
 
 TEST_F(MovimentiNegozioTest, TheMarketResearchHeaderOfADay)

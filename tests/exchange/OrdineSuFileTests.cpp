@@ -124,8 +124,9 @@ TEST_F(OrdineSuFileTest, ACustomerOrderAtTheHeadOfficeCarriesTheCustomerOnEveryL
     EXPECT_EQ(file.indexOf("\r\n"), 384);
 }
 
-// Each value is written whole or refuses the file by its field and document, counting an accented
-// letter as its one byte; no file is written and no waiting order recorded.
+// A code is written whole or refuses the file by its field and document, counting an accented
+// letter as its one byte, and then no file is written and no waiting order recorded; the
+// customer's name is cut to its 50 columns, every line keeping its width.
 TEST_F(OrdineSuFileTest, AValueWiderThanItsFieldRefusesTheFileByFieldAndDocument)
 {
     const struct {
@@ -138,8 +139,8 @@ TEST_F(OrdineSuFileTest, AValueWiderThanItsFieldRefusesTheFileByFieldAndDocument
         {"UPDATE ARTICOLI SET ID_ART = ? WHERE COD_ART = 1", QStringLiteral("ÀBCDEFGHIJKLM"), "Articolo"},
         {"UPDATE MAGAZZINO SET RIGOLIBERO = ? WHERE SERIEMAG = 71", QStringLiteral("è").repeated(40), ""},
         {"UPDATE CLIENTI SET NOMINATIVO = ? WHERE COD_CLI = 40", QStringLiteral("Città").repeated(10), ""},
-        {"UPDATE CLIENTI SET NOMINATIVO = ? WHERE COD_CLI = 40", QStringLiteral("Città").repeated(10) + u'à',
-         "Nominativo"},
+        {"UPDATE CLIENTI SET NOMINATIVO = ? WHERE COD_CLI = 40", QStringLiteral("àèéìòùÀÈÉÌ").repeated(8),
+         ""},
     };
     for (const auto &caso : casi) {
         const QString traccia = QString::fromLatin1(caso.sql) + QLatin1Char(' ') + caso.valore;
@@ -157,7 +158,10 @@ TEST_F(OrdineSuFileTest, AValueWiderThanItsFieldRefusesTheFileByFieldAndDocument
         const bool fatto = Crea("Clienti", 7, &messaggi);
         if (*caso.campo == 0) {
             EXPECT_TRUE(fatto) << qPrintable(traccia) << qPrintable(messaggi.join(u' '));
-            EXPECT_TRUE(io::FromWindows1252(Leggi(percorso)).contains(caso.valore)) << qPrintable(traccia);
+            const QByteArray file = Leggi(percorso);
+            EXPECT_TRUE(io::FromWindows1252(file).contains(caso.valore.left(50))) << qPrintable(traccia);
+            for (const QByteArray &riga : file.split('\n'))
+                if (!riga.isEmpty()) EXPECT_EQ(riga.size(), 385) << qPrintable(traccia);
         } else {
             EXPECT_FALSE(fatto) << qPrintable(traccia);
             EXPECT_EQ(messaggi,

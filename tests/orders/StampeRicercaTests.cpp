@@ -4,6 +4,8 @@
 
 #include "support/ActiveWindow.h"
 #include "support/Archivio.h"
+#include "support/CloseBox.h"
+#include "support/Registrations.h"
 #include "support/ReportPreview.h"
 
 #include "app/ApertureArticolo.h"
@@ -19,10 +21,12 @@
 #include "platform/db/Dataset.h"
 #include "platform/report/Engine.h"
 #include "platform/report/Prepared.h"
+#include "platform/report/Printing.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Modal.h"
 #include "printing/RDialog.h"
+#include "printing/ReportCodes.h"
 #include "service/RepCommesse.h"
 #include "warehouse/RepAnomalie.h"
 #include "warehouse/RepListaCarico.h"
@@ -33,14 +37,18 @@
 #include <QComboBox>
 #include <QItemSelectionModel>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTabWidget>
 #include <QTest>
+#include <chrono>
 #include <cups/cups.h>
 #include <gtest/gtest.h>
+#include <semaphore>
+#include <thread>
 
 namespace test {
 namespace {
@@ -199,9 +207,11 @@ TEST_F(StampeRicercaTest, LoadingListFromTheWindowPrintsAndNotesTheDocument)
     TRicDoc *form = Ricerca();
     ui::ModalDriver driver;
     QList<QPair<int, QString>> stampe;
+    // Each manager records what it was given and prints with "&OK" on a printer of its own.
     auto registra = [&stampe](TQRDialog &dialogo) {
         stampe << qMakePair(dialogo.CodiceReport, dialogo.Riferimento);
-        dialogo.reject();
+        dialogo.Stampante = [](const rep::PreparedReport &, const rep::PrintOptions &) { return true; };
+        QTest::mouseClick(dialogo.BitBtn1, Qt::LeftButton);
     };
     driver.Expect<TQRDialog>(registra);
     QTest::keyClick(form->DBGrid1, Qt::Key_L, Qt::ControlModifier);
@@ -230,6 +240,94 @@ TEST_F(StampeRicercaTest, LoadingListFromTheWindowPrintsAndNotesTheDocument)
               (QStringList{QStringLiteral("100|10"), QStringLiteral("101|5")}));
     EXPECT_TRUE(driver.Errors().isEmpty()) << driver.Errors().join(QLatin1Char('\n')).toStdString();
     delete form;
+}
+
+// The document register of a search whose start date was left empty heads its period with the
+// end date only: "Dal  Al 31/03/2026", never the mask's separators "Dal // Al".
+TEST_F(StampeRicercaTest, TheRegisterOfASearchWithoutAStartDatePrintsNoSeparators)
+{
+    test::ScopedRegistrations registrazioni;
+    if (!app::IsRegistered(19)) printing::RegisterReports();
+    auto *form = new TRicDoc(nullptr);
+    form->show();
+    ASSERT_TRUE(test::Activated(form));
+    form->MaskEdit1->setFocus();
+    form->MaskEdit1->selectAll();
+    QTest::keyClick(form->MaskEdit1, Qt::Key_Delete);
+    form->MaskEdit2->setText(QStringLiteral("31/03/2026"));
+    QTest::mouseClick(form->BitBtn1, Qt::LeftButton);
+    ASSERT_TRUE(form->Query1->Active());
+    ui::ModalDriver driver;
+    QString testata;
+    driver.Expect<TQRDialog>([&testata](TQRDialog &dialogo) {
+        ASSERT_NE(dialogo.Job().report, nullptr);
+        const rep::PreparedReport pagine = rep::Prepare(*dialogo.Job().report);
+        if (pagine.PageCount() > 0) testata = rep::PageText(pagine.pages[0]);
+        QTest::mouseClick(dialogo.BitBtn3, Qt::LeftButton);
+    });
+    QTest::mouseClick(form->Stampa, Qt::LeftButton);
+    EXPECT_EQ(driver.Pending(), 0);
+    EXPECT_TRUE(testata.contains(QStringLiteral("Dal  Al 31/03/2026"))) << testata.toStdString();
+    EXPECT_FALSE(testata.contains(QStringLiteral("//"))) << testata.toStdString();
+    delete form;
+}
+
+// A loading list whose manager is left without printing ("&Annulla", Esc, its close box) notes
+// nothing on the document and is not followed by its customers' summary.
+TEST_F(StampeRicercaTest, ALoadingListLeftUnprintedNotesNothing)
+{
+    warehouse::RegisterListaCaricoReports();
+    TRicDoc *form = Ricerca();
+    const std::pair<const char *, std::function<void(TQRDialog &)>> uscite[] = {
+        {"Annulla", [](TQRDialog &dialogo) { QTest::mouseClick(dialogo.BitBtn3, Qt::LeftButton); }},
+        {"Esc", [](TQRDialog &dialogo) { QTest::keyClick(&dialogo, Qt::Key_Escape); }},
+        {"close box", [](TQRDialog &dialogo) { test::PressCloseBox(dialogo); }},
+    };
+    form->DBGrid1->selectionModel()->select(
+        QItemSelection(form->DBGrid1->model()->index(0, 0), form->DBGrid1->model()->index(1, 0)),
+        QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    for (const auto &[nome, esci] : uscite) {
+        SCOPED_TRACE(nome);
+        ui::ModalDriver driver;
+        QList<int> mostrati;
+        driver.Expect<TQRDialog>([&](TQRDialog &dialogo) {
+            mostrati << dialogo.CodiceReport;
+            esci(dialogo);
+        });
+        QTest::keyClick(form->DBGrid1, Qt::Key_L, Qt::ControlModifier);
+        EXPECT_EQ(mostrati, QList<int>{117});
+        EXPECT_EQ(driver.Pending(), 0);
+        EXPECT_TRUE(Memo(11).isEmpty());
+        EXPECT_TRUE(Memo(12).isEmpty());
+    }
+    delete form;
+}
+
+// Two workstations noting their prints of one document at the same moment: the one that comes
+// second waits for the other's commit and adds its own note after it; neither is lost, neither
+// is written twice, and the memo is not rewritten as if it could not be read.
+TEST_F(StampeRicercaTest, TwoPrintsNotedAtOnceKeepBothNotes)
+{
+    const db::Alias alias = m_dati->Database2->GetAlias();
+    const QString altra = QStringLiteral("Stampato il 05/03/2026 alle ore 09:07:02\r\n");
+    std::binary_semaphore scritta{0};
+    std::thread postazione([&] {
+        db::Database other(QStringLiteral("AltraPostazione"));
+        other.SetAlias(alias);
+        other.StartTransaction();
+        other.ExecSQL(
+            QStringLiteral("UPDATE FATTURE SET Memo = COALESCE(Memo, '') || ? WHERE serieprima = 11"),
+            {altra});
+        scritta.release();
+        // Held while this workstation tries to write its own note.
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        other.Commit();
+    });
+    scritta.acquire();
+    const QDateTime quando(QDate(2026, 3, 5), QTime(9, 7, 3));
+    EXPECT_NO_THROW(orders::AnnotaStampa(*m_dati, 11, quando));
+    postazione.join();
+    EXPECT_EQ(Memo(11), altra + orders::NotaStampa(quando));
 }
 
 // The raw list's "&OK" on a printer that cannot be reached shows why; the list was not printed,

@@ -167,4 +167,32 @@ TEST_F(EanTest, AnEanWiderThanTheCodeIsRefusedByRowAndField)
     }
 }
 
+// A code that moves is retired on its old article under a prefix; one as wide as the column has
+// no room for it, and is refused by row and field before anything of the file is written, as a
+// wider one is.
+TEST_F(EanTest, AMovingEanWithNoRoomForItsRetiredPrefixIsRefusedByRowAndField)
+{
+    const QString pieno = QStringLiteral("80000000000190000001");
+    ASSERT_EQ(pieno.size(), 20);
+    Exec(QStringLiteral(
+             "INSERT INTO LISTFOR (COD_ALT, COD_ART, ID_FOR, TIPOCODICE) VALUES (41, 2, '%1', 'EAN')")
+             .arg(pieno));
+    const QString prima = Codici();
+    const QString gruppo = m_files.filePath(QStringLiteral("DocEan.db"));
+    io::ScriviTabellaFile(
+        gruppo, QStringLiteral("DocEan"),
+        {{QStringLiteral("FORNITORE")}, {QStringLiteral("CODICE")}, {QStringLiteral("EAN")}},
+        {QVariantList{QStringLiteral("F001"), QStringLiteral("P2"), QStringLiteral("8000000000019")},
+         QVariantList{QStringLiteral("F001"), QStringLiteral("P1"), pieno}});
+    try {
+        Importa(gruppo);
+        ADD_FAILURE() << "imported";
+    } catch (const db::Error &e) {
+        EXPECT_EQ(e.Message().toStdString(),
+                  "Valore non valido nel campo EAN alla riga 2. Operazione interrotta.");
+    }
+    EXPECT_EQ(Codici(), prima);
+    EXPECT_FALSE(Dati->Database2->InTransaction());
+}
+
 } // namespace

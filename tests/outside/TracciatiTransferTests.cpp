@@ -212,9 +212,10 @@ TEST(TracciatiTransferTest, OverflowRefusesTheFile)
 }
 
 // Codes were cut to their field and the file reported as created: "PLADALATTE12345" became
-// "PLADALATTE123", another article of the manufacturer's. Every layout refuses a code or a text
-// wider than its field by the article and the field; blanks after a code are padding, never cut.
-TEST(TracciatiTransferTest, EveryLayoutRefusesACodeOrTextWiderThanItsField)
+// "PLADALATTE123", another article of the manufacturer's. Every layout refuses a code wider than
+// its field by the article and the field; blanks after a code are padding, never cut. An
+// article's description is cut to its field and never stops a file.
+TEST(TracciatiTransferTest, EveryLayoutRefusesACodeWiderThanItsFieldAndCutsADescription)
 {
     const auto rifiuto = [](const outside::Mandante &m, const QList<outside::DocumentoTransfer> &d) {
         try {
@@ -236,13 +237,6 @@ TEST(TracciatiTransferTest, EveryLayoutRefusesACodeOrTextWiderThanItsField)
          [](auto &d) { d[0].consegna = QStringLiteral("CONSEGNA12345678"); },
          {},
          {QStringLiteral("Fini")}},
-        {"descrizione",
-         [](auto &d) { d[0].righe[0].descriz = QString(31, u'D'); },
-         QStringLiteral("ART1"),
-         {QStringLiteral("Plada"), QStringLiteral("Bonduell"), QStringLiteral("Gis"),
-          QStringLiteral("Agritech"), QStringLiteral("Valsoia"), QStringLiteral("Milkon"),
-          QStringLiteral("Gelma"), QStringLiteral("Unilever"), QStringLiteral("Stuffer"),
-          QStringLiteral("Fini")}},
     };
     for (const QString &tipo : outside::TipiTransfer())
         for (const auto &caso : casi) {
@@ -263,6 +257,13 @@ TEST(TracciatiTransferTest, EveryLayoutRefusesACodeOrTextWiderThanItsField)
             }
             EXPECT_TRUE(messaggio.endsWith(QStringLiteral("supera la lunghezza prevista.")));
         }
+
+    for (const QString &tipo : outside::TipiTransfer()) {
+        QList<outside::DocumentoTransfer> documenti = Documenti();
+        documenti[0].righe[0].descriz = QStringLiteral("Zaino scuola ergonomico con schienale");
+        EXPECT_TRUE(rifiuto(Mandante(tipo.toLatin1().constData()), documenti).isEmpty())
+            << tipo.toStdString();
+    }
 
     // The cases of the drive, in "Plada": a 15-character article code, an 8-character delivery code.
     QList<outside::DocumentoTransfer> plada = Documenti();

@@ -439,30 +439,48 @@ TEST_F(VenditeTest, AFailedPostingLeavesTheFileAsItCameAndNoResearchFile)
     EXPECT_EQ(Count(QStringLiteral("VENDUTIREGISTRATI")), 0);
 }
 
-// A firm's name wider than the research file's field refuses the posting by the field, before
-// anything is posted: the research firm would read another shop's name.
-TEST_F(VenditeTest, AValueWiderThanTheResearchFileTakesRefusesThePostingByItsField)
+// A firm's name and a city wider than the research file's fields are cut to them: the posting
+// goes through, the header keeps its width; a code too wide still refuses the posting by its
+// field, before anything is posted.
+TEST_F(VenditeTest, ALongNameOrCityIsCutInTheResearchFileAndAWideCodeRefusesThePosting)
 {
-    Setting(QStringLiteral("USER_NAME"), QStringLiteral("Ferramenta Rossi Città"));
+    Setting(QStringLiteral("USER_NAME"), QStringLiteral("Ferramenta Rossi Città di Castello"));
+    Exec(QStringLiteral("UPDATE DEPOSITI SET CITTA = 'Reggio nell''Emilia' WHERE NUM_MAG = 7"));
+    Setting(QStringLiteral("CODICEAFFILIATO"), QStringLiteral("AFF01234567X"));
     ScriviVendite(m_vendite, kGiornata);
     const QByteArray ricevuto = Leggi(m_vendite);
+    {
+        pos::TFRapporto form(nullptr, pos::Periferica::Casse);
+        form.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+        ui::DialogScript script;
+        QTest::mouseClick(form.Button3, Qt::LeftButton);
+        EXPECT_EQ(script.Texts(),
+                  QStringList{QStringLiteral("Il campo Codice Affiliato della testata non entra nel file "
+                                             "della ricerca di mercato.")});
+        EXPECT_EQ(Count(QStringLiteral("FATTURE")), 0);
+        EXPECT_TRUE(QDir(m_cartella.filePath(QStringLiteral("ricerca"))).isEmpty());
+        EXPECT_EQ(Leggi(m_vendite), ricevuto);
+    }
+
+    Setting(QStringLiteral("CODICEAFFILIATO"), QStringLiteral("AFF01"));
     pos::TFRapporto form(nullptr, pos::Periferica::Casse);
     form.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
     ui::DialogScript script;
     QTest::mouseClick(form.Button3, Qt::LeftButton);
-    EXPECT_EQ(script.Texts(),
-              QStringList{QStringLiteral("Il campo Ragione Sociale della testata non entra nel file "
-                                         "della ricerca di mercato.")});
-    EXPECT_EQ(Count(QStringLiteral("FATTURE")), 0);
-    EXPECT_EQ(Count(QStringLiteral("MAGAZZINO")), 0);
-    EXPECT_TRUE(QDir(m_cartella.filePath(QStringLiteral("ricerca"))).isEmpty());
-    EXPECT_EQ(Leggi(m_vendite), ricevuto);
+    EXPECT_TRUE(script.Texts().isEmpty()) << qPrintable(script.Texts().join(u' '));
+    QByteArray atteso = RicercaGiornata();
+    atteso.replace(15, 20, "Ferramenta Rossi Cit");
+    atteso.replace(65, 14, "Reggio nell'Em");
+    EXPECT_EQ(Leggi(m_cartella.filePath(QStringLiteral("ricerca/20240305.012"))), atteso);
+    EXPECT_EQ(Count(QStringLiteral("FATTURE")), 1);
 }
 
-// Each text of the research file is written whole up to its width, an accented letter counted as
-// its one byte, and one character more is refused by its field.
-TEST(FileRicerca, ATextIsWrittenWholeOrRefusedByItsField)
+// The research file's names, address, city and description are cut to their fields in the file's
+// bytes; its codes are written whole up to their width, an accented letter counted as its one
+// byte, and one character more is refused by its field.
+TEST(FileRicerca, ATextIsCutAndACodeWrittenWholeOrRefusedByItsField)
 {
     const auto rifiuto = [](const std::function<void()> &scrivi) {
         try {
@@ -472,17 +490,21 @@ TEST(FileRicerca, ATextIsWrittenWholeOrRefusedByItsField)
         }
         return QString();
     };
+    const QString lungo = QStringLiteral("àèéìòùÀÈÉÌ").repeated(8);
+    pos::TestataRicerca t{QDate(2024, 3, 5), lungo, lungo, lungo, {}, {}, {}, QStringLiteral("12")};
+    EXPECT_EQ(pos::RecordTestataRicerca(t),
+              "1V1050324050324" + io::ToWindows1252(lungo.left(20) + lungo.left(30) + lungo.left(14)) +
+                  QByteArray(18, ' ') + "012");
     const struct {
         QString pos::TestataRicerca::*campo;
         int larghezza;
         const char *nome;
-    } testata[] = {
-        {&pos::TestataRicerca::utente, 20, "Ragione Sociale"},
-        {&pos::TestataRicerca::ubicazione, 30, "Ubicazione"},
-        {&pos::TestataRicerca::citta, 14, "Citta"},
+    } codici[] = {
+        {&pos::TestataRicerca::cap, 5, "Cap"},
+        {&pos::TestataRicerca::prov, 2, "Provincia"},
         {&pos::TestataRicerca::affiliato, 11, "Codice Affiliato"},
     };
-    for (const auto &c : testata) {
+    for (const auto &c : codici) {
         pos::TestataRicerca t{QDate(2024, 3, 5), {}, {}, {}, {}, {}, {}, QStringLiteral("12")};
         t.*c.campo = QStringLiteral("à").repeated(c.larghezza);
         EXPECT_EQ(rifiuto([&] { EXPECT_EQ(pos::RecordTestataRicerca(t).size(), 100); }), QString()) << c.nome;
@@ -492,19 +514,9 @@ TEST(FileRicerca, ATextIsWrittenWholeOrRefusedByItsField)
                       .arg(QString::fromLatin1(c.nome)))
             << c.nome;
     }
-    const QString cinquanta = QStringLiteral("è").repeated(50);
-    EXPECT_EQ(
-        rifiuto([&] {
-            EXPECT_EQ(
-                pos::RecordDettaglioRicerca(QStringLiteral("12345670"), cinquanta, 1, 1, false).mid(14, 50),
-                io::ToWindows1252(cinquanta));
-        }),
-        QString());
-    EXPECT_EQ(rifiuto([&] {
-                  pos::RecordDettaglioRicerca(QStringLiteral("12345670"), cinquanta + u'x', 1, 1, false);
-              }),
-              QStringLiteral(
-                  "Il codice 12345670: il campo Descrizione non entra nel file della ricerca di mercato."));
+    const QByteArray riga = pos::RecordDettaglioRicerca(QStringLiteral("12345670"), lungo, 1, 1, false);
+    EXPECT_EQ(riga.size(), 100);
+    EXPECT_EQ(riga.mid(14, 50), io::ToWindows1252(lungo.left(50)));
     EXPECT_EQ(rifiuto([&] {
                   pos::RecordDettaglioRicerca(QStringLiteral("12345678901234"), QString(), 1, 1, false);
               }),

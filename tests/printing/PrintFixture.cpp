@@ -151,6 +151,7 @@ void PrintTest::Record(TQRDialog &dialog)
 {
     dialog.Stampante = [this](const rep::PreparedReport &report, const rep::PrintOptions &options) {
         m_prints.push_back({report.PageCount(), options.copies, options.printerIndex, int(options.bin)});
+        return true;
     };
 }
 

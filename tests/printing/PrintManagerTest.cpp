@@ -355,7 +355,7 @@ TEST_F(PrintTest, CopiesAndBinReachThePrinterAndTheBinIsKept)
         EXPECT_EQ(dialog.Alimentazioni[5], rep::Bin::LargeCapacity);
         EXPECT_TRUE(dialog.Label7->text().startsWith("Stampante: "));
         dialog.Stampante = [&](const rep::PreparedReport &report, const rep::PrintOptions &options) {
-            rep::PrintReport(report, printer, options);
+            return rep::PrintReport(report, printer, options);
         };
         dialog.SpinEdit1->setValue(3);
         dialog.ComboBox2->setCurrentIndex(10);

@@ -95,6 +95,7 @@ TEST_F(CantiereTest, FirstRegistrationRepeatAndReload)
     d.risorse[0].importo = 50;
     // A report stored with a line of 0,00 loses it when registered again.
     Exec(QStringLiteral("UPDATE PRIMANOTA SET IMPORTO = 0, DARE = 0, AVERE = 0"));
+    d.versione = service::VersioneCantiere(*m_dati->Database2, d.serieprima); // as the window read it
     service::RegistraCantiere(*m_dati, d);
     EXPECT_EQ(Count(QStringLiteral("PRIMANOTA"), QStringLiteral("IMPORTO IS NULL AND DARE IS NULL")), 1);
     EXPECT_EQ(Count(QStringLiteral("PRESENZE")), 3);

@@ -112,7 +112,8 @@ TEST_F(PresenzeTest, ADayIsReadConvertedAndWrittenBackConverted)
              QStringLiteral("13.00"), 3, QString(), 77);
     Presenza(giorno.addDays(1), 1, QStringLiteral("ORA"), 10);
     auto foglio = Copia(QStringLiteral("PresMov"), QStringLiteral("PresTest1"));
-    ASSERT_EQ(service::LeggiGiornata(*m_dati, foglio->Nome(), giorno, QStringLiteral("EUR")), 3);
+    service::PresenzeLette lette;
+    ASSERT_EQ(service::LeggiGiornata(*m_dati, foglio->Nome(), giorno, QStringLiteral("EUR"), lette), 3);
     EXPECT_EQ(
         Loc(QStringLiteral("SELECT Importo FROM PresTest1 WHERE Cod_Cli = 2 AND Cod_Tar = 'GIO'")).toDouble(),
         80);
@@ -121,15 +122,15 @@ TEST_F(PresenzeTest, ADayIsReadConvertedAndWrittenBackConverted)
     EXPECT_TRUE(Loc(QStringLiteral("SELECT Attivita FROM PresTest1 WHERE Cod_Tar = 'ATT'")).toBool());
 
     // Read into dollars, change nothing: written back in dollars, the euro row converted.
-    ASSERT_EQ(service::LeggiGiornata(*m_dati, foglio->Nome(), giorno, QStringLiteral("USD")), 3);
+    ASSERT_EQ(service::LeggiGiornata(*m_dati, foglio->Nome(), giorno, QStringLiteral("USD"), lette), 3);
     EXPECT_EQ(Loc(QStringLiteral("SELECT Importo FROM PresTest1 WHERE Cod_Tar = 'ORA'")).toDouble(), 50);
-    // A new row and a row whose server row went meanwhile.
+    // A new row.
     m_dati->Database3->ExecSQL(
         QStringLiteral("INSERT INTO PresTest1 (Cod_Cli, Cod_Tar, Inizio, Fine, Importo, "
                        "Divisa, Serie) VALUES (1, 'PAG', '00.00', '00.00', -50, 'USD', 0)"));
-    Exec(QStringLiteral("DELETE FROM PRESENZE WHERE COD_TAR = 'GIO'"));
-    EXPECT_EQ(service::RegistraGiornata(*m_dati, foglio->Nome(), giorno), 4);
+    EXPECT_EQ(service::RegistraGiornata(*m_dati, foglio->Nome(), giorno, lette), 4);
     EXPECT_EQ(LocCount(QStringLiteral("PresTest1")), 0);
+    EXPECT_TRUE(lette.righe.isEmpty());
     EXPECT_EQ(Count(QStringLiteral("PRESENZE"), QStringLiteral("DATA = '2026-03-04'")), 4);
     EXPECT_DOUBLE_EQ(Value(QStringLiteral("SELECT IMPORTO FROM PRESENZE WHERE COD_TAR = 'ORA' AND DATA = "
                                           "'2026-03-04'"))
@@ -145,13 +146,14 @@ TEST_F(PresenzeTest, AFailedWriteBackWritesNothingAndKeepsTheSheet)
     const QDate giorno(2026, 3, 4);
     Presenza(giorno, 1, QStringLiteral("ORA"), 40);
     auto foglio = Copia(QStringLiteral("PresMov"), QStringLiteral("PresTest2"));
-    service::LeggiGiornata(*m_dati, foglio->Nome(), giorno, QStringLiteral("EUR"));
+    service::PresenzeLette lette;
+    service::LeggiGiornata(*m_dati, foglio->Nome(), giorno, QStringLiteral("EUR"), lette);
     m_dati->Database3->ExecSQL(QStringLiteral("UPDATE PresTest2 SET Importo = 99"));
     // A second row whose job code is longer than the server column: the server refuses it.
     m_dati->Database3->ExecSQL(
         QStringLiteral("INSERT INTO PresTest2 (Cod_Cli, Cod_Tar, Rif_Op, Serie) VALUES (1, "
                        "'ORA', 'TROPPOLUNGO', 0)"));
-    EXPECT_THROW(service::RegistraGiornata(*m_dati, foglio->Nome(), giorno), db::Error);
+    EXPECT_THROW(service::RegistraGiornata(*m_dati, foglio->Nome(), giorno, lette), db::Error);
     EXPECT_EQ(LocCount(QStringLiteral("PresTest2")), 2);
     EXPECT_EQ(Value(QStringLiteral("SELECT IMPORTO FROM PRESENZE")).toDouble(), 40);
     EXPECT_EQ(Count(QStringLiteral("PRESENZE")), 1);

@@ -7,10 +7,12 @@
 #include "platform/db/Error.h"
 #include "platform/io/DbfReader.h"
 #include "platform/io/DbfWriter.h"
+#include "platform/io/FixedWidth.h"
 #include "service/Referti.h"
 
 #include <QDir>
 #include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 namespace test {
@@ -117,6 +119,53 @@ TEST_F(RefertiTest, SonyValueWiderThanItsFieldRefusesTheFileNamingCardAndField)
     } catch (const db::Error &error) {
         EXPECT_TRUE(error.Message().contains(QStringLiteral("Scheda 42"))) << error.Message().toStdString();
         EXPECT_TRUE(error.Message().contains(QStringLiteral("CodiceLab"))) << error.Message().toStdString();
+    }
+}
+
+// The customer's name, address and city, the dealer and the repair's description are cut to their
+// columns, every other byte of the record where it stood; a code one character wider than its
+// field refuses the file naming card and field.
+TEST_F(RefertiTest, SonyTextsAreCutToTheirColumnsAndAWiderCodeIsRefused)
+{
+    const service::SchedaReferto solito = Referto(SchedaConRicambi());
+    const QString lungo = QStringLiteral("àèéìòùÀÈÉÌ").repeated(8);
+    service::SchedaReferto lunghi = solito;
+    for (const char *campo : {"NOMINATIVO", "INDIRIZZO", "CITTA"})
+        lunghi.cliente.insert(QLatin1String(campo), lungo);
+    lunghi.scheda.insert(QStringLiteral("RIVENDITORE"), lungo);
+    lunghi.scheda.insert(QStringLiteral("DIF_RISC"), lungo.repeated(2));
+    const auto scrivi = [&](const service::SchedaReferto &r) {
+        return service::TracciatoSony(*m_dati, {r}, QStringLiteral("L01"), QStringLiteral("EUR"));
+    };
+    QByteArray atteso = scrivi(solito);
+    const QByteArray scritto = scrivi(lunghi);
+    ASSERT_EQ(scritto.size(), atteso.size());
+    const struct {
+        int inizio, larghezza;
+    } colonne[] = {{156, 50}, {206, 40}, {246, 30}, {306, 45}, {351, 115}};
+    for (const auto &c : colonne)
+        atteso.replace(c.inizio - 1, c.larghezza, io::ToWindows1252(lungo.repeated(2).left(c.larghezza)));
+    EXPECT_EQ(scritto, atteso);
+
+    const struct {
+        bool cliente;
+        const char *campo;
+        int larghezza;
+    } codici[] = {{false, "COD_ART", 18}, {false, "MATRICOLA", 20}, {false, "NUM_DOC", 7},
+                  {true, "PROV", 2},      {true, "CAP", 5},         {true, "TELEFONO", 16}};
+    for (const auto &c : codici) {
+        service::SchedaReferto r = solito;
+        (c.cliente ? r.cliente : r.scheda).insert(QLatin1String(c.campo), QString(c.larghezza + 1, u'9'));
+        try {
+            scrivi(r);
+            ADD_FAILURE() << c.campo << ": the file was written";
+        } catch (const db::Error &error) {
+            EXPECT_EQ(error.Message(),
+                      QStringLiteral("Scheda 42: il valore del campo %1 supera i %2 caratteri "
+                                     "previsti.")
+                          .arg(QLatin1String(c.campo))
+                          .arg(c.larghezza));
+        }
     }
 }
 

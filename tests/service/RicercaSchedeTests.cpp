@@ -319,6 +319,10 @@ TEST_F(RicercaSchedeTest, RepairReportMarksTheCardReportedAndTotalsItsFittedPart
     context.owner = form;
     const app::ReportJob job = app::OpenReport(97, context);
     ASSERT_NE(job.report, nullptr);
+    // Reported once printed, not when the report is made (a preview, a manager left unprinted).
+    EXPECT_TRUE(Value(QStringLiteral("SELECT RIF_SCHEDA FROM SCHEDE WHERE SERIEPRIMA = 101")).isNull());
+    ASSERT_TRUE(job.printed);
+    job.printed();
     EXPECT_EQ(Value(QStringLiteral("SELECT RIF_SCHEDA FROM SCHEDE WHERE SERIEPRIMA = 101")).toString(),
               QStringLiteral("1"));
     for (int volta = 0; volta < 2; ++volta) { // a preview, then the print: the same totals

@@ -119,7 +119,8 @@ TEST_F(StartupTest, ReportCommandsComeAliveWithTheirReportForms)
             driver.Expect<TQRDialog>([&codes](TQRDialog &manager) {
                 EXPECT_TRUE(Main->windowState() & Qt::WindowMinimized);
                 codes << manager.CodiceReport;
-                manager.BitBtn3->click();
+                // Printed: a print left undone would end the command before the second report.
+                manager.BitBtn1->click();
             });
         }
         Main->Execute(Command::StatisticheChiusure);

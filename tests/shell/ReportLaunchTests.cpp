@@ -8,6 +8,7 @@
 #include "app/Settings.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
+#include "platform/db/Error.h"
 #include "platform/ui/DBCodeField.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Modal.h"
@@ -16,6 +17,7 @@
 #include "printing/LookupBox.h"
 #include "printing/RDialog.h"
 #include "shell/ReportLaunch.h"
+#include "support/CloseBox.h"
 #include "support/Registrations.h"
 
 #include <QApplication>
@@ -208,7 +210,8 @@ public:
     }
 
 protected:
-    // Queues a print manager that records what it received and closes with "&Annulla".
+    // Queues a print manager that records what it received and prints with "&OK" (the codes of
+    // this suite have no report: nothing reaches a printer).
     void ExpectManager(ui::ModalDriver &driver, bool withDialog)
     {
         driver.Expect<TQRDialog>([this, withDialog](TQRDialog &manager) {
@@ -216,7 +219,7 @@ protected:
             // The report forms read the parameter dialog: it lives until the manager has closed.
             EXPECT_EQ(FImposta != nullptr, withDialog);
             m_received.push_back({manager.CodiceReport, manager.SpinEdit1->value(), manager.NomeVettore});
-            manager.BitBtn3->click();
+            manager.BitBtn1->click();
         });
     }
 
@@ -615,6 +618,69 @@ TEST_F(ReportLaunchTest, SalesRegisterExportFollowsAConfirmedPrint)
         EXPECT_EQ(exports, expectedExports);
         ExpectRestored();
     }
+}
+
+// A print that did not happen ends the command: after the delivery list's manager is left by
+// "&Annulla", Esc or its close box, or the list could not be made (a pick-up date that is no
+// date), the parcel labels of whatever run came before are not printed, and the sales register
+// left unprinted is not followed by its export.
+TEST_F(ReportLaunchTest, APrintThatDidNotHappenEndsTheCommand)
+{
+    int exports = 0;
+    app::CommandRegistry::Instance().Register(Command::EsportazioneRegistroVendite,
+                                              {[&exports](QWidget *owner) {
+                                                   ++exports;
+                                                   return new QDialog(owner);
+                                               },
+                                               {},
+                                               {},
+                                               {},
+                                               {}});
+    SetSetting("CreaFileRv", QStringLiteral("S"));
+    SetSetting("CopieBordero", 1);
+    const std::pair<const char *, std::function<void(TQRDialog &)>> leaves[] = {
+        {"Annulla", [](TQRDialog &manager) { manager.BitBtn3->click(); }},
+        {"Esc", [](TQRDialog &manager) { QTest::keyClick(&manager, Qt::Key_Escape); }},
+        {"close box", [](TQRDialog &manager) { test::PressCloseBox(manager); }},
+    };
+    for (const auto &[name, leave] : leaves) {
+        SCOPED_TRACE(name);
+        for (Command command : {Command::BorderoVettore, Command::RegistroVendite}) {
+            ui::DialogScript script;
+            ui::ModalDriver driver;
+            driver.Expect<TFImposta>([command](TFImposta &d) {
+                if (command == Command::BorderoVettore) d.DBLookupComboBox1->SetKeyValue(77);
+                d.Button1->click();
+            });
+            QList<int> shown;
+            driver.Expect<TQRDialog>([&](TQRDialog &manager) {
+                shown << manager.CodiceReport;
+                leave(manager);
+            });
+            shell::LaunchReport(&m_owner, Find(command), Today);
+            EXPECT_EQ(shown.size(), 1);
+            EXPECT_EQ(driver.ShownForms().size(), 2) << driver.ShownForms().join(u' ').toStdString();
+            ExpectRestored();
+        }
+    }
+    EXPECT_EQ(exports, 0);
+
+    // The delivery list that cannot be made: its reason, and no manager at all.
+    test::ScopedRegistrations registrations;
+    app::RegisterReport(66, [](const app::ReportContext &) -> app::ReportJob {
+        throw db::Error(QStringLiteral("'32/13/2026' non è una data valida"));
+    });
+    ui::DialogScript script;
+    ui::ModalDriver driver;
+    driver.Expect<TFImposta>([](TFImposta &d) {
+        d.DBLookupComboBox1->SetKeyValue(77);
+        d.Button1->click();
+    });
+    shell::LaunchReport(&m_owner, Find(Command::BorderoVettore), Today);
+    EXPECT_EQ(driver.ShownForms(), QStringList{QStringLiteral("TFImposta")});
+    ASSERT_EQ(script.Texts().size(), 1);
+    EXPECT_TRUE(script.Texts().front().contains(QStringLiteral("'32/13/2026' non è una data valida")));
+    ExpectRestored();
 }
 
 // A print that fails stops the command: its error is shown once the window, the cursor and the

@@ -164,12 +164,13 @@ void Movimenti(Costruzione &c)
 // The receipts of the first invoice presented to the bank; the later ones wait as notes.
 void Distinta(Costruzione &c)
 {
-    QList<int> scadenze;
-    QSqlQuery q =
-        c.main.Run(QStringLiteral("SELECT Seriescad FROM SCADENZE WHERE serieprima = ? ORDER BY scadenza"),
-                   {c.Chiave(QStringLiteral("fattura rossi"))});
+    QList<bookkeeping::Appunto> scadenze;
+    QSqlQuery q = c.main.Run(QStringLiteral("SELECT Seriescad, TipoScadenza, Scadenza, Rata FROM SCADENZE "
+                                            "WHERE serieprima = ? ORDER BY scadenza"),
+                             {c.Chiave(QStringLiteral("fattura rossi"))});
     while (q.next())
-        scadenze << q.value(0).toInt();
+        scadenze << bookkeeping::Appunto{q.value(0).toInt(), q.value(1).toString(), q.value(2).toDate(),
+                                         q.value(3).toDouble(), q.value(0).toString()};
     q.finish();
     bookkeeping::Distinta distinta;
     distinta.numero = 1;

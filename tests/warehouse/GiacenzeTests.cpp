@@ -223,7 +223,7 @@ TEST_F(GiacenzeTest, QuantityCorrectionKeepsTheTotalAndDropsFreeGoods)
     Exec(QStringLiteral(
         "UPDATE MAGAZZINO SET COLLI = 3, CONFEZIONE = 2, COLLIOMAGGIO = 1, CONFEZIONEOMAGGIO = 2 "
         "WHERE SERIEMAG = 3"));
-    giacenze::RettificaQuantita(*m_dati->Database2, 3, 1250.5);
+    giacenze::RettificaQuantita(*m_dati->Database2, 3, 6, 2, 1250.5);
     EXPECT_FALSE(m_dati->Database2->InTransaction());
     QSqlQuery q = m_observer.varnetica->Run(QStringLiteral(
         "SELECT COLLI, CONFEZIONE, COLLIOMAGGIO, CONFEZIONEOMAGGIO FROM MAGAZZINO WHERE SERIEMAG = 3"));
@@ -236,7 +236,7 @@ TEST_F(GiacenzeTest, QuantityCorrectionKeepsTheTotalAndDropsFreeGoods)
 
     // A movement gone meanwhile: the error, and nothing written.
     try {
-        giacenze::RettificaQuantita(*m_dati->Database2, 99, 1);
+        giacenze::RettificaQuantita(*m_dati->Database2, 99, 0, 0, 1);
         FAIL() << "no error";
     } catch (const db::Error &e) {
         EXPECT_EQ(e.Message(), QStringLiteral("Record segnalazione interna non trovato!"));

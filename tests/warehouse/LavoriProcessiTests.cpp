@@ -12,12 +12,15 @@
 #include "datamodel/SchemaScripts.h"
 #include "platform/db/Alias.h"
 #include "platform/db/Database.h"
+#include "platform/db/Dataset.h"
 #include "platform/db/Error.h"
 #include "platform/db/Schema.h"
+#include "warehouse/Giacenze.h"
 #include "warehouse/InfoArticolo.h"
 #include "warehouse/LavoriMagazzino.h"
 
 #include <QProcess>
+#include <QSqlQuery>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -321,6 +324,84 @@ TEST_F(LavoriProcessi, TwoWorkstationsRunningTheZeroingJobOnOneDepositLeaveItAtZ
                   .toInt(),
               kDaAzzerare / 2);
     EXPECT_EQ(m_main->SelectValue(QStringLiteral("SELECT COUNT(*) FROM MAGAZZINO")).toInt(), 2 * kDaAzzerare);
+}
+
+// "Rettifica Quantità" on a movements list read before another workstation changed the line's
+// pieces or free goods, or deleted it: refused naming the document, nothing written. Read
+// again, the correction goes through.
+TEST_F(LavoriProcessi, AQuantityCorrectedFromAListReadBeforeTheLineChangedIsRefused)
+{
+    for (const char *sql :
+         {"INSERT INTO REGISTRO (PROTOCOLLO, DIVISA, TIPOREG, DATAREG) VALUES (90000, 'EUR', 'Documento', "
+          "'2026-06-01')",
+          "INSERT INTO FATTURE (SERIEPRIMA, PROTOCOLLO, SOGGETTO, DOCUMENTO, TIPODOC, NUMDOC, SERIE, "
+          "DATADOC) "
+          "VALUES (90000, 90000, 'Fornitori', 'IN', 'Inventario', 1, 'B', '2026-06-01')",
+          "INSERT INTO PRIMANOTA (SERIEPRIMA, PROTOCOLLO, COD_MAS, COD_SUB) VALUES (90000, 90000, 20, 1)"})
+        m_main->ExecSQL(QString::fromUtf8(sql));
+    const auto riga = [this] {
+        m_main->ExecSQL(QStringLiteral("DELETE FROM MAGAZZINO"));
+        m_main->ExecSQL(
+            QStringLiteral("INSERT INTO MAGAZZINO (SERIEMAG, SERIEPRIMA, CODICEARTICOLO, ID_MAG, "
+                           "MAGAZZINO, COLLI, CONFEZIONE, COLLIOMAGGIO, CONFEZIONEOMAGGIO, CALCOLA, "
+                           "DIVISA) VALUES (90001, 90000, 1, 'INC', 1, 3, 2, 1, 2, 'S', 'EUR')"));
+    };
+    const auto stato = [this] {
+        QSqlQuery q = m_main->Run(QStringLiteral("SELECT COLLI, CONFEZIONE, COLLIOMAGGIO, CONFEZIONEOMAGGIO "
+                                                 "FROM MAGAZZINO WHERE SERIEMAG = 90001"));
+        QStringList valori;
+        if (q.next())
+            for (int i = 0; i < 4; ++i)
+                valori << QString::number(q.value(i).toDouble());
+        return valori.join(QLatin1Char('/'));
+    };
+    db::Database postazione(QStringLiteral("PostazioneB"));
+    postazione.SetAlias(test::ServerAlias(m_file));
+    postazione.Open();
+    // The movements of article 1 by causale "INC", as the window lists them.
+    db::Query lista(&postazione);
+    lista.SetSQL(warehouse::giacenze::SqlMovimentiCausale(false, false));
+    lista.ParamByName(QStringLiteral("Articolo")).SetValue(1);
+    lista.ParamByName(QStringLiteral("Causale")).SetValue(QStringLiteral("INC"));
+    const QString cambiata = QStringLiteral("Inventario nr. 1 del 01/06/2026: ") + db::ChangedByOther;
+    struct Caso {
+        const char *nome;
+        const char *sql;
+        QString rifiuto;
+    } casi[] = {
+        {"pieces lowered", "UPDATE MAGAZZINO SET CONFEZIONE = 1 WHERE SERIEMAG = 90001", cambiata},
+        {"free goods changed", "UPDATE MAGAZZINO SET COLLIOMAGGIO = 2 WHERE SERIEMAG = 90001", cambiata},
+        {"deleted", "DELETE FROM MAGAZZINO WHERE SERIEMAG = 90001",
+         QStringLiteral("Record segnalazione interna non trovato!")},
+    };
+    for (const Caso &c : casi) {
+        riga();
+        lista.Close();
+        lista.Open();
+        ASSERT_EQ(lista.RecordCount(), 1) << c.nome;
+        m_main->ExecSQL(QString::fromUtf8(c.sql));
+        const QString prima = stato();
+        try {
+            warehouse::giacenze::RettificaQuantita(
+                postazione, lista.FieldByName(QStringLiteral("SERIEMAG")).AsInteger(),
+                lista.FieldByName(QStringLiteral("QUANTITA")).AsFloat(),
+                lista.FieldByName(QStringLiteral("OMAGGIO")).AsFloat(), 10);
+            ADD_FAILURE() << c.nome << ": corrected over the other workstation's change";
+        } catch (const db::Error &e) {
+            EXPECT_EQ(e.Message(), c.rifiuto) << c.nome;
+        }
+        EXPECT_EQ(stato(), prima) << c.nome;
+        EXPECT_FALSE(postazione.InTransaction()) << c.nome;
+    }
+    // Read again after the change, the correction is made.
+    riga();
+    m_main->ExecSQL(QStringLiteral("UPDATE MAGAZZINO SET CONFEZIONE = 1 WHERE SERIEMAG = 90001"));
+    lista.Close();
+    lista.Open();
+    ASSERT_NO_THROW(warehouse::giacenze::RettificaQuantita(
+        postazione, 90001, lista.FieldByName(QStringLiteral("QUANTITA")).AsFloat(),
+        lista.FieldByName(QStringLiteral("OMAGGIO")).AsFloat(), 10));
+    EXPECT_EQ(stato(), QStringLiteral("1/10/0/0"));
 }
 
 } // namespace

@@ -64,9 +64,10 @@ TEST(MovimentiPeriodo, ANumberWiderThanItsFieldIsRefusedNamingArticleAndField)
     }
 }
 
-// A text exactly as wide as its field is written, an accented letter counted as its one byte; one
-// character more refuses the line by its field and article or header, where the file cut it before.
-TEST(MovimentiPeriodo, ATextWiderThanItsFieldIsRefusedNamingItsField)
+// A code exactly as wide as its field is written, an accented letter counted as its one byte; one
+// character more refuses the line by its field and article or header. Names, addresses, cities,
+// descriptions and the supplier's name are cut to their fields instead.
+TEST(MovimentiPeriodo, ACodeWiderThanItsFieldIsRefusedNamingItsFieldAndATextIsCut)
 {
     const auto rifiuto = [](const std::function<void()> &scrivi) {
         try {
@@ -80,9 +81,7 @@ TEST(MovimentiPeriodo, ATextWiderThanItsFieldIsRefusedNamingItsField)
         QString ArticoloMovimentato::*campo;
         int larghezza;
         const char *nome;
-    } campi[] = {{&ArticoloMovimentato::descrizione, 40, "Descrizione"},
-                 {&ArticoloMovimentato::unita, 2, "Unità di misura"},
-                 {&ArticoloMovimentato::fornitore, 22, "Fornitore"}};
+    } campi[] = {{&ArticoloMovimentato::unita, 2, "Unità di misura"}};
     for (const auto &c : campi) {
         ArticoloMovimentato a;
         a.codice = QStringLiteral("A100");
@@ -105,11 +104,25 @@ TEST(MovimentiPeriodo, ATextWiderThanItsFieldIsRefusedNamingItsField)
         QStringLiteral("Il valore A100001 del campo Codice dell'articolo A100001 supera la larghezza del "
                        "tracciato: il file non è stato scritto."));
     EXPECT_EQ(rifiuto([] {
-                  warehouse::RigaTestata({QStringLiteral("Ferramenta Rossi di M"), {}, {}, {}, {}, {}, {}});
+                  warehouse::RigaTestata({{}, {}, {}, {}, QStringLiteral("101000"), {}, {}});
               }),
-              QStringLiteral(
-                  "Il valore Ferramenta Rossi di M del campo Ragione Sociale dell'intestazione supera la "
-                  "larghezza del tracciato: il file non è stato scritto."));
+              QStringLiteral("Il valore 101000 del campo Cap dell'intestazione supera la larghezza del "
+                             "tracciato: il file non è stato scritto."));
+
+    const QString lungo = QStringLiteral("àèéìòùÀÈÉÌ").repeated(8);
+    const auto tagliato = [&](int larghezza) { return lungo.left(larghezza); };
+    a.codice = QStringLiteral("A100");
+    a.descrizione = a.fornitore = lungo;
+    const QString riga = warehouse::RigaArticolo(a);
+    EXPECT_EQ(riga.size(), 150);
+    EXPECT_EQ(riga.mid(29, 40), tagliato(40));
+    EXPECT_EQ(riga.mid(78, 22), tagliato(22));
+    const QString testata =
+        warehouse::RigaTestata({lungo, QDate(2026, 11, 1), QDate(2026, 11, 30), lungo, {}, lungo, {}});
+    EXPECT_EQ(testata.size(), 150);
+    EXPECT_EQ(testata.mid(3, 20), tagliato(20));
+    EXPECT_EQ(testata.mid(39, 40), tagliato(40));
+    EXPECT_EQ(testata.mid(84, 30), tagliato(30));
 }
 
 TEST(MovimentiPeriodo, FileIsWrittenWholeInTheWindowsCodePageOrNotAtAll)

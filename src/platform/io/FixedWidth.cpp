@@ -94,19 +94,43 @@ QList<QByteArray> ReadLines(const QString &path)
     return lines;
 }
 
-FixedRecord &FixedRecord::Text(const QString &value, int width, const QString &field)
+QByteArray Encode(const QString &text, Encoding encoding)
 {
-    QByteArray bytes = ToWindows1252(value);
+    return encoding == Encoding::Utf8 ? text.toUtf8() : ToWindows1252(text);
+}
+
+QByteArray CutToWidth(const QString &text, int width, Encoding encoding)
+{
+    QByteArray bytes;
+    for (char32_t codePoint : text.toUcs4()) {
+        const QByteArray character = Encode(QString::fromUcs4(&codePoint, 1), encoding);
+        if (bytes.size() + character.size() > width) break;
+        bytes.append(character);
+    }
+    return bytes;
+}
+
+FixedRecord &FixedRecord::Code(const QString &value, int width, const QString &field)
+{
+    QByteArray bytes = Encode(value, m_encoding);
     while (bytes.size() > width && bytes.endsWith(' '))
         bytes.chop(1);
     if (bytes.size() > width) {
         MarkOverflow(field);
         // The field keeps its width so that the rest of the record stays in place; the record is
         // refused anyway.
-        bytes.truncate(width);
+        bytes = CutToWidth(value, width, m_encoding);
     }
     bytes.append(QByteArray(width - bytes.size(), ' '));
     m_bytes.append(bytes);
+    return *this;
+}
+
+FixedRecord &FixedRecord::Text(const QString &value, int width)
+{
+    const QByteArray bytes = CutToWidth(value, width, m_encoding);
+    m_bytes.append(bytes);
+    m_bytes.append(QByteArray(width - bytes.size(), ' '));
     return *this;
 }
 
@@ -123,12 +147,32 @@ QString FieldTooWide(const QString &field, const QString &record)
 
 FixedRecord &FixedRecord::Digits(qint64 value, int width, const QString &field)
 {
-    const QByteArray digits = QByteArray::number(value < 0 ? -value : value);
-    if (value < 0 || digits.size() > width) MarkOverflow(field);
+    if (value < 0) {
+        MarkOverflow(field);
+        value = 0;
+    }
+    const QByteArray digits = QByteArray::number(value);
+    if (digits.size() > width) MarkOverflow(field);
     // An overflowing field keeps its width so that the rest of the record stays in place; the
     // record is refused anyway.
     m_bytes.append(digits.size() >= width ? digits.right(width)
                                           : QByteArray(width - digits.size(), '0') + digits);
+    return *this;
+}
+
+FixedRecord &FixedRecord::Signed(qint64 value, int width, const QString &field)
+{
+    if (value >= 0) return Digits(value, width, field);
+    if (width < 2) {
+        MarkOverflow(field);
+        return Fill('0', width);
+    }
+    // The magnitude as an unsigned number: the lowest value has no positive twin.
+    const QByteArray digits = QByteArray::number(0 - quint64(value));
+    if (digits.size() > width - 1) MarkOverflow(field);
+    m_bytes.append('-');
+    m_bytes.append(digits.size() >= width - 1 ? digits.right(width - 1)
+                                              : QByteArray(width - 1 - digits.size(), '0') + digits);
     return *this;
 }
 

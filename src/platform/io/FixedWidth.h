@@ -42,17 +42,40 @@ private:
 // naming the file when it cannot be read.
 QList<QByteArray> ReadLines(const QString &path);
 
-// One record, built field by field from the left. Values that do not fit their width are neither
-// cut nor written longer: the record remembers the first such field, and the caller refuses it,
-// since an outside program reading a cut code would take it for another one.
+// The byte encodings of the fixed-width files: the Windows code page for the outside programs,
+// UTF-8 for a peer that reads it.
+enum class Encoding { Windows1252, Utf8 };
+
+QByteArray Encode(const QString &text, Encoding encoding);
+
+// The text in the encoding, cut to at most `width` bytes at a character's end: a character is
+// never split, so the reader never finds half of one.
+QByteArray CutToWidth(const QString &text, int width, Encoding encoding = Encoding::Windows1252);
+
+// One record, built field by field from the left. Each field says what kind of value it holds,
+// since the kinds meet a width differently: a code, an identifier, a date or a number that does
+// not fit is neither cut nor written longer (the record remembers the first such field and the
+// caller refuses it, since an outside program reading a cut code would take it for another one),
+// while a descriptive text is cut to its field, as the layouts ask.
 class FixedRecord {
 public:
-    // The text padded with blanks on the right to `width`. A text wider than that, counted in the
-    // file's bytes and without the blanks that end it, marks the record as overflowing at `field`.
-    FixedRecord &Text(const QString &value, int width, const QString &field);
+    explicit FixedRecord(Encoding encoding = Encoding::Windows1252) : m_encoding(encoding) {}
+
+    // A code (article, customer, supplier, delivery or invoicing code, EAN, VAT number, fiscal
+    // code, document number, date...) padded with blanks on the right to `width`. One wider than
+    // that, counted in the file's bytes and without the blanks that end it, marks the record as
+    // overflowing at `field`.
+    FixedRecord &Code(const QString &value, int width, const QString &field);
+    // A descriptive text (a name, an address, a city, a description, a note, a free line): cut to
+    // `width` bytes of the file's encoding and padded with blanks. It never refuses the record.
+    FixedRecord &Text(const QString &value, int width);
     // A whole number right-aligned with leading zeros. A negative number or one with more than
     // `width` digits marks the record as overflowing at `field`.
     FixedRecord &Digits(qint64 value, int width, const QString &field);
+    // A whole number that may be negative: as Digits when it is not, otherwise "-" in the field's
+    // first position and the digits with leading zeros in the rest. Only digits that do not fit
+    // mark the record as overflowing at `field`.
+    FixedRecord &Signed(qint64 value, int width, const QString &field);
     // `count` times the character.
     FixedRecord &Fill(char character, int count);
     // Fixed characters as they are.
@@ -66,6 +89,7 @@ public:
 private:
     void MarkOverflow(const QString &field);
 
+    Encoding m_encoding;
     QByteArray m_bytes;
     QString m_overflow;
 };

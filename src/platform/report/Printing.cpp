@@ -82,15 +82,15 @@ QStringList InstalledPrinters()
     return names;
 }
 
-void PrintToPdfFile(const PreparedReport &report, const PrintOptions &options)
+bool PrintToPdfFile(const PreparedReport &report, const PrintOptions &options)
 {
     QString path = ProposedPdfFile(options.title.isEmpty() ? report.title : options.title);
-    if (!ui::SaveFileName(PdfTargetName(), QStringLiteral("PDF (*.pdf)"), path)) return;
+    if (!ui::SaveFileName(PdfTargetName(), QStringLiteral("PDF (*.pdf)"), path)) return false;
     if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".pdf");
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(path);
-    PrintReport(report, printer, options);
+    return PrintReport(report, printer, options);
 }
 
 } // namespace
@@ -136,37 +136,34 @@ QString ProposedPdfFile(const QString &title)
     return QDir(folder).filePath(name + QStringLiteral(".pdf"));
 }
 
-void PrintReport(const PreparedReport &report, const PrintOptions &options)
+bool PrintReport(const PreparedReport &report, const PrintOptions &options)
 {
-    if (report.pages.empty()) return;
+    if (report.pages.empty()) return false;
     if (!options.target.isEmpty()) {
         if (options.target == PdfTargetName()) {
-            PrintToPdfFile(report, options);
-            return;
+            return PrintToPdfFile(report, options);
         }
         const QPrinterInfo named = QPrinterInfo::printerInfo(options.target);
         if (named.isNull())
             throw Error(QStringLiteral("Errore durante la stampa: impossibile avviare la stampa su %1.")
                             .arg(options.target));
         QPrinter printer(named, QPrinter::HighResolution);
-        PrintReport(report, printer, options);
-        return;
+        return PrintReport(report, printer, options);
     }
     const QList<QPrinterInfo> printers = QPrinterInfo::availablePrinters();
     const bool chosen = options.printerIndex >= 0 && options.printerIndex < printers.size();
     QPrinterInfo info = chosen ? printers[options.printerIndex] : QPrinterInfo::defaultPrinter();
     if (info.isNull() && !printers.isEmpty()) info = printers.front();
     if (IsPdfTarget(options.printerIndex) || info.isNull()) {
-        PrintToPdfFile(report, options);
-        return;
+        return PrintToPdfFile(report, options);
     }
     QPrinter printer(info, QPrinter::HighResolution);
-    PrintReport(report, printer, options);
+    return PrintReport(report, printer, options);
 }
 
-void PrintReport(const PreparedReport &report, QPrinter &printer, const PrintOptions &options)
+bool PrintReport(const PreparedReport &report, QPrinter &printer, const PrintOptions &options)
 {
-    if (report.pages.empty()) return;
+    if (report.pages.empty()) return false;
     const int copies = std::clamp(options.copies, 1, 99);
     printer.setDocName(options.title.isEmpty() ? report.title : options.title);
     printer.setPaperSource(PaperSourceOf(options.bin));
@@ -199,6 +196,7 @@ void PrintReport(const PreparedReport &report, QPrinter &printer, const PrintOpt
     }
     if (!painter.end())
         throw Error(QStringLiteral("Errore durante la stampa: il lavoro non è stato completato."));
+    return true;
 }
 
 } // namespace rep

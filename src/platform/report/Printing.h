@@ -58,9 +58,9 @@ struct PrintOptions {
 
 // Prints on the chosen target. The PDF file target first asks for the file name (ui::SaveFileName)
 // and prints nothing when the user cancels. Throws rep::Error ("Errore durante la stampa ...")
-// when the job cannot start. A report without pages prints nothing.
-void PrintReport(const PreparedReport &report, const PrintOptions &options);
+// when the job cannot start. A report without pages prints nothing. True when the job was made.
+bool PrintReport(const PreparedReport &report, const PrintOptions &options);
 // Prints on the given printer (a PDF-file printer, for one) after applying the options.
-void PrintReport(const PreparedReport &report, QPrinter &printer, const PrintOptions &options);
+bool PrintReport(const PreparedReport &report, QPrinter &printer, const PrintOptions &options);
 
 } // namespace rep

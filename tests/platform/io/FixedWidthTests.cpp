@@ -7,11 +7,13 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <limits>
+
 #include <gtest/gtest.h>
 
 namespace {
 
-TEST(FixedWidth, TextIsOneBytePerCharacterPaddedAndNeverCut)
+TEST(FixedWidth, CodeIsOneBytePerCharacterPaddedAndNeverCut)
 {
     struct Case {
         QString value;
@@ -39,14 +41,75 @@ TEST(FixedWidth, TextIsOneBytePerCharacterPaddedAndNeverCut)
     };
     for (const Case &c : cases) {
         io::FixedRecord record;
-        record.Text(c.value, c.width, QStringLiteral("Campo"));
+        record.Code(c.value, c.width, QStringLiteral("Campo"));
         EXPECT_EQ(record.Bytes(), c.bytes) << qPrintable(c.value);
         EXPECT_EQ(record.Overflow(), c.fits ? QString() : QStringLiteral("Campo")) << qPrintable(c.value);
     }
     io::FixedRecord record;
-    record.Text(QStringLiteral("abc"), 2, QStringLiteral("Primo"))
-        .Text(QStringLiteral("abc"), 2, QStringLiteral("Secondo"));
+    record.Code(QStringLiteral("abc"), 2, QStringLiteral("Primo"))
+        .Code(QStringLiteral("abc"), 2, QStringLiteral("Secondo"));
     EXPECT_EQ(record.Overflow(), QStringLiteral("Primo")) << "the first field that does not fit is named";
+}
+
+// A descriptive text is cut to its field in the file's bytes, never refused, and a character is
+// never split: in UTF-8 a letter of two bytes that would cross the field's end is left out whole
+// and its place padded.
+TEST(FixedWidth, TextIsCutToItsFieldInTheFileBytesWithoutSplittingACharacter)
+{
+    struct Case {
+        QString value;
+        int width;
+        io::Encoding encoding;
+        QByteArray bytes;
+    };
+    const QString smile = QString::fromUcs4(U"\U0001F600");
+    const Case cases[] = {
+        {QStringLiteral("abc"), 5, io::Encoding::Windows1252, "abc  "},
+        {QStringLiteral("Società Cooperativa"), 7, io::Encoding::Windows1252, "Societ\xE0"},
+        {QStringLiteral("Nicolò"), 5, io::Encoding::Windows1252, "Nicol"},
+        {QString(), 3, io::Encoding::Windows1252, "   "},
+        // A surrogate pair is one character of the code page ("?"), not two.
+        {smile + smile + QStringLiteral("xyz"), 3, io::Encoding::Windows1252, "??x"},
+        {QStringLiteral("Caffè"), 5, io::Encoding::Utf8, "Caff "},
+        {QStringLiteral("Caffè"), 6, io::Encoding::Utf8, "Caff\xC3\xA8"},
+        {QStringLiteral("a") + smile, 4, io::Encoding::Utf8, "a   "},
+        {QStringLiteral("a") + smile, 5, io::Encoding::Utf8, "a\xF0\x9F\x98\x80"},
+    };
+    for (const Case &c : cases) {
+        io::FixedRecord record(c.encoding);
+        record.Text(c.value, c.width).Literal("|");
+        EXPECT_EQ(record.Bytes(), c.bytes + "|") << qPrintable(c.value) << " " << c.width;
+        EXPECT_TRUE(record.Overflow().isEmpty()) << qPrintable(c.value);
+    }
+    // A code in UTF-8 is counted in bytes too, and its kept width is whole characters.
+    io::FixedRecord codice(io::Encoding::Utf8);
+    codice.Code(QStringLiteral("Caffè"), 5, QStringLiteral("Codice")).Literal("|");
+    EXPECT_EQ(codice.Bytes(), "Caff |");
+    EXPECT_EQ(codice.Overflow(), QStringLiteral("Codice"));
+}
+
+// A negative number keeps its minus in the field's first position, and is refused only when its
+// digits do not fit the rest.
+TEST(FixedWidth, SignedNumbersCarryTheirMinusInTheFirstPosition)
+{
+    struct Case {
+        qint64 value;
+        int width;
+        QByteArray bytes;
+        bool fits;
+    };
+    const Case cases[] = {
+        {-3, 5, "-0003", true},      {3, 5, "00003", true},
+        {0, 3, "000", true},         {-9999, 5, "-9999", true},
+        {-10000, 5, "-0000", false}, {99999, 5, "99999", true},
+        {-1, 1, "0", false},         {std::numeric_limits<qint64>::min(), 20, "-9223372036854775808", true},
+    };
+    for (const Case &c : cases) {
+        io::FixedRecord record;
+        record.Signed(c.value, c.width, QStringLiteral("Quantità"));
+        EXPECT_EQ(record.Bytes(), c.bytes) << c.value;
+        EXPECT_EQ(record.Overflow(), c.fits ? QString() : QStringLiteral("Quantità")) << c.value;
+    }
 }
 
 TEST(FixedWidth, DigitsThatDoNotFitMarkTheFirstOverflowingField)
