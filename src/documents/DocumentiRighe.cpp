@@ -1053,6 +1053,13 @@ void TFDocumenti::ColleghiTrasporto()
         if (qobject_cast<ui::DBEdit *>(controllo) || qobject_cast<ui::DBCheckBox *>(controllo) ||
             qobject_cast<ui::DBComboBox *>(controllo) || qobject_cast<ui::DBMemo *>(controllo))
             controllo->installEventFilter(modifica);
+    // The header's boxes say so by their look: a click on them starts the edit as the filter does.
+    for (ui::DBCheckBox *box : findChildren<ui::DBCheckBox *>())
+        box->SetStartEdit([this] {
+            db::Table *t = Intestazione();
+            if (t->Active() && !t->IsEmpty() && t->State() == db::DataSetState::Browse) t->Edit();
+            return true;
+        });
     // The numeric pad's decimal key in the header's amount edits (they type the separator).
     auto *decimale = new Filtro(this, [this](QObject *, QEvent *event) {
         if (event->type() == QEvent::KeyPress)

@@ -329,6 +329,10 @@ void RecordEditor::SetEditOnTyping(bool on)
     // A drop-down of the record opens by a click, F4 or Alt+Down as it does while editing.
     for (ui::DBComboBox *box : m_form->findChildren<ui::DBComboBox *>())
         if (OfRecord(box->GetField())) box->SetStartEdit(startFor(box));
+    for (ui::DBCheckBox *box : m_form->findChildren<ui::DBCheckBox *>())
+        if (OfRecord(box->GetField())) box->SetStartEdit(startFor(box));
+    for (ui::DBRadioGroup *group : m_form->findChildren<ui::DBRadioGroup *>())
+        if (OfRecord(group->GetField())) group->SetStartEdit(startFor(group));
     for (ui::DBCodeField *code : m_form->findChildren<ui::DBCodeField *>()) {
         if (!OfRecord(code->GetField())) continue;
         code->SetAutoEdit(on);
@@ -361,6 +365,10 @@ bool RecordEditor::StartEditFor(QObject *control)
         field = edit->GetField();
     else if (auto *memo = qobject_cast<ui::DBMemo *>(control))
         field = memo->GetField();
+    else if (auto *check = qobject_cast<ui::DBCheckBox *>(control))
+        field = check->GetField();
+    else if (auto *group = qobject_cast<ui::DBRadioGroup *>(control))
+        field = group->GetField();
     else if (auto *code = qobject_cast<ui::DBCodeField *>(control->parent()))
         field = code->GetField();
     if (field == nullptr || field->DataSet() != m_table || field->Kind() != db::FieldKind::Data ||

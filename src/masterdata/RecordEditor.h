@@ -62,10 +62,10 @@ public:
     void SetMenuOwner(QWidget *owner);
     // A grid over the records: moving in it leaves the current record.
     void AttachGrid(ui::DBGrid *grid);
-    // Typing in a bound control of the record's dataset (line edits, memos, code fields) puts
-    // the record in edit first, as "Modifica" does, and on an empty table starts a new record as
-    // "Nuovo" does; off by default (edits start only through the commands). Applies to the form's
-    // controls that exist when it is called.
+    // Typing in a bound control of the record's dataset (line edits, memos, code fields) or a
+    // click on one of its check boxes and radio buttons puts the record in edit first, as "Modifica" does,
+    // and on an empty table starts a new record as "Nuovo" does; off by default (edits start only through the
+    // commands). Applies to the form's controls that exist when it is called.
     void SetEditOnTyping(bool on);
     // The control focused on show and after each confirm.
     void SetFocusField(QWidget *field) { m_focusField = field; }

@@ -13,6 +13,7 @@
 #include "platform/report/Preview.h"
 #include "platform/ui/DBControls.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/Guarded.h"
 #include "platform/ui/Layout.h"
 
 #include <QAction>
@@ -43,27 +44,52 @@ bool Editing(const db::Dataset *dataset)
            (dataset->State() == db::DataSetState::Edit || dataset->State() == db::DataSetState::Insert);
 }
 
-// The settings just typed are saved and used. False when a field refused its text (the field
-// said why).
-bool SalvaImpostazioni()
+QList<db::Dataset *> Impostazioni()
 {
-    for (db::Dataset *dataset :
-         {static_cast<db::Dataset *>(Dati->Puntatori), static_cast<db::Dataset *>(Dati->Preferiti)}) {
-        if (dataset == nullptr || !Editing(dataset)) continue;
-        if (!ui::UpdateRecord(*dataset)) return false;
-        dataset->Post();
-    }
-    return true;
+    if (Dati == nullptr) return {};
+    return {static_cast<db::Dataset *>(Dati->Puntatori), static_cast<db::Dataset *>(Dati->Preferiti)};
 }
 
 // Both records behind the settings page take typing: the company's settings and this
 // workstation's profile (the copy address).
 void ApriImpostazioni()
 {
-    for (db::Dataset *dataset :
-         {static_cast<db::Dataset *>(Dati->Puntatori), static_cast<db::Dataset *>(Dati->Preferiti)})
+    for (db::Dataset *dataset : Impostazioni())
         if (dataset != nullptr && dataset->Active() && !Editing(dataset) && !dataset->IsEmpty())
             dataset->Edit();
+}
+
+// The page shows the settings as they are stored now, ready for typing again. What was typed goes
+// first, so that a read that fails leaves nothing to save.
+void RileggiImpostazioni()
+{
+    for (db::Dataset *dataset : Impostazioni())
+        if (dataset != nullptr && Editing(dataset)) dataset->Cancel();
+    ui::Guarded([] {
+        for (db::Dataset *dataset : Impostazioni())
+            if (dataset != nullptr && dataset->Active()) dataset->Refresh();
+        ApriImpostazioni();
+    });
+}
+
+// The settings just typed are saved and used. False when they were not: a field refused its text
+// (the field said why), or the write was refused (another workstation saved the settings since
+// they were read): the refusal is shown once and the page shows the settings as stored now, so that
+// leaving again saves only what is typed again.
+bool SalvaImpostazioni()
+{
+    for (db::Dataset *dataset : Impostazioni()) {
+        if (dataset == nullptr || !Editing(dataset)) continue;
+        if (!ui::UpdateRecord(*dataset)) return false;
+        try {
+            dataset->Post();
+        } catch (const db::Error &e) {
+            ui::ShowMessage(e.Message());
+            RileggiImpostazioni();
+            return false;
+        }
+    }
+    return true;
 }
 
 } // namespace
@@ -184,12 +210,7 @@ void TFEmail::showEvent(QShowEvent *event)
 
 void TFEmail::done(int result)
 {
-    try {
-        if (!SalvaImpostazioni()) return;
-    } catch (const db::Error &e) {
-        ui::ShowMessage(e.Message());
-        return;
-    }
+    if (!SalvaImpostazioni()) return;
     QDialog::done(result);
 }
 

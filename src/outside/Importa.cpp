@@ -12,9 +12,11 @@
 #include "platform/core/Mask.h"
 #include "platform/db/Avanti.h"
 #include "platform/db/Database.h"
+#include "platform/ui/DBControls.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Layout.h"
 #include "platform/ui/Modal.h"
+#include "platform/ui/NumberFields.h"
 #include "platform/ui/WindowPlacement.h"
 #include "printing/Periodo.h"
 
@@ -125,10 +127,14 @@ void TFImporta::BuildUi()
     form->addRow(offerta);
     MaskEdit2 = new QLineEdit(QStringLiteral("0,00"));
     MaskEdit3 = new QLineEdit(QStringLiteral("0,00"));
-    for (QLineEdit *ricarica : {MaskEdit2, MaskEdit3})
-        ricarica->installEventFilter(this);
     QLabel *tecnico = ui::AddLabelled(form, QStringLiteral("Ricarica % Tecnico"), MaskEdit2);
     QLabel *pubblico = ui::AddLabelled(form, QStringLiteral("Ricarica % Pubblico"), MaskEdit3);
+    for (QLineEdit *ricarica : {MaskEdit2, MaskEdit3}) {
+        // A markup is typed as every number is: the keypad's decimal key gives the comma, and a
+        // dot that is no thousands separator is refused, never dropped.
+        ui::NumberField(ricarica, NumberLimits::Decimal());
+        ricarica->installEventFilter(this);
+    }
     CheckBox1 =
         new QCheckBox(QStringLiteral("Registra data ultima variazione listino in anagrafica Fornitori"));
     CheckBox1->setChecked(true);
@@ -242,26 +248,52 @@ void TFImporta::CheckBox2Click()
     printing::EntraInData(MaskEdit1);
 }
 
-bool TFImporta::LeggiRicarica(QLineEdit *campo, double &valore)
+bool TFImporta::LeggiRicarica(QLineEdit *campo, double &valore, bool mostra)
 {
-    QString testo = campo->text();
-    testo.remove(QLatin1Char('.'));
-    const std::optional<double> letto = ParseFloat(testo);
-    if (!letto) {
-        ui::MessageDlg(QStringLiteral("'%1' non è un valore numerico valido").arg(campo->text()),
-                       ui::DialogType::Error, ui::mbOk);
+    const TypedNumber letto =
+        ReadTypedNumber(campo->text(), ui::NumberFieldLimits(*campo).value_or(NumberLimits::Decimal()),
+                        ui::CaptionOf(*campo));
+    if (letto.Refused()) {
+        // Leaving the field has shown the refusal already (the field's rule).
+        if (mostra) {
+            ui::MessageDlg(letto.refusal, ui::DialogType::Warning, ui::mbOk);
+            TornaAlCampo(campo);
+        }
         return false;
     }
-    valore = *letto;
+    valore = letto.empty ? 0.0 : letto.value;
     campo->setText(FormatFloat(QStringLiteral("##0.00"), valore));
     return true;
 }
 
+bool TFImporta::LeggiListino(int &listino, bool mostra)
+{
+    const TypedNumber letto =
+        ReadTypedNumber(Edit2->text(), app::LimitiListino(app::kListinoOZeroONuovo), ui::CaptionOf(*Edit2));
+    if (letto.Refused()) {
+        if (mostra) {
+            ui::MessageDlg(letto.refusal, ui::DialogType::Warning, ui::mbOk);
+            TornaAlCampo(Edit2);
+        }
+        return false;
+    }
+    listino = letto.empty ? 0 : static_cast<int>(letto.value);
+    return true;
+}
+
+void TFImporta::TornaAlCampo(QLineEdit *campo)
+{
+    PageControl1->setCurrentWidget(PaginaImpostazioni);
+    if (!campo->isVisible()) return;
+    campo->setFocus(Qt::OtherFocusReason);
+    campo->selectAll();
+}
+
 void TFImporta::Edit2Exit()
 {
-    bool ok = false;
-    const int listino = Edit2->text().trimmed().toInt(&ok);
-    Edit2->setText(QString::number(ok ? listino : 0));
+    // A list the rule refused stays as typed, for the user to correct.
+    int listino = 0;
+    if (LeggiListino(listino, false)) Edit2->setText(QString::number(listino));
 }
 
 bool TFImporta::eventFilter(QObject *watched, QEvent *event)
@@ -269,7 +301,7 @@ bool TFImporta::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::FocusOut) {
         double valore = 0;
         if (watched == MaskEdit2 || watched == MaskEdit3)
-            LeggiRicarica(static_cast<QLineEdit *>(watched), valore);
+            LeggiRicarica(static_cast<QLineEdit *>(watched), valore, false);
         else if (watched == Edit2)
             Edit2Exit();
     } else if (watched == DBLookupComboBox2 && event->type() == QEvent::KeyPress &&
@@ -299,17 +331,19 @@ void TFImporta::Mostra(const outside::Avanzamento &stato)
 
 void TFImporta::Button3Click()
 {
-    PageControl1->setCurrentWidget(PaginaAggiornamento);
     outside::OpzioniImporta opzioni;
     opzioni.percorso = Edit1->text();
     opzioni.tracciato = ComboBox1->currentText();
     opzioni.divisa = DBLookupComboBox1->currentData().toString();
     opzioni.ultimaVariazione = CheckBox1->isChecked();
     opzioni.offerta = CheckBox2->isChecked();
-    // Nothing starts on a value the user must correct first.
-    if (!LeggiRicarica(MaskEdit2, opzioni.ricaricaTecnico) ||
-        !LeggiRicarica(MaskEdit3, opzioni.ricaricaPubblico))
+    // Nothing starts on a value the user must correct first, wherever the focus was when the
+    // page was changed: a hidden option is still read by the tracks.
+    if (!LeggiRicarica(MaskEdit2, opzioni.ricaricaTecnico, true) ||
+        !LeggiRicarica(MaskEdit3, opzioni.ricaricaPubblico, true))
         return;
+    if (opzioni.tracciato == QLatin1String("Gruppo") && !LeggiListino(m_listino, true)) return;
+    PageControl1->setCurrentWidget(PaginaAggiornamento);
     if (opzioni.offerta) {
         opzioni.fineOfferta = ParseDate(MaskEdit1->text());
         if (!opzioni.fineOfferta.isValid()) {
@@ -362,7 +396,7 @@ outside::Esito TFImporta::FormatoGruppo(outside::OpzioniImporta opzioni,
     gruppo.percorso = opzioni.percorso;
     gruppo.divisa = opzioni.divisa;
     gruppo.codPer = DBLookupComboBox2->currentData().toInt();
-    gruppo.listino = Edit2->text().trimmed().toInt();
+    gruppo.listino = m_listino;
     gruppo.ultimaVariazione = opzioni.ultimaVariazione;
     gruppo.oggi = opzioni.oggi;
     const bool completato =

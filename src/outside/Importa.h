@@ -66,14 +66,19 @@ private:
     void TitoloSorgente();
     void Mostra(const outside::Avanzamento &stato);
     // The markup typed, written back as "##0.00"; false (after the message) when it does not read.
-    bool LeggiRicarica(QLineEdit *campo, double &valore);
+    // A number option as the number rule reads it; a refusal is shown when `mostra`, and then
+    // brings the user back into the field.
+    bool LeggiRicarica(QLineEdit *campo, double &valore, bool mostra);
+    bool LeggiListino(int &listino, bool mostra);
     void Edit2Exit();
+    void TornaAlCampo(QLineEdit *campo);
     // "Gruppo": the group catalogue track, then the Ean track on the table's EAN sibling.
     outside::Esito FormatoGruppo(outside::OpzioniImporta opzioni, const outside::Interazione &interazione);
 
     QList<QWidget *> m_opzioniStandard;
     QList<QWidget *> m_opzioniGruppo;
     bool m_mostrata = false;
+    int m_listino = 0;         // the list read from "Listino (0=default)" as the track starts
     QElapsedTimer m_ridisegno; // since the counters were last repainted
 };
 

@@ -11,17 +11,26 @@
 #include "platform/ui/DBControls.h"
 #include "platform/ui/DBNavigator.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/ReadOnlyLook.h"
+#include "support/ActiveWindow.h"
 
 #include <QApplication>
 #include <QDateTime>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
 
 namespace {
+
+// A point on a box's mark, where a click ticks it.
+QPoint Casella(const QWidget &box)
+{
+    return QPoint(box.height() / 2, box.height() / 2);
+}
 
 class ModelliFormTest : public test::DocumentTest {
 protected:
@@ -70,6 +79,42 @@ TEST_F(ModelliFormTest, ConfirmRunsTheChecksThenCommitsAndRefreshesTheSharedList
     form->Button1Click();
     EXPECT_EQ(Value(QStringLiteral("SELECT LOGO FROM MODELLI WHERE CODICE = 'NEW'")).toString(),
               QStringLiteral("/tmp/logo.bmp"));
+}
+
+// A box of a stored model takes no click while the model is only shown, and says so by its look;
+// after "Modifica" (F3) a click marks it and the confirm stores it.
+TEST_F(ModelliFormTest, ABoxLooksReadOnlyUntilModificaAndThenTakesTheClick)
+{
+    TFModelli *form = Open();
+    ASSERT_TRUE(test::Activated(form));
+    ASSERT_TRUE(form->Modelli->Locate(QStringLiteral("CODICE"), QStringLiteral("AAA")));
+    // Its page, by a click on the page's tab.
+    const auto pagina = [form] {
+        for (int i = 0; i < form->PageControl1->count(); ++i)
+            if (form->PageControl1->widget(i)->isAncestorOf(form->CheckRiservato))
+                QTest::mouseClick(form->PageControl1->tabBar(), Qt::LeftButton, {},
+                                  form->PageControl1->tabBar()->tabRect(i).center());
+        QApplication::processEvents();
+        return form->CheckRiservato->isVisible();
+    };
+    ASSERT_TRUE(pagina());
+    ASSERT_FALSE(form->CheckRiservato->isChecked());
+    EXPECT_TRUE(ui::LooksReadOnly(*form->CheckRiservato)) << "it looks as if it took a click";
+    QTest::mouseClick(form->CheckRiservato, Qt::LeftButton, {}, Casella(*form->CheckRiservato));
+    EXPECT_FALSE(form->CheckRiservato->isChecked());
+    EXPECT_EQ(form->Modelli->State(), db::DataSetState::Browse);
+
+    QTest::keyClick(form, Qt::Key_F3);
+    ASSERT_EQ(form->Modelli->State(), db::DataSetState::Edit);
+    ASSERT_TRUE(pagina());
+    EXPECT_FALSE(ui::LooksReadOnly(*form->CheckRiservato));
+    QTest::mouseClick(form->CheckRiservato, Qt::LeftButton, {}, Casella(*form->CheckRiservato));
+    EXPECT_TRUE(form->CheckRiservato->isChecked());
+    QTest::mouseClick(form->Button1, Qt::LeftButton);
+    EXPECT_EQ(Value(QStringLiteral("SELECT RISERVATO FROM MODELLI WHERE CODICE = 'AAA'")).toString(),
+              QStringLiteral("S"));
+    EXPECT_TRUE(ui::LooksReadOnly(*form->CheckRiservato));
+    delete form;
 }
 
 TEST_F(ModelliFormTest, LeavingAnEditedModelAsks)

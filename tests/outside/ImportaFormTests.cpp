@@ -124,6 +124,95 @@ TEST_F(ImportaFormTest, StandardCatalogueFromTheSupplierForm)
     delete fornitori;
 }
 
+// A markup typed with the keypad's decimal key is the markup typed, not ten times over; a list
+// the company does not hold never reaches the group track, even when the page was changed after
+// its refusal.
+TEST_F(ImportaFormTest, NumberOptionsAreReadAsTypedAndAListNotHeldStartsNothing)
+{
+    const QString percorso =
+        Standard({Riga(QStringLiteral("P1"), {{QStringLiteral("ACQ"), 8.5}, {QStringLiteral("TEC"), 9}})});
+    ui::ModalDriver driver;
+    driver.Expect<TFImporta>([&](TFImporta &form) {
+        ASSERT_TRUE(test::Activated(&form));
+        Sfoglia(form, percorso);
+        QTabBar *pagine = form.PageControl1->tabBar();
+        QTest::mouseClick(pagine, Qt::LeftButton, {}, pagine->tabRect(1).center());
+        ASSERT_EQ(form.PageControl1->currentWidget(), form.PaginaImpostazioni);
+
+        // "12", the keypad's decimal key, "5".
+        form.MaskEdit2->setFocus();
+        QTest::keyClick(form.MaskEdit2, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(form.MaskEdit2, QStringLiteral("12"));
+        QTest::keyClick(form.MaskEdit2, Qt::Key_Period, Qt::KeypadModifier);
+        QTest::keyClicks(form.MaskEdit2, QStringLiteral("5"));
+        {
+            ui::DialogScript script;
+            QTest::keyClick(form.MaskEdit2, Qt::Key_Tab);
+            EXPECT_EQ(script.Texts(), QStringList());
+        }
+        EXPECT_EQ(form.MaskEdit2->text(), QStringLiteral("12,50"));
+        // A dot is refused by the field's caption, never dropped.
+        {
+            ui::DialogScript script;
+            Scrivi(form.MaskEdit3, QStringLiteral("12.5"));
+            ASSERT_EQ(script.Texts().size(), 1);
+            EXPECT_TRUE(script.Texts().first().contains(QStringLiteral("'Ricarica % Pubblico'")))
+                << script.Texts().first().toStdString();
+        }
+        EXPECT_EQ(QApplication::focusWidget(), form.MaskEdit3);
+        Scrivi(form.MaskEdit3, QStringLiteral("0"));
+
+        // The group track's list: 99999 is no list the company holds, nor its next one.
+        form.ComboBox1->setFocus();
+        QTest::keyClick(form.ComboBox1, Qt::Key_Home);
+        QTest::keyClick(form.ComboBox1, Qt::Key_Down);
+        ASSERT_EQ(form.ComboBox1->currentText(), QStringLiteral("Gruppo"));
+        // Typed, then the page changed by its tab at once: the field is hidden, its rule never ran.
+        form.Edit2->setFocus();
+        QTest::keyClick(form.Edit2, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(form.Edit2, QStringLiteral("99999"));
+        // "&Inizia": the list is refused by its caption, nothing runs.
+        {
+            // The field's rule may run as the hidden field loses the keyboard.
+            ui::DialogScript script;
+            QTest::mouseClick(pagine, Qt::LeftButton, {}, pagine->tabRect(0).center());
+        }
+        ASSERT_EQ(form.PageControl1->currentWidget(), form.PaginaAggiornamento);
+        {
+            ui::DialogScript script;
+            QTest::mouseClick(form.Button3, Qt::LeftButton);
+            ASSERT_EQ(script.Texts().size(), 1) << script.Texts().join(u'|').toStdString();
+            EXPECT_TRUE(script.Texts().first().contains(QStringLiteral("'Listino (0=default)'")))
+                << script.Texts().first().toStdString();
+        }
+        EXPECT_EQ(form.PageControl1->currentWidget(), form.PaginaImpostazioni);
+        EXPECT_EQ(QApplication::focusWidget(), form.Edit2);
+        EXPECT_EQ(form.Label20->text(), QStringLiteral("Codice articolo"));
+        {
+            ui::DialogScript script;
+            Scrivi(form.Edit2, QStringLiteral("0"));
+            EXPECT_EQ(script.Texts(), QStringList());
+        }
+
+        // Back to the standard track: 8,50 + 12,50% on the technical list.
+        form.ComboBox1->setFocus();
+        QTest::keyClick(form.ComboBox1, Qt::Key_Home);
+        {
+            ui::DialogScript script;
+            QTest::mouseClick(form.Button3, Qt::LeftButton);
+            EXPECT_EQ(script.Texts(), QStringList());
+        }
+        EXPECT_EQ(form.Label20->text(), QStringLiteral("Aggiornamento completato."));
+        QTest::mouseClick(form.Button2, Qt::LeftButton);
+    });
+    app::Aperture::ImportaCatalogo(nullptr);
+    EXPECT_TRUE(driver.Errors().isEmpty()) << driver.Errors().join(u'|').toStdString();
+    EXPECT_NEAR(Committed(QStringLiteral("SELECT PREZZOIE FROM LISTCLI WHERE COD_ART = 1 AND LISTINO = 2"))
+                    .toDouble(),
+                9.5625, 1e-9);
+    EXPECT_EQ(Conta(QStringLiteral("SELECT COUNT(*) FROM LISTCLI WHERE LISTINO < 1")), 0);
+}
+
 TEST_F(ImportaFormTest, EanFailureIsShownAndBadOptionsStartNothing)
 {
     Setting(QStringLiteral("IMPORTADEFAULT"), QStringLiteral("Metel 2.0"));

@@ -10,8 +10,11 @@
 #include "platform/db/Claim.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
+#include "platform/db/Error.h"
 #include "platform/io/Smtp.h"
 #include "platform/ui/Dialogs.h"
+#include "support/ActiveWindow.h"
+#include "support/CloseBox.h"
 #include "support/DataFolder.h"
 #include "support/DataModule.h"
 #include "support/SmtpSink.h"
@@ -27,6 +30,7 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -297,6 +301,52 @@ TEST_F(PostaTest, EsciAndEscCloseTheFormAndSaveTheSettingsTyped)
         m_dati->Preferiti->Refresh();
         EXPECT_EQ(m_dati->Preferiti->FieldByName(QStringLiteral("UserMail")).AsString(),
                   QStringLiteral("cc.") + caso.server)
+            << caso.come;
+    }
+}
+
+// Another workstation saved the settings first: leaving is refused once, the page then shows the
+// settings as stored, and Esc, the close box and "&Esci" leave without writing anything more.
+TEST_F(PostaTest, SettingsSavedFirstByAnotherWorkstationAreRefusedOnceAndTheWindowIsLeft)
+{
+    struct Caso {
+        const char *come;
+        void (*lascia)(TFEmail &);
+    };
+    const Caso casi[] = {
+        {"Esc", [](TFEmail &) { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape); }},
+        {"close box", [](TFEmail &f) { test::PressCloseBox(f); }},
+        {"&Esci", [](TFEmail &f) { QTest::mouseClick(f.BtnEsci, Qt::LeftButton); }},
+    };
+    int n = 0;
+    for (const Caso &caso : casi) {
+        const QString altro = QStringLiteral("altra%1.esempio.it").arg(++n);
+        TFEmail form;
+        form.show();
+        ASSERT_TRUE(test::Activated(&form));
+        QTest::mouseClick(form.PageControl1->tabBar(), Qt::LeftButton, {},
+                          form.PageControl1->tabBar()->tabRect(1).center());
+        auto *server = form.PageControl1->widget(1)->findChildren<QLineEdit *>().at(0);
+        server->setFocus();
+        server->selectAll();
+        QTest::keyClicks(server, QStringLiteral("mio.esempio.it"));
+        // The other workstation's save, committed.
+        m_observer.varnetica->ExecSQL(QStringLiteral("UPDATE PUNTATORI SET SMTP = ?"), {altro});
+        {
+            ui::DialogScript script;
+            caso.lascia(form);
+            EXPECT_EQ(script.Texts(), QStringList{db::ChangedByOther}) << caso.come;
+        }
+        ASSERT_TRUE(form.isVisible()) << caso.come;
+        EXPECT_EQ(server->text(), altro) << caso.come << ": the page shows what is stored now";
+        {
+            ui::DialogScript script;
+            caso.lascia(form);
+            EXPECT_EQ(script.Texts() + script.Errors(), QStringList()) << caso.come;
+        }
+        EXPECT_FALSE(form.isVisible()) << caso.come;
+        EXPECT_EQ(m_observer.varnetica->SelectValue(QStringLiteral("SELECT SMTP FROM PUNTATORI")).toString(),
+                  altro)
             << caso.come;
     }
 }

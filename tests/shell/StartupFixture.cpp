@@ -41,6 +41,39 @@ QList<QPointer<QWidget>> Guarded(const QWidgetList &windows)
 
 } // namespace
 
+namespace {
+
+// Opens what `open` opens, hands each new window to `scan` while it is shown (a modal one through
+// the modal driver, up to four in a row) and closes it; false when opening threw (in `errors`).
+void OpenAndScan(const QString &name, const std::function<void()> &open,
+                 const std::function<void(QWidget &window)> &scan, QStringList &errors)
+{
+    ui::DialogScript script;
+    script.CancelInput();
+    ui::ModalDriver driver;
+    for (int k = 0; k < 4; ++k)
+        driver.Then([&](QDialog &form) {
+            scan(form);
+            form.reject();
+        });
+    // Guarded: a scan that leaves a window may close others with it, and a window that
+    // deletes itself on closing is gone once the scan has run its events.
+    const QList<QPointer<QWidget>> before = Guarded(QApplication::topLevelWidgets());
+    try {
+        open();
+    } catch (const std::exception &error) {
+        errors << name + QStringLiteral(": ") + QString::fromUtf8(error.what());
+    }
+    for (const QPointer<QWidget> &window : Guarded(QApplication::topLevelWidgets())) {
+        if (window.isNull() || before.contains(window) || !window->isVisible()) continue;
+        scan(*window);
+        if (!window.isNull()) window->close();
+    }
+    QApplication::processEvents();
+}
+
+} // namespace
+
 int ForEveryCommandWindow(const std::function<void(QWidget &window)> &scan, QStringList &errors)
 {
     int opened = 0;
@@ -50,29 +83,14 @@ int ForEveryCommandWindow(const std::function<void(QWidget &window)> &scan, QStr
             app::CommandRegistry::Instance().Find(command) == nullptr)
             continue;
         ++opened;
-        ui::DialogScript script;
-        script.CancelInput();
-        ui::ModalDriver driver;
-        for (int k = 0; k < 4; ++k)
-            driver.Then([&](QDialog &form) {
-                scan(form);
-                form.reject();
-            });
-        // Guarded: a scan that leaves a window may close others with it, and a window that
-        // deletes itself on closing is gone once the scan has run its events.
-        const QList<QPointer<QWidget>> before = Guarded(QApplication::topLevelWidgets());
-        try {
-            Main->Execute(command);
-        } catch (const std::exception &error) {
-            errors << QString::fromLatin1(app::InfoOf(command).formClass) + QStringLiteral(": ") +
-                          QString::fromUtf8(error.what());
-        }
-        for (const QPointer<QWidget> &window : Guarded(QApplication::topLevelWidgets())) {
-            if (window.isNull() || before.contains(window) || !window->isVisible()) continue;
-            scan(*window);
-            if (!window.isNull()) window->close();
-        }
-        QApplication::processEvents();
+        OpenAndScan(
+            QString::fromLatin1(app::InfoOf(command).formClass), [command] { Main->Execute(command); }, scan,
+            errors);
+    }
+    // Windows that a button of another window opens rather than a command.
+    for (const OtherWindow &other : OtherWindows()) {
+        ++opened;
+        OpenAndScan(QString::fromUtf8(other.name), other.open, scan, errors);
     }
     return opened;
 }

@@ -62,11 +62,19 @@ void AddCompanyToList(const QString &name, const QString &aliasPrefix, bool open
 // program for a reviewer, and prints its path.
 void SaveScreenshot(QWidget &widget, const QString &name);
 
-// Opens, one by one, every window the registered commands open (a modal one through the modal
-// driver, up to four in a row), hands each to `scan` while it is shown, and closes it. Returns
-// how many commands opened something and, in `errors`, each command whose opening threw, as
-// "form class: message". The sweeps over every window (Alt letters, focus chain, number fields,
-// close boxes, typing) share it; run it after shell::RegisterSubsystems() and a Start().
+// A window a button or a pop-up of another window opens, with what opens it as that button does.
+struct OtherWindow {
+    const char *name;
+    std::function<void()> open;
+};
+// The windows of the sweeps that no command opens (StartupOthers.cpp).
+const QList<OtherWindow> &OtherWindows();
+
+// Opens, one by one, every window the registered commands open, then the other windows (a modal
+// one through the modal driver, up to four in a row), hands each to `scan` while it is shown, and
+// closes it. Returns how many commands and other windows opened something and, in `errors`, each
+// whose opening threw, as "form class: message". The sweeps over every window (Alt letters, focus chain,
+// number fields, close boxes, typing) share it; run it after shell::RegisterSubsystems() and a Start().
 int ForEveryCommandWindow(const std::function<void(QWidget &window)> &scan, QStringList &errors);
 
 // Brings the page that holds the widget to the front, as a click on its tab does; whether the

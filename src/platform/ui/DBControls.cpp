@@ -428,16 +428,26 @@ void DBCheckBox::ShowField()
     if (field != nullptr)
         checked = field->DataType() == db::FieldType::Boolean ? field->AsBoolean() : field->IsYes();
     setChecked(checked);
+    // As the line edits beside it: a box whose click neither changes its field nor starts the
+    // edit looks read-only until the record is put in edit.
+    if (m_link->DataSet() != nullptr) ShowReadOnly(*this, !m_link->Editing() && !m_link->CanStartEdit());
 }
 
 void DBCheckBox::SetStartEdit(std::function<bool()> start)
 {
     m_link->startEdit = std::move(start);
+    ShowField();
 }
 
 void DBCheckBox::UserClicked(bool checked)
 {
-    if (!m_link->Editing() && m_link->CanStartEdit()) m_link->StartEdit();
+    // A click starts the edit where the record takes typing, as the old data-aware box did with a
+    // source that edits on its own; anywhere else the box keeps its mark, with a sign.
+    if (!m_link->StartEdit()) {
+        if (GetField() != nullptr) QApplication::beep();
+        ShowField();
+        return;
+    }
     m_link->Write([checked](db::Field &field) {
         if (field.DataType() == db::FieldType::Boolean)
             field.SetAsBoolean(checked);
@@ -681,8 +691,20 @@ QAbstractButton *DBRadioGroup::Item(int index) const
     return m_buttons->button(index);
 }
 
+void DBRadioGroup::SetStartEdit(std::function<bool()> start)
+{
+    m_link->startEdit = std::move(start);
+    ShowField();
+}
+
 void DBRadioGroup::ShowField()
 {
+    // As DBCheckBox: its buttons look read-only while a click would neither change nor start the edit.
+    if (m_link->DataSet() != nullptr) {
+        const bool readOnly = !m_link->Editing() && !m_link->CanStartEdit();
+        for (QAbstractButton *button : m_buttons->buttons())
+            ShowReadOnly(*button, readOnly);
+    }
     const db::Field *field = GetField();
     int index = -1;
     if (field != nullptr && !field->IsNull()) {
@@ -708,6 +730,11 @@ void DBRadioGroup::Select(int index)
 
 void DBRadioGroup::UserClicked(int index)
 {
+    if (!m_link->StartEdit()) {
+        if (GetField() != nullptr) QApplication::beep();
+        ShowField();
+        return;
+    }
     if (index >= 0 && index < m_values.size()) {
         const QString value = m_values.at(index);
         m_link->Write([&value](db::Field &field) { field.SetValue(value); });

@@ -93,6 +93,7 @@ public:
     void SetField(db::Dataset *dataset, const QString &fieldName);
     db::Field *GetField() const;
     // A record that waits for typing: a click while the dataset browses runs `start` first.
+    // Without it the box looks read-only until its record is put in edit.
     void SetStartEdit(std::function<bool()> start);
 
 private:
@@ -182,6 +183,8 @@ public:
     db::Field *GetField() const;
     void SetItems(const QStringList &texts, const QStringList &values = {});
     int ItemIndex() const { return m_index; }
+    // A record that waits for typing: a click while the dataset browses runs `start` first.
+    void SetStartEdit(std::function<bool()> start);
     QAbstractButton *Item(int index) const;
 
 Q_SIGNALS:

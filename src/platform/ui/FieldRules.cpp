@@ -60,7 +60,11 @@ protected:
         // A box, a drop-down or another window took the keyboard: the user has not left the field.
         if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason) return false;
         QWidget *next = QApplication::focusWidget();
-        if (next == nullptr || next->window() != m_field->window() || Cancels(next)) return false;
+        if (next == nullptr || next->window() != m_field->window()) return false;
+        // A click on the cancel button leaves without the value; Tab onto it is leaving the field
+        // (the fields after it may all be hidden, as a page's options for another choice are).
+        const bool tabbed = reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason;
+        if (Cancels(next) && !tabbed) return false;
         Check();
         return false;
     }
