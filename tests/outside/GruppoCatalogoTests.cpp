@@ -120,8 +120,13 @@ TEST_F(GruppoCatalogoTest, TheGroupItemRunsTheTrackAndItsEanSibling)
         EXPECT_TRUE(form.Edit2->isVisible());
         form.Edit2->setFocus();
         QTest::keyClick(form.Edit2, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClicks(form.Edit2, QStringLiteral("7"));
-        QTest::keyClick(form.Edit2, Qt::Key_Tab);
+        // The company holds no sale rows yet: list 1, or the next one, 2, which the track opens.
+        QTest::keyClicks(form.Edit2, QStringLiteral("2"));
+        {
+            ui::DialogScript script;
+            QTest::keyClick(form.Edit2, Qt::Key_Tab);
+            EXPECT_EQ(script.Texts(), QStringList());
+        }
         {
             ui::DialogScript script;
             script.Type(percorso);
@@ -150,7 +155,7 @@ TEST_F(GruppoCatalogoTest, TheGroupItemRunsTheTrackAndItsEanSibling)
         << "a zero purchase price is no price";
     EXPECT_EQ(
         Righe(QStringLiteral("SELECT COD_ART, LISTINO, COD_PER, PREZZOIC FROM LISTCLI ORDER BY COD_ART")),
-        (QStringList{"1|7|0|20", "101|7|0|5.5"}));
+        (QStringList{"1|2|0|20", "101|2|0|5.5"}));
     EXPECT_EQ(Catalogo(QStringLiteral(
                            "SELECT COUNT(*) FROM VARIAZIONI WHERE IDVENDOR = 'F001' AND CODICE IN ('P1', "
                            "'N1')"))
