@@ -239,14 +239,14 @@ void RegistraRimborso(TDati &dati, int codMas, int codSub, Money importo, const 
     db::Transaction transazione(main, db::Transaction::Pending::Discard);
     // The clerk chose the amount from the credit the window showed: one refunded or used
     // elsewhere since would be paid out again and come back as a debt of the customer.
-    if (mostrato) {
-        const Money ora = dati.Credito(codMas, codSub, QStringLiteral("A"));
-        if (!Uguale(ora, mostrato->credito))
+    const auto controllaMostrato = [&](const Money &ora) {
+        if (mostrato && !Uguale(ora, mostrato->credito))
             throw db::ItemTaken(
                 QStringLiteral("Il credito del cliente %1 è stato cambiato da un'altra postazione: ora è di "
                                "%2, non di %3. Il rimborso non è stato registrato: aprirlo di nuovo.")
                     .arg(mostrato->nome.trimmed(), ora.ToString(), mostrato->credito.ToString()));
-    }
+    };
+    if (mostrato) controllaMostrato(dati.Credito(codMas, codSub, QStringLiteral("A")));
     // Credits are consumed oldest due date first, so that a refund is reproducible.
     QSqlQuery rate =
         main.Run(QStringLiteral("select s.seriescad,s.rata,r.divisa,s.scadenza from scadenze s,primanota p,"
@@ -287,6 +287,13 @@ void RegistraRimborso(TDati &dati, int codMas, int codSub, Money importo, const 
                            {r.seriescad, r.rata}, 1, presa);
         }
     }
+    // The credit and its instalments are two reads: another workstation's refund committed between
+    // them would let this one take what is left for what the window showed. The instalments
+    // consumed are held now; the credit they stood for is what this transaction sees left plus what
+    // it took.
+    if (mostrato)
+        controllaMostrato(dati.Credito(codMas, codSub, QStringLiteral("A")) +
+                          Money::FromDouble(rimborso - resto));
     const int protocollo = dati.Puntatore(QStringLiteral("protocollo"), QStringLiteral("W"));
     const int serieprima = dati.Puntatore(QStringLiteral("serieprima"), QStringLiteral("W"));
     const QString descrizione = QStringLiteral("Rimborso");
