@@ -117,14 +117,14 @@ TEST_F(LettoriInteriTest, AValueOnePastItsColumnOnTheLastLineLeavesTheDocumentAs
              documents::LettoreEuritmo lettore(*m_file);
              lettore.Importa(File(QStringLiteral("ordine.edi"),
                                   Contenuto({Record(QStringLiteral("BGM"), 158,
-                                                {{110, QStringLiteral("ORDERS")},
-                                                 {116, QStringLiteral("0000000462")},
-                                                 {151, QStringLiteral("20261214")}}),
-                                         lin,
-                                         Record(QStringLiteral("LIN"), 223,
-                                                {{48, QStringLiteral("8001234567890")},
-                                                 {191, QStringLiteral("000000032768")},
-                                                 {209, QStringLiteral("000000000012000")}})})));
+                                                    {{110, QStringLiteral("ORDERS")},
+                                                     {116, QStringLiteral("0000000462")},
+                                                     {151, QStringLiteral("20261214")}}),
+                                             lin,
+                                             Record(QStringLiteral("LIN"), 223,
+                                                    {{48, QStringLiteral("8001234567890")},
+                                                     {191, QStringLiteral("000000032768")},
+                                                     {209, QStringLiteral("000000000012000")}})})));
          },
          QStringLiteral("Valore non valido nel campo Colli, riga 3, del file ordine.edi.")},
         // A code of 21 characters where a line's code holds 20.
