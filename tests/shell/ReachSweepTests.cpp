@@ -110,26 +110,10 @@ const FuoriPortata kFuoriPortata[] = {
                  "record that window is typing"},
     {"TScadView", "a picker opened from a field, a grid cell or a button of an editing window, with the "
                   "record that window is typing"},
-    {"TFRiferimenti", "a dialog of the document window: it needs a document with lines (line details, price "
-                      "lists, day movements, deferred billing, cart, refund, order state and history)"},
-    {"TFListino", "a dialog of the document window: it needs a document with lines (line details, price "
-                  "lists, day movements, deferred billing, cart, refund, order state and history)"},
-    {"TFMovGio", "a dialog of the document window: it needs a document with lines (line details, price "
-                 "lists, day movements, deferred billing, cart, refund, order state and history)"},
-    {"TFDistinte", "a dialog of the document window: it needs a document with lines (line details, price "
-                   "lists, day movements, deferred billing, cart, refund, order state and history)"},
-    {"TFDifferita", "a dialog of the document window: it needs a document with lines (line details, price "
-                    "lists, day movements, deferred billing, cart, refund, order state and history)"},
-    {"TFCarrello", "a dialog of the document window: it needs a document with lines (line details, price "
-                   "lists, day movements, deferred billing, cart, refund, order state and history)"},
-    {"TFLook", "a dialog of the document window: it needs a document with lines (line details, price lists, "
-               "day movements, deferred billing, cart, refund, order state and history)"},
     {"TFStoria", "a dialog of the document window: it needs a document with lines (line details, price "
                  "lists, day movements, deferred billing, cart, refund, order state and history)"},
     {"TFSituazione", "a dialog of the document window: it needs a document with lines (line details, price "
                      "lists, day movements, deferred billing, cart, refund, order state and history)"},
-    {"TFLista", "a dialog of the document window: it needs a document with lines (line details, price lists, "
-                "day movements, deferred billing, cart, refund, order state and history)"},
     {"TFDettagli", "a dialog of the document window: it needs a document with lines (line details, price "
                    "lists, day movements, deferred billing, cart, refund, order state and history)"},
     {"TFCollegamenti", "a dialog of the document window: it needs a document with lines (line details, price "
@@ -167,18 +151,12 @@ const FuoriPortata kFuoriPortata[] = {
     {"TFTrasferisci", "a dialog of an article, customer or supplier card: it needs the card's record and its "
                       "button (price update, adoptions, classes, codes, exceptions, import, levels, "
                       "transfer, changes, stock, chart, information, movements)"},
-    {"TFVariazioni", "a dialog of an article, customer or supplier card: it needs the card's record and its "
-                     "button (price update, adoptions, classes, codes, exceptions, import, levels, transfer, "
-                     "changes, stock, chart, information, movements)"},
     {"TFGiacenze", "a dialog of an article, customer or supplier card: it needs the card's record and its "
                    "button (price update, adoptions, classes, codes, exceptions, import, levels, transfer, "
                    "changes, stock, chart, information, movements)"},
     {"TFGrafico", "a dialog of an article, customer or supplier card: it needs the card's record and its "
                   "button (price update, adoptions, classes, codes, exceptions, import, levels, transfer, "
                   "changes, stock, chart, information, movements)"},
-    {"TFInfo", "a dialog of an article, customer or supplier card: it needs the card's record and its button "
-               "(price update, adoptions, classes, codes, exceptions, import, levels, transfer, changes, "
-               "stock, chart, information, movements)"},
     {"TFMovimenti", "a dialog of an article, customer or supplier card: it needs the card's record and its "
                     "button (price update, adoptions, classes, codes, exceptions, import, levels, transfer, "
                     "changes, stock, chart, information, movements)"},
@@ -283,8 +261,14 @@ void ReachesEveryForm(test::StartupTest &t, bool listaEsatta)
         if (!forms.contains(name)) listedNoForm << name;
         if (listaEsatta && sweep.reached.contains(name)) listedButReached << name;
     }
+    // On a new company the windows of a record the company does not hold yet open nothing.
+    QSet<QString> conDati;
+    if (listaEsatta)
+        for (const test::OtherWindow &other : test::OtherWindows())
+            if (other.conDati) conDati << QString::fromLatin1(other.name).section(u' ', 0, 0);
     for (const QString &form : forms)
-        if (!sweep.reached.contains(form) && !listed.contains(form)) notReached << form;
+        if (!sweep.reached.contains(form) && !listed.contains(form) && !conDati.contains(form))
+            notReached << form;
     EXPECT_EQ(notReached.join(u' ').toStdString(), "")
         << "forms the sweeps do not open: open them in the sweeps (StartupOthers.cpp) or list why not";
     EXPECT_EQ(listedButReached.join(u' ').toStdString(), "") << "listed as out of reach, reached now";

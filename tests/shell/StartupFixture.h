@@ -64,8 +64,11 @@ void SaveScreenshot(QWidget &widget, const QString &name);
 
 // A window a button or a pop-up of another window opens, with what opens it as that button does.
 struct OtherWindow {
-    const char *name;
+    const char *name; // the form class it opens, then what tells two openers of it apart
     std::function<void()> open;
+    // It opens its window only where the company holds the record the window is for (the
+    // company in use): on a new company it opens nothing.
+    bool conDati = false;
 };
 // The windows of the sweeps that no command opens (StartupOthers.cpp).
 const QList<OtherWindow> &OtherWindows();
