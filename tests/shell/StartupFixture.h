@@ -80,6 +80,10 @@ const QList<OtherWindow> &OtherWindows();
 // number fields, close boxes, typing) share it; run it after shell::RegisterSubsystems() and a Start().
 int ForEveryCommandWindow(const std::function<void(QWidget &window)> &scan, QStringList &errors);
 
+// While ForEveryCommandWindow runs: hands the window to its sweep's scan, for an opener whose
+// window opens inside a modal one (which the opener drives itself).
+void ScanWindow(QWidget &window);
+
 // Brings the page that holds the widget to the front, as a click on its tab does; whether the
 // widget is shown then.
 bool ShowPage(QWidget &widget);

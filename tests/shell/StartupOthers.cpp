@@ -8,7 +8,10 @@
 
 #include "app/Aperture.h"
 #include "app/Dati.h"
+#include "bookkeeping/PrimanotaForm.h"
+#include "bookkeeping/Prospetto.h"
 #include "documents/Documenti.h"
+#include "masterdata/Clienti.h"
 #include "outside/Importa.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
@@ -21,6 +24,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
+#include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QTabWidget>
@@ -111,6 +115,74 @@ void Clic(const QPointer<TFDocumenti> &documento, QPushButton *TFDocumenti::*bot
     Chiudi(documento);
 }
 
+// Opens a dialog inside a modal window: `apri` shows the modal window, `agisci` does in it what
+// opens the dialog, which the sweep scans (a modal one as its own driver would) and closes.
+void DentroModale(const std::function<void()> &apri, const std::function<void(QDialog &)> &agisci)
+{
+    ui::ModalDriver driver;
+    driver.Then([&](QDialog &finestra) {
+        const QWidgetList prima = QApplication::topLevelWidgets();
+        agisci(finestra);
+        Events();
+        const QWidgetList dopo = QApplication::topLevelWidgets();
+        for (const QPointer<QWidget> &nuova : QList<QPointer<QWidget>>(dopo.cbegin(), dopo.cend())) {
+            if (nuova.isNull() || prima.contains(nuova) || !nuova->isVisible()) continue;
+            ScanWindow(*nuova);
+            if (!nuova.isNull()) nuova->close();
+        }
+    });
+    driver.Then([](QDialog &dialogo) { ScanWindow(dialogo); });
+    apri();
+}
+
+// The window a command opens, as the menu opens it; null when it opened none.
+template <class Form> QPointer<Form> Apri(app::Command comando)
+{
+    const QWidgetList prima = QApplication::topLevelWidgets();
+    Main->Execute(comando);
+    Events();
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *form = qobject_cast<Form *>(w); form != nullptr && !prima.contains(w) && w->isVisible())
+            return form;
+    return nullptr;
+}
+
+// Closes the window a dialog was opened from, keeping nothing typed in it.
+void Lascia(QWidget *finestra)
+{
+    if (finestra == nullptr) return;
+    ui::DialogScript script;
+    for (int i = 0; i < 6; ++i)
+        script.Answer(ui::mrNo);
+    finestra->close();
+    Events();
+}
+
+void Premi(QWidget *finestra, const QString &testo)
+{
+    for (QPushButton *bottone : finestra->findChildren<QPushButton *>())
+        if (bottone->text() == testo && bottone->isEnabled()) {
+            bottone->click();
+            Events();
+            return;
+        }
+}
+
+// The VAT summary of the company's working year, its first row chosen, and one of its menu items.
+void Prospetto(QAction *TFProspetto::*voce)
+{
+    const QPointer<TFProspetto> prospetto = Apri<TFProspetto>(app::Command::ProspettoIva);
+    if (prospetto.isNull()) return;
+    const QDate giorno = GiornoAziendaInUso();
+    prospetto->MaskEdit1->setText(QDate(giorno.year() - 1, 1, 1).toString(QStringLiteral("dd/MM/yyyy")));
+    prospetto->MaskEdit2->setText(giorno.toString(QStringLiteral("dd/MM/yyyy")));
+    QTest::mouseClick(prospetto->Button2, Qt::LeftButton);
+    Events();
+    if (!prospetto.isNull() && prospetto->Query1->Active() && !prospetto->Query1->IsEmpty())
+        (prospetto->*voce)->trigger();
+    Lascia(prospetto);
+}
+
 } // namespace
 
 const QList<OtherWindow> &OtherWindows()
@@ -141,6 +213,66 @@ const QList<OtherWindow> &OtherWindows()
         {"TFDifferita", [] { Clic(Documento(QStringLiteral("PEN01")), &TFDocumenti::Button5); }, true},
         // A line of an article kept by lots opens its details as it is typed.
         {"TFRiferimenti", [] { Chiudi(Documento(QStringLiteral("CAF250"))); }, true},
+        // The request's price lists (F2).
+        {"TFStoria",
+         [] {
+             DentroModale([] { TastoSulleRighe(QStringLiteral("PEN01"), Qt::Key_F8); },
+                          [](QDialog &lista) {
+                              Activated(&lista);
+                              QWidget *tasti = QApplication::focusWidget();
+                              QTest::keyClick(tasti != nullptr ? tasti : &lista, Qt::Key_F2);
+                          });
+         },
+         true},
+        // The journal's templates ("&Modelli").
+        {"TFModPrima",
+         [] {
+             const QPointer<TFPrimanota> giornale = Apri<TFPrimanota>(app::Command::MovimentiPrimanota);
+             if (giornale.isNull()) return;
+             QTest::mouseClick(giornale->Modelli, Qt::LeftButton);
+             Events();
+             Lascia(giornale);
+         }},
+        // The VAT summary's documents and movements of a rate.
+        {"TFDettDoc", [] { Prospetto(&TFProspetto::RiepilogoDocumenti1); }, true},
+        {"TFDettIva", [] { Prospetto(&TFProspetto::RiepilogoMovimenti1); }, true},
+        // The customer card's import, special conditions, and a destination's supplier codes.
+        {"TFImpCli",
+         [] {
+             const QPointer<TFClienti> clienti = Apri<TFClienti>(app::Command::Clienti);
+             if (clienti.isNull()) return;
+             Premi(clienti, QStringLiteral("I&mporta"));
+             Lascia(clienti);
+         }},
+        {"TFEccezioni",
+         [] {
+             const int cliente =
+                 Chiave(QStringLiteral("SELECT MIN(COD_CLI) FROM CLIENTI WHERE NOMINATIVO = ?"),
+                        {in_uso::kClienteNomeLungo});
+             if (cliente <= 0) return;
+             QPointer<TFClienti> clienti = new TFClienti(Main);
+             clienti->CodCliIniziale = cliente;
+             clienti->show();
+             Events();
+             Premi(clienti, QStringLiteral("&Condizioni"));
+             Lascia(clienti);
+         },
+         true},
+        {"TFCoditte",
+         [] {
+             const int cliente =
+                 Chiave(QStringLiteral("SELECT MIN(COD_CLI) FROM CLIENTI WHERE NOMINATIVO = ?"),
+                        {in_uso::kClienteNomeLungo});
+             if (cliente <= 0) return;
+             QPointer<TFClienti> clienti = new TFClienti(Main);
+             clienti->CodCliIniziale = cliente;
+             clienti->show();
+             Events();
+             if (!clienti->Destinazioni->IsEmpty()) clienti->CodiciFornitori->trigger();
+             Events();
+             Lascia(clienti);
+         },
+         true},
     };
     return windows;
 }
