@@ -5,7 +5,6 @@
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/Guarded.h"
 #include "platform/ui/Layout.h"
-#include "platform/ui/TabOrder.h"
 
 #include <QPushButton>
 #include <QTabWidget>
@@ -122,8 +121,6 @@ TFVariazioni::TFVariazioni(QWidget *owner) : QDialog(owner)
     ui::SetCancelButton(this, BitBtnChiudi);
     layout->addLayout(ui::ButtonRow({BitBtnChiudi}));
     resize(820, 420);
-    // Tab goes through the fields as they stand, not in the order they were made.
-    ui::TabAsLaidOut(this);
 }
 
 TFVariazioni::~TFVariazioni() = default;
