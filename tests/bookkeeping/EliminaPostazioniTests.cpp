@@ -96,7 +96,7 @@ TEST_F(EliminaDuePostazioniTest, ARegistrationChangedElsewhereIsNotDeletedFromAS
         } catch (const bookkeeping::PrimanotaError &rifiuto) {
             EXPECT_EQ(rifiuto.Messages(),
                       (QStringList{testi::ErroreCancellazione,
-                                   QStringLiteral("Movimento protocollo %1: ").arg(generale) + c.motivo}));
+                                   QStringLiteral("Movimento protocollo %1: ").arg(protocollo) + c.motivo}));
         }
         EXPECT_EQ(Count(QStringLiteral("PRIMANOTA"), QStringLiteral("PROTOCOLLO = ?"), {protocollo}), righe);
         if (QLatin1String(c.azione) == QLatin1String("valuta")) {
@@ -141,7 +141,7 @@ TEST_F(EliminaDuePostazioniTest, ARegistrationHeldByAnotherWorkstationIsWaitedFo
         EXPECT_EQ(
             rifiuto.Messages(),
             (QStringList{testi::ErroreCancellazione,
-                         app::Contesa::Messaggio(QStringLiteral("il movimento protocollo %1").arg(generale),
+                         app::Contesa::Messaggio(QStringLiteral("il movimento protocollo %1").arg(protocollo),
                                                  std::chrono::milliseconds(1))}));
     }
     app::Contesa::ImpostaLimite(std::nullopt);
@@ -150,6 +150,47 @@ TEST_F(EliminaDuePostazioniTest, ARegistrationHeldByAnotherWorkstationIsWaitedFo
 
     EXPECT_NO_THROW(p->EliminaMovimento(false));
     EXPECT_EQ(Count(QStringLiteral("REGISTRO"), QStringLiteral("GENERALE = ?"), {generale}), 0);
+}
+
+// The same when this workstation registers the registration again: it waits and runs again
+// instead of failing at once with the server's conflict, is refused naming the registration by
+// the protocol its window shows once held past the bound, and writes nothing; free again, it
+// registers what its clerk typed.
+TEST_F(EliminaDuePostazioniTest, ARegistrationHeldByAnotherWorkstationIsWaitedForBeforeRegistering)
+{
+    const int protocollo = 7600, serieprima = protocollo * 10;
+    const int generale = FatturaCliente(protocollo, serieprima, 100, {100}, serieprima * 10);
+    auto p = Apri();
+    p->MovimentoCorrente = generale;
+    p->RiprendiMovimento();
+    p->Table1->Edit();
+    p->Table1->FieldByName(QStringLiteral("DataRif")).SetValue(kValuta);
+    p->Table1->Post();
+    const QString dataRif = QStringLiteral("SELECT DATARIF FROM REGISTRO WHERE GENERALE = ?");
+    const QVariant prima = Committed(dataRif, {generale});
+
+    db::Database altra(QStringLiteral("AltraPostazione"));
+    altra.SetAlias(m_dati->Database2->GetAlias());
+    altra.Open();
+    altra.StartTransaction();
+    altra.ExecSQL(QStringLiteral("UPDATE REGISTRO SET DATARIF = DATARIF WHERE GENERALE = ?"), {generale});
+    app::Contesa::ImpostaLimite(std::chrono::milliseconds(1));
+    try {
+        p->Registra();
+        ADD_FAILURE() << "registered a registration another workstation holds";
+    } catch (const bookkeeping::PrimanotaError &rifiuto) {
+        EXPECT_EQ(
+            rifiuto.Messages(),
+            (QStringList{testi::ErroreRegistrazione,
+                         app::Contesa::Messaggio(QStringLiteral("il movimento protocollo %1").arg(protocollo),
+                                                 std::chrono::milliseconds(1))}));
+    }
+    app::Contesa::ImpostaLimite(std::nullopt);
+    altra.Rollback();
+    EXPECT_EQ(Committed(dataRif, {generale}), prima);
+
+    EXPECT_NO_THROW(p->Registra());
+    EXPECT_EQ(Committed(dataRif, {generale}).toDate(), kValuta);
 }
 
 } // namespace
