@@ -445,6 +445,108 @@ TEST_F(FSchedeTest, PartsCellsTakeWhatIsTypedOverTheirLists)
     form->close();
 }
 
+// "Stato" and "Fg." take only their texts: a key that starts none of them, typed on the cell not
+// in edit or after a word, is refused as it is typed (never taken into the cell and then turned
+// into "N" unseen), and the line keeps, and registers, what it held.
+TEST_F(FSchedeTest, AKeyThatStartsNoTextOfAClosedListIsRefused)
+{
+    TFSchede *form = Apri();
+    ASSERT_TRUE(test::Activated(form));
+    CompilaScheda(form);
+    Scegli(form->DBLookupComboBox6, QStringLiteral("01"));
+    AggiungiRicambio(form, QStringLiteral("V-100"));
+    form->PanelCodici->setVisible(false);
+    QTableWidget *grid = form->DBGrid1;
+    const struct {
+        int colonna;
+        QString tipo, nellEditore, scritto;
+    } casi[] = {{12, QStringLiteral("Y"), QStringLiteral("Y"), QStringLiteral("Y")},
+                {12, QStringLiteral("3"), QStringLiteral("Y"), QStringLiteral("Y")},
+                {12, QStringLiteral("n3"), QStringLiteral("n"), QStringLiteral("N")},
+                {2, QStringLiteral("x"), QStringLiteral("Sostituito"), QStringLiteral("Sostituito")},
+                {2, QStringLiteral("Inx"), QStringLiteral("In Ordine"), QStringLiteral("In Ordine")}};
+    for (const auto &caso : casi) {
+        SCOPED_TRACE(caso.tipo.toStdString());
+        grid->setFocus();
+        grid->setCurrentCell(0, caso.colonna);
+        for (const QChar c : caso.tipo)
+            QTest::keyClicks(QApplication::focusWidget(), QString(c));
+        auto *lista = qobject_cast<QComboBox *>(grid->indexWidget(grid->currentIndex()));
+        ASSERT_NE(lista, nullptr) << "the key opens no editor";
+        EXPECT_EQ(lista->currentText(), caso.nellEditore);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCoreApplication::sendPostedEvents();
+        EXPECT_EQ(grid->item(0, caso.colonna)->text(), caso.scritto);
+    }
+    ASSERT_EQ(form->Righe.value(0).flagGuasto, QStringLiteral("N"));
+    grid->setCurrentCell(0, 12);
+    QTest::keyClicks(grid, QStringLiteral("y"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCoreApplication::sendPostedEvents();
+    {
+        ui::DialogScript script;
+        script.Answer(ui::mrNo).Answer(ui::mrNo).Answer(ui::mrNo);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F10);
+        QCoreApplication::sendPostedEvents();
+        EXPECT_TRUE(script.Errors().isEmpty()) << script.Texts().join(u'|').toStdString();
+    }
+    EXPECT_EQ(Value(QStringLiteral("SELECT FLAGCAUSA FROM DETTSCHEDE")).toString(), QStringLiteral("Y"));
+    form->close();
+}
+
+// A registration refused (the card changed elsewhere since it was read, or the server refused it)
+// gives the keys back to the page and the field or grid cell the clerk pressed F10 in, not to the
+// first page the checks turn to.
+TEST_F(FSchedeTest, ARefusedRegistrationGivesTheKeysBackWhereTheClerkWas)
+{
+    service::Schede schede(*m_dati);
+    service::Scheda s = NuovaScheda();
+    s.Imposta(QStringLiteral("GAR_COD"), QStringLiteral("01"));
+    schede.Posta(s);
+    QList<service::Ricambio> righe{Riga(101, service::kInOrdine, 4)};
+    schede.Registra(s, righe);
+    const int serie = s.Intero(QStringLiteral("SERIEPRIMA"));
+    TFSchede *form = Apri(serie);
+    ASSERT_TRUE(test::Activated(form));
+    Exec(QStringLiteral("UPDATE SCHEDE SET NOTE = 'altrove' WHERE SERIEPRIMA = ?"), {serie});
+    QTableWidget *grid = form->DBGrid1;
+    QLineEdit *referto = form->Campo(QStringLiteral("RIF_SCHEDA"));
+    ASSERT_NE(referto, nullptr);
+    const struct {
+        const char *dove;
+        int pagina;
+        QWidget *campo;
+        QString tipo;
+    } casi[] = {{"grid cell", 1, grid, QStringLiteral("7")}, {"field", 2, referto, QStringLiteral("R1")}};
+    for (const auto &caso : casi) {
+        SCOPED_TRACE(caso.dove);
+        form->PageControl1->setCurrentIndex(caso.pagina);
+        caso.campo->setFocus();
+        if (caso.campo == grid) grid->setCurrentCell(0, 10); // "Qt."
+        QTest::keyClicks(QApplication::focusWidget(), caso.tipo);
+        if (caso.campo == grid) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            QCoreApplication::sendPostedEvents();
+        }
+        {
+            ui::DialogScript script;
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_F10);
+            QCoreApplication::sendPostedEvents();
+            ASSERT_EQ(script.Shown().size(), 1u);
+            EXPECT_TRUE(script.Last().text.startsWith(
+                QStringLiteral("Errore durante la registrazione della scheda. Operazione Annullata")))
+                << script.Last().text.toStdString();
+        }
+        QApplication::processEvents();
+        EXPECT_EQ(form->PageControl1->currentIndex(), caso.pagina);
+        EXPECT_EQ(QApplication::focusWidget(), caso.campo);
+        if (caso.campo == grid) EXPECT_EQ(grid->currentColumn(), 10);
+    }
+    EXPECT_EQ(Value(QStringLiteral("SELECT CONFEZIONE FROM MAGAZZINO WHERE CODICEARTICOLO = 101")).toInt(),
+              1);
+    form->close();
+}
+
 // The "..." of "Ricambio" runs the article search: beside the open cell with the code typed there,
 // and on the line's cell with none typed, where the search shows its list to choose from.
 TEST_F(FSchedeTest, ThePartsButtonSearchesTheArticleOfTheTypedOrShownCode)
