@@ -1114,7 +1114,9 @@ void TFSchede::ControllaCodice(int r, int colonna)
     QString avviso;
     const QList<service::Codice> codici =
         service::LeggiCodiciOrdinati(m_cartellaCodici, QString::fromLatin1(t.tabella), &avviso);
-    if (!valore.isEmpty() && service::Trova(codici, valore)) return;
+    // An installation without that manufacturer's codes has nothing to choose from: an empty list
+    // would only take the keys, and the arrows could never cross the column.
+    if (codici.isEmpty() || (!valore.isEmpty() && service::Trova(codici, valore))) return;
     TitoloCodici->setText(QString::fromLatin1(t.titolo));
     DBGrid2->setRowCount(int(codici.size()));
     for (int k = 0; k < codici.size(); ++k) {

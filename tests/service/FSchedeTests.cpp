@@ -197,8 +197,10 @@ TEST_F(FSchedeTest, UserRegistersANewCardWithAPart)
     EXPECT_EQ(form->DBGrid1->item(0, 11)->text(), QStringLiteral("110,00"));
     EXPECT_EQ(form->DBGrid1->item(0, 13)->text(), QStringLiteral("2")) << "the centre's deposit";
     EXPECT_EQ(form->DBGrid1->item(0, 5)->text(), QStringLiteral("IC1")) << "the part's place on the model";
-    EXPECT_TRUE(form->PanelCodici->isVisible()) << "a fitted part asks its condition code";
-    EXPECT_EQ(form->TitoloCodici->text(), QStringLiteral("Codice Condizione"));
+    // A fitted part goes on to its condition code; this installation has no codes to choose from,
+    // so no empty list takes the keys.
+    EXPECT_EQ(form->DBGrid1->currentColumn(), 3) << "\"Cn.\"";
+    EXPECT_FALSE(form->PanelCodici->isVisible());
 
     {
         ui::DialogScript script;
@@ -299,14 +301,11 @@ TEST_F(FSchedeTest, TypeChosenByKeysAndArticleCodeTypedInTheGridAreRegistered)
     }
     EXPECT_EQ(form->DBGrid1->item(0, 1)->text(), QStringLiteral("Vite"));
     EXPECT_EQ(form->DBGrid1->item(0, 2)->text(), QStringLiteral("Sostituito"));
-    // The fitted part asks its condition code, and this installation has none: Enter in the empty
-    // list gives the keys back to the line, on the column after the code.
-    ASSERT_TRUE(form->PanelCodici->isVisible());
-    ASSERT_EQ(QApplication::focusWidget(), form->DBGrid2);
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    // The fitted part goes on to its condition code, and this installation has none: no empty
+    // list takes the keys, which stay on the line at the code.
     EXPECT_FALSE(form->PanelCodici->isVisible());
     EXPECT_EQ(QApplication::focusWidget(), form->DBGrid1);
-    EXPECT_EQ(form->DBGrid1->currentColumn(), 4) << "\"Sint.\"";
+    EXPECT_EQ(form->DBGrid1->currentColumn(), 3) << "\"Cn.\"";
     {
         ui::DialogScript script;
         QTest::mouseClick(form->Button2, Qt::LeftButton);
@@ -390,6 +389,37 @@ TEST_F(FSchedeTest, TheSymptomListOpensOnItsColumnAndARefusedDepositKeepsTheKeys
     EXPECT_EQ(form->Righe.at(0).magazzino, 2) << "the refused deposit is not taken";
     EXPECT_EQ(QApplication::focusWidget(), form->DBGrid1);
     EXPECT_EQ(form->DBGrid1->currentColumn(), 13);
+    form->close();
+}
+
+// Without a manufacturer's code table there is nothing to choose: entering "Cn." and "Sint." of a
+// fitted part opens no empty list, and the arrows cross both columns either way.
+TEST_F(FSchedeTest, ArrowsCrossTheCodeColumnsWhenThereAreNoCodes)
+{
+    TFSchede *form = Apri();
+    ASSERT_TRUE(test::Activated(form));
+    CompilaScheda(form);
+    AggiungiRicambio(form, QStringLiteral("V-100"));
+    ASSERT_EQ(form->Righe.value(0).tipoRec, QStringLiteral("Sostituito"));
+    form->PanelCodici->setVisible(false);
+    QApplication::processEvents();
+    ASSERT_TRUE(test::Activated(form));
+    QTableWidget *grid = form->DBGrid1;
+    grid->setFocus();
+    grid->setCurrentCell(0, 2); // "Stato"
+    ASSERT_EQ(QApplication::focusWidget(), grid);
+    for (const auto &[tasto, colonna] :
+         {std::pair{Qt::Key_Right, 3}, std::pair{Qt::Key_Right, 4}, std::pair{Qt::Key_Right, 5},
+          std::pair{Qt::Key_Left, 4}, std::pair{Qt::Key_Left, 3}, std::pair{Qt::Key_Left, 2}}) {
+        ui::DialogScript script;
+        QTest::keyClick(QApplication::focusWidget(), tasto);
+        QCoreApplication::sendPostedEvents();
+        QApplication::processEvents();
+        EXPECT_TRUE(script.Shown().empty()) << script.Texts().join(u'|').toStdString();
+        EXPECT_EQ(grid->currentColumn(), colonna);
+        EXPECT_EQ(QApplication::focusWidget(), grid) << "at column " << colonna;
+        EXPECT_FALSE(form->PanelCodici->isVisible()) << "at column " << colonna;
+    }
     form->close();
 }
 
