@@ -7,6 +7,7 @@
 #include "support/TestDatabases.h"
 #include "support/Workstations.h"
 
+#include "app/Contesa.h"
 #include "app/Dati.h"
 #include "app/Session.h"
 #include "datamodel/SchemaScripts.h"
@@ -402,6 +403,27 @@ TEST_F(LavoriProcessi, AQuantityCorrectedFromAListReadBeforeTheLineChangedIsRefu
         postazione, 90001, lista.FieldByName(QStringLiteral("QUANTITA")).AsFloat(),
         lista.FieldByName(QStringLiteral("OMAGGIO")).AsFloat(), 10));
     EXPECT_EQ(stato(), QStringLiteral("1/10/0/0"));
+
+    // A correction of the line on another workstation under way (not yet committed): this one
+    // waits for it and runs again instead of failing with the server's conflict once its wait
+    // ends; held past the bound it is refused naming the line's document and changes nothing.
+    m_main->StartTransaction();
+    m_main->ExecSQL(QStringLiteral("UPDATE MAGAZZINO SET CONFEZIONE = CONFEZIONE WHERE SERIEMAG = 90001"));
+    app::Contesa::ImpostaLimite(std::chrono::milliseconds(1));
+    try {
+        warehouse::giacenze::RettificaQuantita(postazione, 90001, 10, 0, 12);
+        ADD_FAILURE() << "corrected a line another workstation holds";
+    } catch (const app::ContesaScaduta &e) {
+        EXPECT_EQ(e.Message(),
+                  app::Contesa::Messaggio(QStringLiteral("la riga di Inventario nr. 1 del 01/06/2026"),
+                                          std::chrono::milliseconds(1)));
+    } catch (const db::Error &e) {
+        ADD_FAILURE() << "refused without naming the line: " << e.Message().toStdString();
+    }
+    app::Contesa::ImpostaLimite(std::nullopt);
+    m_main->Rollback();
+    EXPECT_EQ(stato(), QStringLiteral("1/10/0/0"));
+    EXPECT_FALSE(postazione.InTransaction());
 }
 
 } // namespace
