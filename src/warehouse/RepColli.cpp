@@ -95,8 +95,11 @@ TRepCol::TRepCol(QObject *owner, const app::ReportContext &context) : printing::
         f.GetFont().bold = grassetto;
     };
     scritta(QStringLiteral("LabelMittente"), x, 18, QStringLiteral("Mittente"), true);
-    scritta(QStringLiteral("Mittente"), x + 18, larghezza - 40, app::Setting(QStringLiteral("USER_NAME")),
-            false);
+    // The firm's name ends before the package number: a long one takes a smaller type to stay whole.
+    auto *mittente = scritta(QStringLiteral("Mittente"), x + 18, larghezza - 40,
+                             app::Setting(QStringLiteral("USER_NAME")), false);
+    mittente->SetAutoSize(false);
+    mittente->SetShrinkTo(5);
     auto &pacco =
         etichetta.Add<rep::DataField>(QStringLiteral("PACCO"), w - 24, y, 20, riga, QStringLiteral("PACCO"));
     pacco.SetAlignment(rep::Align::Right);
