@@ -860,7 +860,8 @@ namespace {
 
 // --- The "cardprint" scenario ----------------------------------------------------------------------
 // "Ricerca Schede" finds every card, "&Dettagli" opens the first; in the card Ctrl+R prints its repair
-// report to a PDF file, twice. Once each print manager has gone and the window manager had a second:
+// report to a PDF file, twice. Once each print manager has gone and the window manager has the card on
+// screen again with nothing left to do about it:
 // "cardback <n> active=<class> focus=<same|other>", the window with the keyboard and whether the
 // field that had it before Ctrl+R has it again. A Ctrl+R is pressed only where the card has the
 // keyboard back ("cardlost" ends the scenario otherwise). Last the card is closed and "search
@@ -911,7 +912,10 @@ bool CardPdfDone()
 bool ReportCardBack()
 {
     if (cardLost) return true;
+    // Once the window manager has brought the card back and dealt with every request about it.
+    QWidget *card = VisibleWindow("TFSchede");
     if (VisibleWindow("TQRDialog") != nullptr || QApplication::activeModalWidget() != nullptr ||
+        card == nullptr || Iconic(card) || !driver::AllRequestsDealtWith(card) ||
         QApplication::activeWindow() == nullptr)
         return false;
     QWidget *active = QApplication::activeWindow();
