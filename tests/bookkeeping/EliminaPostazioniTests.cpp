@@ -9,6 +9,7 @@
 #include "bookkeeping/Primanota.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
+#include "support/LimiteContesa.h"
 #include "support/Workstations.h"
 
 #include <QProcess>
@@ -131,21 +132,20 @@ TEST_F(EliminaDuePostazioniTest, ARegistrationHeldByAnotherWorkstationIsWaitedFo
     db::Database altra(QStringLiteral("AltraPostazione"));
     altra.SetAlias(m_dati->Database2->GetAlias());
     altra.Open();
-    altra.StartTransaction();
-    altra.ExecSQL(QStringLiteral("UPDATE REGISTRO SET DATARIF = DATARIF WHERE GENERALE = ?"), {generale});
-    app::Contesa::ImpostaLimite(std::chrono::milliseconds(1));
-    try {
-        p->EliminaMovimento(false);
-        ADD_FAILURE() << "deleted a registration another workstation holds";
-    } catch (const bookkeeping::PrimanotaError &rifiuto) {
-        EXPECT_EQ(
-            rifiuto.Messages(),
-            (QStringList{testi::ErroreCancellazione,
-                         app::Contesa::Messaggio(QStringLiteral("il movimento protocollo %1").arg(protocollo),
-                                                 std::chrono::milliseconds(1))}));
+    {
+        const RigheTenute tenute(
+            altra, QStringLiteral("UPDATE REGISTRO SET DATARIF = DATARIF WHERE GENERALE = ?"), {generale});
+        try {
+            p->EliminaMovimento(false);
+            ADD_FAILURE() << "deleted a registration another workstation holds";
+        } catch (const bookkeeping::PrimanotaError &rifiuto) {
+            EXPECT_EQ(rifiuto.Messages(),
+                      (QStringList{testi::ErroreCancellazione,
+                                   app::Contesa::Messaggio(
+                                       QStringLiteral("il movimento protocollo %1").arg(protocollo),
+                                       RigheTenute::kLimite)}));
+        }
     }
-    app::Contesa::ImpostaLimite(std::nullopt);
-    altra.Rollback();
     EXPECT_EQ(Count(QStringLiteral("PRIMANOTA"), QStringLiteral("PROTOCOLLO = ?"), {protocollo}), 2);
 
     EXPECT_NO_THROW(p->EliminaMovimento(false));
@@ -172,21 +172,20 @@ TEST_F(EliminaDuePostazioniTest, ARegistrationHeldByAnotherWorkstationIsWaitedFo
     db::Database altra(QStringLiteral("AltraPostazione"));
     altra.SetAlias(m_dati->Database2->GetAlias());
     altra.Open();
-    altra.StartTransaction();
-    altra.ExecSQL(QStringLiteral("UPDATE REGISTRO SET DATARIF = DATARIF WHERE GENERALE = ?"), {generale});
-    app::Contesa::ImpostaLimite(std::chrono::milliseconds(1));
-    try {
-        p->Registra();
-        ADD_FAILURE() << "registered a registration another workstation holds";
-    } catch (const bookkeeping::PrimanotaError &rifiuto) {
-        EXPECT_EQ(
-            rifiuto.Messages(),
-            (QStringList{testi::ErroreRegistrazione,
-                         app::Contesa::Messaggio(QStringLiteral("il movimento protocollo %1").arg(protocollo),
-                                                 std::chrono::milliseconds(1))}));
+    {
+        const RigheTenute tenute(
+            altra, QStringLiteral("UPDATE REGISTRO SET DATARIF = DATARIF WHERE GENERALE = ?"), {generale});
+        try {
+            p->Registra();
+            ADD_FAILURE() << "registered a registration another workstation holds";
+        } catch (const bookkeeping::PrimanotaError &rifiuto) {
+            EXPECT_EQ(rifiuto.Messages(),
+                      (QStringList{testi::ErroreRegistrazione,
+                                   app::Contesa::Messaggio(
+                                       QStringLiteral("il movimento protocollo %1").arg(protocollo),
+                                       RigheTenute::kLimite)}));
+        }
     }
-    app::Contesa::ImpostaLimite(std::nullopt);
-    altra.Rollback();
     EXPECT_EQ(Committed(dataRif, {generale}), prima);
 
     EXPECT_NO_THROW(p->Registra());

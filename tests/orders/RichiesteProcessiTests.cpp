@@ -3,6 +3,7 @@
 // order line another workstation changed after the list was read is refused.
 
 #include "support/DataFolder.h"
+#include "support/LimiteContesa.h"
 #include "support/TestDatabases.h"
 #include "support/Workstations.h"
 
@@ -191,21 +192,20 @@ TEST(RichiesteProcessi, AQuantityCorrectedOnAnOrderLineChangedSinceTheListIsRefu
     // A correction of the line on another workstation under way (not yet committed): this one
     // waits for it and runs again instead of failing at once with the server's conflict; held
     // past the bound it is refused naming the line's document and changes nothing.
-    altra.StartTransaction();
-    altra.ExecSQL(QStringLiteral("UPDATE MAGAZZINO SET CONFEZIONE = CONFEZIONE WHERE SERIEMAG = 71"));
-    app::Contesa::ImpostaLimite(std::chrono::milliseconds(1));
-    try {
-        orders::RettificaQuantita(dati, 71, 20, 30);
-        ADD_FAILURE() << "corrected a line another workstation holds";
-    } catch (const app::ContesaScaduta &e) {
-        EXPECT_EQ(e.Message(),
-                  app::Contesa::Messaggio(QStringLiteral("la riga di Ordine nr. 4 del 02/05/2026"),
-                                          std::chrono::milliseconds(1)));
-    } catch (const db::Error &e) {
-        ADD_FAILURE() << "refused without naming the line: " << e.Message().toStdString();
+    {
+        const test::RigheTenute tenute(
+            altra, QStringLiteral("UPDATE MAGAZZINO SET CONFEZIONE = CONFEZIONE WHERE SERIEMAG = 71"));
+        try {
+            orders::RettificaQuantita(dati, 71, 20, 30);
+            ADD_FAILURE() << "corrected a line another workstation holds";
+        } catch (const app::ContesaScaduta &e) {
+            EXPECT_EQ(e.Message(),
+                      app::Contesa::Messaggio(QStringLiteral("la riga di Ordine nr. 4 del 02/05/2026"),
+                                              test::RigheTenute::kLimite));
+        } catch (const db::Error &e) {
+            ADD_FAILURE() << "refused without naming the line: " << e.Message().toStdString();
+        }
     }
-    app::Contesa::ImpostaLimite(std::nullopt);
-    altra.Rollback();
     EXPECT_EQ(stato(), QStringLiteral("1/20/0/0"));
 }
 

@@ -4,6 +4,7 @@
 // at zero with one zeroing line, whichever workstation posted it.
 
 #include "support/DataFolder.h"
+#include "support/LimiteContesa.h"
 #include "support/TestDatabases.h"
 #include "support/Workstations.h"
 
@@ -407,21 +408,20 @@ TEST_F(LavoriProcessi, AQuantityCorrectedFromAListReadBeforeTheLineChangedIsRefu
     // A correction of the line on another workstation under way (not yet committed): this one
     // waits for it and runs again instead of failing with the server's conflict once its wait
     // ends; held past the bound it is refused naming the line's document and changes nothing.
-    m_main->StartTransaction();
-    m_main->ExecSQL(QStringLiteral("UPDATE MAGAZZINO SET CONFEZIONE = CONFEZIONE WHERE SERIEMAG = 90001"));
-    app::Contesa::ImpostaLimite(std::chrono::milliseconds(1));
-    try {
-        warehouse::giacenze::RettificaQuantita(postazione, 90001, 10, 0, 12);
-        ADD_FAILURE() << "corrected a line another workstation holds";
-    } catch (const app::ContesaScaduta &e) {
-        EXPECT_EQ(e.Message(),
-                  app::Contesa::Messaggio(QStringLiteral("la riga di Inventario nr. 1 del 01/06/2026"),
-                                          std::chrono::milliseconds(1)));
-    } catch (const db::Error &e) {
-        ADD_FAILURE() << "refused without naming the line: " << e.Message().toStdString();
+    {
+        const test::RigheTenute tenute(
+            *m_main, QStringLiteral("UPDATE MAGAZZINO SET CONFEZIONE = CONFEZIONE WHERE SERIEMAG = 90001"));
+        try {
+            warehouse::giacenze::RettificaQuantita(postazione, 90001, 10, 0, 12);
+            ADD_FAILURE() << "corrected a line another workstation holds";
+        } catch (const app::ContesaScaduta &e) {
+            EXPECT_EQ(e.Message(),
+                      app::Contesa::Messaggio(QStringLiteral("la riga di Inventario nr. 1 del 01/06/2026"),
+                                              test::RigheTenute::kLimite));
+        } catch (const db::Error &e) {
+            ADD_FAILURE() << "refused without naming the line: " << e.Message().toStdString();
+        }
     }
-    app::Contesa::ImpostaLimite(std::nullopt);
-    m_main->Rollback();
     EXPECT_EQ(stato(), QStringLiteral("1/10/0/0"));
     EXPECT_FALSE(postazione.InTransaction());
 }
