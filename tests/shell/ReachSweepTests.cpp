@@ -110,16 +110,6 @@ const FuoriPortata kFuoriPortata[] = {
                  "record that window is typing"},
     {"TScadView", "a picker opened from a field, a grid cell or a button of an editing window, with the "
                   "record that window is typing"},
-    {"TFVariazioni", "opened by F11 on a document line, but held back: its Tab goes from the page tabs to "
-                     "\"&Chiudi\", not to the grid (the tab sweep's finding, not mended yet)"},
-    {"TFStoria",
-     "opened by F2 in the order request, but held back: its Tab goes from the text to \"&Chiudi\", "
-     "not to \"&Riproponi\" (the tab sweep's finding, not mended yet)"},
-    {"TFDettIva",
-     "opened by the VAT summary's \"Riepilogo Movimenti\", but held back: its Tab does not follow "
-     "its layout (the tab sweep's finding, not mended yet)"},
-    {"TFModPrima", "opened by the journal's \"&Modelli\", but held back: its \"Descrizione Modello\" drops "
-                   "what is typed (the typing sweep's finding, not mended yet)"},
     {"TFSituazione", "the orders-in-progress window: a document line opens it only for an article other "
                      "suppliers have on order, which the company in use does not hold"},
     {"TFDettagli", "a dialog of the document window: it needs a document with lines (line details, price "

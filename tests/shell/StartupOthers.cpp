@@ -115,6 +115,26 @@ void Clic(const QPointer<TFDocumenti> &documento, QPushButton *TFDocumenti::*bot
     Chiudi(documento);
 }
 
+// Opens a dialog inside a modal window: `apri` shows the modal window, `agisci` does in it what
+// opens the dialog, which the sweep scans (a modal one as its own driver would) and closes.
+void DentroModale(const std::function<void()> &apri, const std::function<void(QDialog &)> &agisci)
+{
+    ui::ModalDriver driver;
+    driver.Then([&](QDialog &finestra) {
+        const QWidgetList prima = QApplication::topLevelWidgets();
+        agisci(finestra);
+        Events();
+        const QWidgetList dopo = QApplication::topLevelWidgets();
+        for (const QPointer<QWidget> &nuova : QList<QPointer<QWidget>>(dopo.cbegin(), dopo.cend())) {
+            if (nuova.isNull() || prima.contains(nuova) || !nuova->isVisible()) continue;
+            ScanWindow(*nuova);
+            if (!nuova.isNull()) nuova->close();
+        }
+    });
+    driver.Then([](QDialog &dialogo) { ScanWindow(dialogo); });
+    apri();
+}
+
 // The window a command opens, as the menu opens it; null when it opened none.
 template <class Form> QPointer<Form> Apri(app::Command comando)
 {
@@ -187,13 +207,35 @@ const QList<OtherWindow> &OtherWindows()
         {"TFDistinte", [] { TastoSulleRighe(QStringLiteral("PEN01"), Qt::CTRL | Qt::Key_D); }, true},
         {"TFLook", [] { TastoSulleRighe(QStringLiteral("PEN01"), Qt::CTRL | Qt::Key_C); }, true},
         {"TFLista", [] { TastoSulleRighe(QStringLiteral("PEN01"), Qt::Key_F8); }, true},
+        {"TFVariazioni", [] { TastoSulleRighe(QStringLiteral("PEN01"), Qt::Key_F11); }, true},
         {"TFInfo", [] { TastoSulleRighe(QStringLiteral("PEN01"), Qt::Key_F12); }, true},
         {"TFCarrello", [] { Clic(Documento(QStringLiteral("PEN01")), &TFDocumenti::Button3); }, true},
         {"TFDifferita", [] { Clic(Documento(QStringLiteral("PEN01")), &TFDocumenti::Button5); }, true},
         // A line of an article kept by lots opens its details as it is typed.
         {"TFRiferimenti", [] { Chiudi(Documento(QStringLiteral("CAF250"))); }, true},
-        // The VAT summary's documents of a rate.
+        // The request's price lists (F2).
+        {"TFStoria",
+         [] {
+             DentroModale([] { TastoSulleRighe(QStringLiteral("PEN01"), Qt::Key_F8); },
+                          [](QDialog &lista) {
+                              Activated(&lista);
+                              QWidget *tasti = QApplication::focusWidget();
+                              QTest::keyClick(tasti != nullptr ? tasti : &lista, Qt::Key_F2);
+                          });
+         },
+         true},
+        // The journal's templates ("&Modelli").
+        {"TFModPrima",
+         [] {
+             const QPointer<TFPrimanota> giornale = Apri<TFPrimanota>(app::Command::MovimentiPrimanota);
+             if (giornale.isNull()) return;
+             QTest::mouseClick(giornale->Modelli, Qt::LeftButton);
+             Events();
+             Lascia(giornale);
+         }},
+        // The VAT summary's documents and movements of a rate.
         {"TFDettDoc", [] { Prospetto(&TFProspetto::RiepilogoDocumenti1); }, true},
+        {"TFDettIva", [] { Prospetto(&TFProspetto::RiepilogoMovimenti1); }, true},
         // The customer card's import, special conditions, and a destination's supplier codes.
         {"TFImpCli",
          [] {
