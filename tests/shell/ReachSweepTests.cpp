@@ -110,40 +110,13 @@ const FuoriPortata kFuoriPortata[] = {
                  "record that window is typing"},
     {"TScadView", "a picker opened from a field, a grid cell or a button of an editing window, with the "
                   "record that window is typing"},
-    {"TFSituazione", "the orders-in-progress window: a document line opens it only for an article other "
-                     "suppliers have on order, which the company in use does not hold"},
     {"TFDettagli", "a dialog of the document window: it needs a document with lines (line details, price "
                    "lists, day movements, deferred billing, cart, refund, order state and history)"},
-    {"TFCollegamenti",
-     "opened from a registered document's row of the document search, which the sweeps open empty"},
     {"TFRimborso", "opened from an order's state in the document search or the orders-in-progress window, "
                    "with a credit to refund"},
-    {"TFIncassi", "a dialog of the journal or of its reports: it needs a registration or a selected partner"},
-    {"TStatFatt", "a dialog of the journal or of its reports: it needs a registration or a selected partner"},
-    {"TStatVend", "a dialog of the journal or of its reports: it needs a registration or a selected partner"},
-    {"TFAggiorna", "a dialog of an article, customer or supplier card: it needs the card's record and its "
-                   "button (price update, adoptions, classes, codes, exceptions, import, levels, transfer, "
-                   "changes, stock, chart, information, movements)"},
-    {"TFAltreAdo", "a dialog of an article, customer or supplier card: it needs the card's record and its "
-                   "button (price update, adoptions, classes, codes, exceptions, import, levels, transfer, "
-                   "changes, stock, chart, information, movements)"},
-    {"TFClasse", "a dialog of an article, customer or supplier card: it needs the card's record and its "
-                 "button (price update, adoptions, classes, codes, exceptions, import, levels, transfer, "
-                 "changes, stock, chart, information, movements)"},
     {"TFMultilivello", "a dialog of an article, customer or supplier card: it needs the card's record and "
                        "its button (price update, adoptions, classes, codes, exceptions, import, levels, "
                        "transfer, changes, stock, chart, information, movements)"},
-    {"TFTrasferisci", "a dialog of an article, customer or supplier card: it needs the card's record and its "
-                      "button (price update, adoptions, classes, codes, exceptions, import, levels, "
-                      "transfer, changes, stock, chart, information, movements)"},
-    {"TFGiacenze", "a dialog of an article, customer or supplier card: it needs the card's record and its "
-                   "button (price update, adoptions, classes, codes, exceptions, import, levels, transfer, "
-                   "changes, stock, chart, information, movements)"},
-    {"TFGrafico", "the sales chart of the article information: it needs sales of the article in two periods, "
-                  "and the company in use sells each article in one"},
-    {"TFMovimenti", "a dialog of an article, customer or supplier card: it needs the card's record and its "
-                    "button (price update, adoptions, classes, codes, exceptions, import, levels, transfer, "
-                    "changes, stock, chart, information, movements)"},
     {"TFMonitor", "a till window: it needs a sale in progress or a device exchange"},
     {"TFProgrammi", "a till window: it needs a sale in progress or a device exchange"},
     {"TFRapporto", "a till window: it needs a sale in progress or a device exchange"},

@@ -8,10 +8,15 @@
 
 #include "app/Aperture.h"
 #include "app/Dati.h"
+#include "bookkeeping/PartitariForm.h"
 #include "bookkeeping/PrimanotaForm.h"
 #include "bookkeeping/Prospetto.h"
+#include "bookkeeping/SospesiForm.h"
 #include "documents/Documenti.h"
+#include "masterdata/Adozioni.h"
+#include "masterdata/Articoli.h"
 #include "masterdata/Clienti.h"
+#include "orders/RicDocFat.h"
 #include "outside/Importa.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
@@ -19,20 +24,29 @@
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Modal.h"
+#include "printing/CodeBox.h"
 #include "shell/Main.h"
+#include "warehouse/GiacenzeForm.h"
+#include "warehouse/Info.h"
 
+#include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTabWidget>
 #include <QTest>
 
 namespace test {
 
 namespace {
+
+// The customer of the company in use who left a receipt on credit.
+const QString kClienteSospeso = QStringLiteral("Dell'Orto Niccolò");
 
 void Events()
 {
@@ -115,26 +129,6 @@ void Clic(const QPointer<TFDocumenti> &documento, QPushButton *TFDocumenti::*bot
     Chiudi(documento);
 }
 
-// Opens a dialog inside a modal window: `apri` shows the modal window, `agisci` does in it what
-// opens the dialog, which the sweep scans (a modal one as its own driver would) and closes.
-void DentroModale(const std::function<void()> &apri, const std::function<void(QDialog &)> &agisci)
-{
-    ui::ModalDriver driver;
-    driver.Then([&](QDialog &finestra) {
-        const QWidgetList prima = QApplication::topLevelWidgets();
-        agisci(finestra);
-        Events();
-        const QWidgetList dopo = QApplication::topLevelWidgets();
-        for (const QPointer<QWidget> &nuova : QList<QPointer<QWidget>>(dopo.cbegin(), dopo.cend())) {
-            if (nuova.isNull() || prima.contains(nuova) || !nuova->isVisible()) continue;
-            ScanWindow(*nuova);
-            if (!nuova.isNull()) nuova->close();
-        }
-    });
-    driver.Then([](QDialog &dialogo) { ScanWindow(dialogo); });
-    apri();
-}
-
 // The window a command opens, as the menu opens it; null when it opened none.
 template <class Form> QPointer<Form> Apri(app::Command comando)
 {
@@ -166,6 +160,113 @@ void Premi(QWidget *finestra, const QString &testo)
             Events();
             return;
         }
+}
+
+// Scans, and closes, each window shown now that was not among `prima`: what a step opened
+// without waiting for it.
+void ScanNuove(const QWidgetList &prima)
+{
+    Events();
+    const QWidgetList dopo = QApplication::topLevelWidgets();
+    for (const QPointer<QWidget> &nuova : QList<QPointer<QWidget>>(dopo.cbegin(), dopo.cend())) {
+        if (nuova.isNull() || prima.contains(nuova) || !nuova->isVisible()) continue;
+        ScanWindow(*nuova);
+        if (!nuova.isNull()) nuova->close();
+    }
+}
+
+// Opens a dialog some modal windows deep, as a clerk does: `apri` shows the first modal window,
+// each step does in the modal window shown last what opens the next, and the sweep scans the
+// window the last step opened (a modal one as its own driver would) and closes it.
+void Catena(const std::function<void()> &apri, const QList<std::function<void(QDialog &)>> &passi)
+{
+    ui::ModalDriver driver;
+    for (const std::function<void(QDialog &)> &passo : passi)
+        driver.Then([passo](QDialog &finestra) {
+            Activated(&finestra);
+            const QWidgetList prima = QApplication::topLevelWidgets();
+            passo(finestra);
+            ScanNuove(prima);
+        });
+    driver.Then([](QDialog &dialogo) { ScanWindow(dialogo); });
+    apri();
+}
+
+// A key pressed where the keyboard is in the window.
+void Tasto(QWidget &finestra, QKeyCombination tasto)
+{
+    QWidget *dove = QApplication::focusWidget();
+    QTest::keyClick(dove != nullptr && dove->window() == &finestra ? dove : &finestra, tasto.key(),
+                    tasto.keyboardModifiers());
+}
+
+void Clicca(QAbstractButton *bottone)
+{
+    if (bottone == nullptr || !bottone->isEnabled()) return;
+    QTest::mouseClick(bottone, Qt::LeftButton);
+}
+
+QAction *Voce(QWidget &finestra, const QString &testo)
+{
+    for (QAction *voce : finestra.findChildren<QAction *>())
+        if (voce->text() == testo) return voce;
+    return nullptr;
+}
+
+// The article information of a document line (F12), and what its step does in it.
+void DaInformazioni(const std::function<void(TFInfo &)> &passo,
+                    const QList<std::function<void(QDialog &)>> &poi = {})
+{
+    QList<std::function<void(QDialog &)>> passi{[passo](QDialog &info) {
+        if (auto *form = qobject_cast<TFInfo *>(&info)) passo(*form);
+    }};
+    passi << poi;
+    Catena([] { TastoSulleRighe(QStringLiteral("PEN01"), Qt::Key_F12); }, passi);
+}
+
+// A setting of the company switched on while a window that shows it is opened, and back after.
+class Opzione {
+public:
+    explicit Opzione(const QString &colonna) : m_colonna(colonna)
+    {
+        db::Table &impostazioni = *Dati->Puntatori;
+        m_prima = impostazioni.FieldByName(m_colonna).Value();
+        Scrivi(QStringLiteral("S"));
+    }
+    ~Opzione() { Scrivi(m_prima); }
+    Opzione(const Opzione &) = delete;
+    Opzione &operator=(const Opzione &) = delete;
+
+private:
+    void Scrivi(const QVariant &valore)
+    {
+        db::Table &impostazioni = *Dati->Puntatori;
+        impostazioni.Edit();
+        impostazioni.FieldByName(m_colonna).SetValue(valore);
+        impostazioni.Post();
+    }
+    QString m_colonna;
+    QVariant m_prima;
+};
+
+// The ledger of a group (and its first sub-account), as a subject's card opens it, over the
+// company's working year, and its "&Info".
+void StatisticheConto(const QString &gruppo)
+{
+    const int mastro = Chiave(QStringLiteral("SELECT COD_MAS FROM MASTRI WHERE ID_MAS = ?"), {gruppo});
+    if (mastro <= 0 ||
+        Chiave(QStringLiteral("SELECT COUNT(*) FROM PRIMANOTA WHERE COD_MAS = ?"), {mastro}) == 0)
+        return;
+    const int partita =
+        Chiave(QStringLiteral("SELECT MIN(COD_SUB) FROM PRIMANOTA WHERE COD_MAS = ?"), {mastro});
+    const QPointer<TFPartitari> partitario = TFPartitari::ApriPerConto(Main, mastro, partita);
+    Events();
+    const QDate giorno = GiornoAziendaInUso();
+    partitario->MaskEdit1->setText(QDate(giorno.year() - 1, 1, 1).toString(QStringLiteral("dd/MM/yyyy")));
+    partitario->MaskEdit2->setText(giorno.toString(QStringLiteral("dd/MM/yyyy")));
+    Clicca(partitario->ButtonInfo);
+    Events();
+    Lascia(partitario);
 }
 
 // The VAT summary of the company's working year, its first row chosen, and one of its menu items.
@@ -216,12 +317,8 @@ const QList<OtherWindow> &OtherWindows()
         // The request's price lists (F2).
         {"TFStoria",
          [] {
-             DentroModale([] { TastoSulleRighe(QStringLiteral("PEN01"), Qt::Key_F8); },
-                          [](QDialog &lista) {
-                              Activated(&lista);
-                              QWidget *tasti = QApplication::focusWidget();
-                              QTest::keyClick(tasti != nullptr ? tasti : &lista, Qt::Key_F2);
-                          });
+             Catena([] { TastoSulleRighe(QStringLiteral("PEN01"), Qt::Key_F8); },
+                    {[](QDialog &lista) { Tasto(lista, Qt::Key_F2); }});
          },
          true},
         // The journal's templates ("&Modelli").
@@ -236,6 +333,109 @@ const QList<OtherWindow> &OtherWindows()
         // The VAT summary's documents and movements of a rate.
         {"TFDettDoc", [] { Prospetto(&TFProspetto::RiepilogoDocumenti1); }, true},
         {"TFDettIva", [] { Prospetto(&TFProspetto::RiepilogoMovimenti1); }, true},
+        // The article information's stock (its "&Avanzate"), a deposit's movements (Enter on
+        // them) and the weekly sales chart (the sales grid's pop-up).
+        {"TFGiacenze", [] { DaInformazioni([](TFInfo &info) { Clicca(info.Avanzate); }); }, true},
+        {"TFMovimenti",
+         [] {
+             DaInformazioni([](TFInfo &info) { Clicca(info.Avanzate); }, {[](QDialog &finestra) {
+                                auto *giacenze = qobject_cast<TFGiacenze *>(&finestra);
+                                if (giacenze == nullptr) return;
+                                giacenze->DBGrid2->setFocus();
+                                QTest::keyClick(giacenze->DBGrid2, Qt::Key_Return);
+                            }});
+         },
+         true},
+        {"TFGrafico",
+         [] {
+             DaInformazioni([](TFInfo &info) {
+                 Clicca(info.Settimanale);
+                 Events();
+                 info.VisualizzaGrafico1->trigger();
+             });
+         },
+         true},
+        // The sale price list of a document line (F6), and its orders in progress (F8).
+        {"TFAggiorna", [] { TastoSulleRighe(QStringLiteral("PEN01"), Qt::Key_F6); }, true},
+        {"TFSituazione",
+         [] {
+             Catena([] { TastoSulleRighe(QStringLiteral("PEN01"), Qt::Key_F6); },
+                    {[](QDialog &aggiorna) { Tasto(aggiorna, Qt::Key_F8); }});
+         },
+         true},
+        // The statistics of a ledger ("&Info"): the customers' group counts what was invoiced,
+        // the revenues' group what was sold.
+        {"TStatFatt", [] { StatisticheConto(QStringLiteral("01")); }, true},
+        {"TStatVend", [] { StatisticheConto(QStringLiteral("40")); }, true},
+        // A school's classes ("Cla&sse" of the adoptions).
+        {"TFClasse",
+         [] {
+             Catena([] { Main->Execute(app::Command::Adozioni); }, {[](QDialog &finestra) {
+                        if (auto *adozioni = qobject_cast<TFAdozioni *>(&finestra)) Clicca(adozioni->Button4);
+                    }});
+         },
+         true},
+        // The article card's adoptions of other schools, and a supplier code's transfer (F7 on
+        // the codes, shown where the company transfers codes).
+        {"TFAltreAdo",
+         [] {
+             const QPointer<TFArticoli> articoli = Apri<TFArticoli>(app::Command::Articoli);
+             if (articoli.isNull()) return;
+             if (QAction *adozioni = Voce(*articoli, QStringLiteral("Adozioni Istituti"));
+                 adozioni != nullptr && adozioni->isVisible())
+                 adozioni->trigger();
+             Events();
+             Lascia(articoli);
+         },
+         true},
+        {"TFTrasferisci",
+         [] {
+             const Opzione trasferisci(QStringLiteral("TRASFERISCI"));
+             const QPointer<TFArticoli> articoli = Apri<TFArticoli>(app::Command::Articoli);
+             if (articoli.isNull()) return;
+             Activated(articoli);
+             articoli->PageControl1->setCurrentWidget(articoli->TabAcquisto);
+             articoli->DBGrid1->setFocus();
+             QTest::keyClick(articoli->DBGrid1, Qt::Key_F7);
+             Events();
+             Lascia(articoli);
+         },
+         true},
+        // The links of a registered document (F2 on the document search's row).
+        {"TFCollegamenti",
+         [] {
+             const QPointer<TRicDoc> ricerca = Apri<TRicDoc>(app::Command::RicercaDocumenti);
+             if (ricerca.isNull()) return;
+             Clicca(ricerca->BitBtn1);
+             Events();
+             if (!ricerca.isNull() && ricerca->Query1->Active() && !ricerca->Query1->IsEmpty()) {
+                 const QWidgetList prima = QApplication::topLevelWidgets();
+                 Clicca(ricerca->Collegamenti);
+                 ScanNuove(prima);
+             }
+             Lascia(ricerca);
+         },
+         true},
+        // The cashing of a receipt left on credit (Enter on the credits found).
+        {"TFIncassi",
+         [] {
+             const int cliente = Chiave(
+                 QStringLiteral("SELECT MIN(COD_CLI) FROM CLIENTI WHERE NOMINATIVO = ?"), {kClienteSospeso});
+             if (cliente <= 0) return;
+             const QPointer<TFSospesi> sospesi = Apri<TFSospesi>(app::Command::SospesiCassa);
+             if (sospesi.isNull()) return;
+             Activated(sospesi);
+             sospesi->DBLookupComboBox1->SetKeyValue(cliente);
+             Clicca(sospesi->Button2);
+             Events();
+             if (!sospesi.isNull() && sospesi->Query1->Active() && !sospesi->Query1->IsEmpty()) {
+                 sospesi->DBGrid1->setFocus();
+                 QTest::keyClick(sospesi->DBGrid1, Qt::Key_Return);
+                 Events();
+             }
+             Lascia(sospesi);
+         },
+         true},
         // The customer card's import, special conditions, and a destination's supplier codes.
         {"TFImpCli",
          [] {
