@@ -110,13 +110,8 @@ const FuoriPortata kFuoriPortata[] = {
                  "record that window is typing"},
     {"TScadView", "a picker opened from a field, a grid cell or a button of an editing window, with the "
                   "record that window is typing"},
-    {"TFDettagli", "a dialog of the document window: it needs a document with lines (line details, price "
-                   "lists, day movements, deferred billing, cart, refund, order state and history)"},
     {"TFRimborso", "opened from an order's state in the document search or the orders-in-progress window, "
                    "with a credit to refund"},
-    {"TFMultilivello", "a dialog of an article, customer or supplier card: it needs the card's record and "
-                       "its button (price update, adoptions, classes, codes, exceptions, import, levels, "
-                       "transfer, changes, stock, chart, information, movements)"},
     {"TFMonitor", "a till window: it needs a sale in progress or a device exchange"},
     {"TFProgrammi", "a till window: it needs a sale in progress or a device exchange"},
     {"TFRapporto", "a till window: it needs a sale in progress or a device exchange"},

@@ -16,6 +16,8 @@
 #include "masterdata/Adozioni.h"
 #include "masterdata/Articoli.h"
 #include "masterdata/Clienti.h"
+#include "masterdata/Condizioni.h"
+#include "orders/Fabbisogno.h"
 #include "orders/RicDocFat.h"
 #include "outside/Importa.h"
 #include "platform/db/Database.h"
@@ -38,6 +40,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QTabWidget>
 #include <QTest>
 
@@ -434,6 +437,47 @@ const QList<OtherWindow> &OtherWindows()
                  Events();
              }
              Lascia(sospesi);
+         },
+         true},
+        // The levels of an agents' agreement ("&Multilivello" of the agreements' search panel),
+        // where the company keeps levels: an agreement on the agents' invoicing for it.
+        {"TFMultilivello",
+         [] {
+             const Opzione multilivello(QStringLiteral("MULTILIVELLO"));
+             db::Database &azienda = *Dati->Database2;
+             azienda.ExecSQL(
+                 QStringLiteral("INSERT INTO CONDIZIONI (CONVENZIONE, DESCRIZIONE, SOGGETTO, STATUS, "
+                                "APPLICA, COD_FOR, COD_REP) VALUES ('AGML', 'Obiettivi agenti', "
+                                "'Agenti', 0, 'Fatturato', 0, 0)"));
+             const auto via = qScopeGuard([&azienda] {
+                 azienda.ExecSQL(QStringLiteral("DELETE FROM CONDIZIONI WHERE CONVENZIONE = 'AGML'"));
+             });
+             if (Dati->Condizioni->Active()) Dati->Condizioni->Refresh();
+             const QPointer<TFCondizioni> condizioni = Apri<TFCondizioni>(app::Command::CondizioniVendita);
+             if (condizioni.isNull()) return;
+             Activated(condizioni);
+             condizioni->Condizioni->Locate(QStringLiteral("CONVENZIONE"), QStringLiteral("AGML"));
+             Premi(condizioni, QStringLiteral("&Trova"));
+             Clicca(condizioni->ButtonMultilivello);
+             Events();
+             Lascia(condizioni);
+         },
+         true},
+        // The details of a requirement (Ctrl+D on the list "&Aggiorna" made).
+        {"TFDettagli",
+         [] {
+             const QPointer<orders::TFFabbisogno> fabbisogno =
+                 Apri<orders::TFFabbisogno>(app::Command::FabbisognoMagazzino);
+             if (fabbisogno.isNull()) return;
+             Activated(fabbisogno);
+             Clicca(fabbisogno->Aggiorna);
+             Events();
+             if (!fabbisogno.isNull() && fabbisogno->Table1->Active() && !fabbisogno->Table1->IsEmpty()) {
+                 fabbisogno->DBGrid1->setFocus();
+                 QTest::keyClick(fabbisogno->DBGrid1, Qt::Key_D, Qt::ControlModifier);
+                 Events();
+             }
+             Lascia(fabbisogno);
          },
          true},
         // The customer card's import, special conditions, and a destination's supplier codes.
