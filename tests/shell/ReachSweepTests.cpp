@@ -84,18 +84,8 @@ const FuoriPortata kFuoriPortata[] = {
                   "are not opened by the window sweeps (the report sweeps drive them)"},
     {"TFImposta", "the print manager and its period dialog: opened by the report commands, which print and "
                   "are not opened by the window sweeps (the report sweeps drive them)"},
-    {"TRArticoli", "a picker opened from a field, a grid cell or a button of an editing window, with the "
-                   "record that window is typing"},
-    {"TRClienti", "a picker opened from a field, a grid cell or a button of an editing window, with the "
-                  "record that window is typing"},
-    {"TRLibri", "a picker opened from a field, a grid cell or a button of an editing window, with the record "
-                "that window is typing"},
     {"TRLotti", "a picker opened from a field, a grid cell or a button of an editing window, with the record "
                 "that window is typing"},
-    {"TRPrima", "a picker opened from a field, a grid cell or a button of an editing window, with the record "
-                "that window is typing"},
-    {"TRSot", "a picker opened from a field, a grid cell or a button of an editing window, with the record "
-              "that window is typing"},
     {"TRicLav", "a picker opened from a field, a grid cell or a button of an editing window, with the record "
                 "that window is typing"},
     {"TRicProd", "a picker opened from a field, a grid cell or a button of an editing window, with the "
@@ -104,14 +94,8 @@ const FuoriPortata kFuoriPortata[] = {
                 "that window is typing"},
     {"TRicTar", "a picker opened from a field, a grid cell or a button of an editing window, with the record "
                 "that window is typing"},
-    {"TRedMov", "a picker opened from a field, a grid cell or a button of an editing window, with the record "
-                "that window is typing"},
-    {"TReddArt", "a picker opened from a field, a grid cell or a button of an editing window, with the "
-                 "record that window is typing"},
     {"TScadView", "a picker opened from a field, a grid cell or a button of an editing window, with the "
                   "record that window is typing"},
-    {"TFRimborso", "opened from an order's state in the document search or the orders-in-progress window, "
-                   "with a credit to refund"},
     {"TFMonitor", "a till window: it needs a sale in progress or a device exchange"},
     {"TFProgrammi", "a till window: it needs a sale in progress or a device exchange"},
     {"TFRapporto", "a till window: it needs a sale in progress or a device exchange"},

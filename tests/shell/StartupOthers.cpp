@@ -8,9 +8,11 @@
 
 #include "app/Aperture.h"
 #include "app/Dati.h"
+#include "bookkeeping/ModPrima.h"
 #include "bookkeeping/PartitariForm.h"
 #include "bookkeeping/PrimanotaForm.h"
 #include "bookkeeping/Prospetto.h"
+#include "bookkeeping/RibaForm.h"
 #include "bookkeeping/SospesiForm.h"
 #include "documents/Documenti.h"
 #include "masterdata/Adozioni.h"
@@ -65,7 +67,7 @@ int Chiave(const QString &sql, const QVariantList &params = {})
 // A new document of the main window, as "Registrazione Documenti" opens it, for the customer
 // with open credits, with one line of the article typed in its grid; null where the company
 // holds neither (a new company).
-QPointer<TFDocumenti> Documento(const QString &articolo)
+QPointer<TFDocumenti> Documento(const QString &articolo, const QString &modello = {})
 {
     const int cliente = Chiave(QStringLiteral("SELECT MIN(COD_CLI) FROM CLIENTI WHERE NOMINATIVO = ?"),
                                {in_uso::kClienteConCrediti});
@@ -80,6 +82,13 @@ QPointer<TFDocumenti> Documento(const QString &articolo)
     for (int i = 0; i < 6; ++i)
         script.Answer(ui::mrNo);
     db::Table *t = documento->Intestazione();
+    if (!modello.isEmpty()) {
+        // The model chosen in the header, as its list chooses it.
+        t->Edit();
+        t->FieldByName(QStringLiteral("Documento")).SetAsString(modello);
+        t->Post();
+        documento->ModelloScelto();
+    }
     t->Edit();
     t->FieldByName(QStringLiteral("Codice")).SetAsInteger(cliente);
     t->Post();
@@ -333,6 +342,39 @@ const QList<OtherWindow> &OtherWindows()
              Events();
              Lascia(giornale);
          }},
+        // The journal's search ("&Trova"), and the ledger search of a template line's account
+        // (Enter on its "Conto").
+        {"TRPrima",
+         [] {
+             const QPointer<TFPrimanota> giornale = Apri<TFPrimanota>(app::Command::MovimentiPrimanota);
+             if (giornale.isNull()) return;
+             Clicca(giornale->Trova);
+             Events();
+             Lascia(giornale);
+         }},
+        {"TRSot",
+         [] {
+             const QPointer<TFPrimanota> giornale = Apri<TFPrimanota>(app::Command::MovimentiPrimanota);
+             if (giornale.isNull()) return;
+             Catena([&giornale] { Clicca(giornale->Modelli); }, {[](QDialog &finestra) {
+                        auto *modelli = qobject_cast<TFModPrima *>(&finestra);
+                        if (modelli == nullptr || modelli->DBGrid2->model()->rowCount() == 0) return;
+                        modelli->PageControl1->setCurrentWidget(modelli->TabAvanzate);
+                        Events();
+                        modelli->DBGrid2->setFocus();
+                        modelli->DBGrid2->setCurrentIndex(modelli->DBGrid2->model()->index(0, 0));
+                        QTest::keyClick(modelli->DBGrid2, Qt::Key_Return);
+                    }});
+             Lascia(giornale);
+         },
+         true},
+        // The customer search of the bank receipts' notes ("&Trova").
+        {"TRClienti",
+         [] {
+             Catena([] { Main->Execute(app::Command::GestioneAppunti); }, {[](QDialog &finestra) {
+                        if (auto *riba = qobject_cast<TFRiba *>(&finestra)) Clicca(riba->Trova);
+                    }});
+         }},
         // The VAT summary's documents and movements of a rate.
         {"TFDettDoc", [] { Prospetto(&TFProspetto::RiepilogoDocumenti1); }, true},
         {"TFDettIva", [] { Prospetto(&TFProspetto::RiepilogoMovimenti1); }, true},
@@ -358,6 +400,22 @@ const QList<OtherWindow> &OtherWindows()
              });
          },
          true},
+        // The article information's profitability ("Redditività").
+        {"TReddArt", [] { DaInformazioni([](TFInfo &info) { Clicca(info.Redditivita); }); }, true},
+        // The lines' article search (Ctrl+T), a sale line's profitability (Ctrl+B) and the
+        // schools' adoptions (Ctrl+L).
+        {"TRArticoli", [] { TastoSulleRighe(QStringLiteral("PEN01"), Qt::CTRL | Qt::Key_T); }, true},
+        {"TRedMov",
+         [] {
+             const QPointer<TFDocumenti> fattura = Documento(QStringLiteral("PEN01"), QStringLiteral("FT"));
+             if (fattura.isNull()) return;
+             fattura->DBGrid1->setFocus();
+             QTest::keyClick(fattura->DBGrid1, Qt::Key_B, Qt::ControlModifier);
+             Events();
+             Chiudi(fattura);
+         },
+         true},
+        {"TRLibri", [] { TastoSulleRighe(QStringLiteral("PEN01"), Qt::CTRL | Qt::Key_L); }, true},
         // The sale price list of a document line (F6), and its orders in progress (F8).
         {"TFAggiorna", [] { TastoSulleRighe(QStringLiteral("PEN01"), Qt::Key_F6); }, true},
         {"TFSituazione",
@@ -444,7 +502,9 @@ const QList<OtherWindow> &OtherWindows()
         {"TFMultilivello",
          [] {
              const Opzione multilivello(QStringLiteral("MULTILIVELLO"));
-             db::Database &azienda = *Dati->Database2;
+             // Written on the counters' connection, committed at once: the main connection's
+             // transaction, which the agreements' window shares, may stay open after it.
+             db::Database &azienda = *Dati->Database1;
              azienda.ExecSQL(
                  QStringLiteral("INSERT INTO CONDIZIONI (CONVENZIONE, DESCRIZIONE, SOGGETTO, STATUS, "
                                 "APPLICA, COD_FOR, COD_REP) VALUES ('AGML', 'Obiettivi agenti', "
@@ -478,6 +538,32 @@ const QList<OtherWindow> &OtherWindows()
                  Events();
              }
              Lascia(fabbisogno);
+         },
+         true},
+        // The refund of a customer's credit, offered when the last line of a commitment with a
+        // deposit is cut (Ctrl+T on the document search's row) where the company checks deposits.
+        {"TFRimborso",
+         [] {
+             const Opzione acconti(QStringLiteral("CONTROLLAACCONTI"));
+             const QPointer<TRicDoc> ricerca = Apri<TRicDoc>(app::Command::RicercaDocumenti);
+             if (ricerca.isNull()) return;
+             Activated(ricerca);
+             ricerca->ComboBox1->setCurrentText(QStringLiteral("Clienti"));
+             Clicca(ricerca->BitBtn1);
+             Events();
+             db::Query &elenco = *ricerca->Query1;
+             bool credito = false;
+             if (elenco.Active())
+                 for (elenco.First(); !elenco.Eof(); elenco.Next())
+                     if ((credito = elenco.FieldByName(QStringLiteral("Saldo")).AsFloat() > 0)) break;
+             if (credito) {
+                 ui::DialogScript script;
+                 script.Answer(ui::mrYes).Answer(ui::mrYes);
+                 ricerca->DBGrid1->setFocus();
+                 QTest::keyClick(ricerca->DBGrid1, Qt::Key_T, Qt::ControlModifier);
+                 Events();
+             }
+             Lascia(ricerca);
          },
          true},
         // The customer card's import, special conditions, and a destination's supplier codes.
