@@ -29,9 +29,12 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Modal.h"
 #include "printing/CodeBox.h"
+#include "service/Presenze.h"
+#include "service/Prodotti.h"
 #include "shell/Main.h"
 #include "warehouse/GiacenzeForm.h"
 #include "warehouse/Info.h"
+#include "warehouse/LottiForm.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -279,6 +282,41 @@ void StatisticheConto(const QString &gruppo)
     Clicca(partitario->ButtonInfo);
     Events();
     Lascia(partitario);
+}
+
+// The search a window's "&Trova" opens.
+template <class Form> void Trova(app::Command comando)
+{
+    const QPointer<Form> finestra = Apri<Form>(comando);
+    if (finestra.isNull()) return;
+    Activated(finestra);
+    Premi(finestra, QStringLiteral("&Trova"));
+    Lascia(finestra);
+}
+
+// Enter on a chooser's column of the attendance sheet's first row (a new one, Ins, on a day
+// with none).
+void SceltaPresenze(const QString &colonna)
+{
+    const QPointer<TFPresenze> presenze = Apri<TFPresenze>(app::Command::GestionePresenze);
+    if (presenze.isNull()) return;
+    Activated(presenze);
+    ui::DBGrid *griglia = presenze->DBGrid1;
+    const auto *modello = qobject_cast<const db::DatasetModel *>(griglia->model());
+    griglia->setFocus();
+    if (modello != nullptr && modello->rowCount() == 0) {
+        QTest::keyClick(griglia, Qt::Key_Insert);
+        Events();
+    }
+    if (modello != nullptr && modello->rowCount() > 0) {
+        griglia->setFocus();
+        for (int c = 0; c < modello->columnCount(); ++c)
+            if (modello->FieldNameAt(c).compare(colonna, Qt::CaseInsensitive) == 0)
+                griglia->setCurrentIndex(modello->index(0, c));
+        QTest::keyClick(griglia, Qt::Key_Return);
+        Events();
+    }
+    Lascia(presenze);
 }
 
 // The VAT summary of the company's working year, its first row chosen, and one of its menu items.
@@ -566,6 +604,13 @@ const QList<OtherWindow> &OtherWindows()
              Lascia(ricerca);
          },
          true},
+        // The searches of the lots and of the finished products ("&Trova"), and the choosers of
+        // an attendance row's rate, job and department (Enter on their columns).
+        {"TRLotti", [] { Trova<TFLotti>(app::Command::GestioneLotti); }},
+        {"TRicProd", [] { Trova<TFProdotti>(app::Command::ProdottiFiniti); }},
+        {"TRicTar", [] { SceltaPresenze(QStringLiteral("TARIFFA")); }},
+        {"TRicLav", [] { SceltaPresenze(QStringLiteral("RIF_OP")); }},
+        {"TRicRep", [] { SceltaPresenze(QStringLiteral("REPARTO")); }},
         // The customer card's import, special conditions, and a destination's supplier codes.
         {"TFImpCli",
          [] {
