@@ -84,8 +84,6 @@ const FuoriPortata kFuoriPortata[] = {
                   "are not opened by the window sweeps (the report sweeps drive them)"},
     {"TFImposta", "the print manager and its period dialog: opened by the report commands, which print and "
                   "are not opened by the window sweeps (the report sweeps drive them)"},
-    {"TScadView", "a picker opened from a field, a grid cell or a button of an editing window, with the "
-                  "record that window is typing"},
     {"TFMonitor", "a till window: it needs a sale in progress or a device exchange"},
     {"TFProgrammi", "a till window: it needs a sale in progress or a device exchange"},
     {"TFRapporto", "a till window: it needs a sale in progress or a device exchange"},

@@ -406,6 +406,37 @@ const QList<OtherWindow> &OtherWindows()
              Lascia(giornale);
          },
          true},
+        // The due dates a payment settles: Enter on the sign ("AD") of a customer's line in a
+        // payment.
+        {"TScadView",
+         [] {
+             const int cliente =
+                 Chiave(QStringLiteral("SELECT MIN(COD_CLI) FROM CLIENTI WHERE NOMINATIVO = ?"),
+                        {in_uso::kClienteConCrediti});
+             const int mastro = Chiave(QStringLiteral("SELECT COD_MAS FROM MASTRI WHERE FONTE = 'Clienti'"));
+             if (cliente <= 0 || mastro <= 0) return;
+             const QPointer<TFPrimanota> giornale = Apri<TFPrimanota>(app::Command::MovimentiPrimanota);
+             if (giornale.isNull()) return;
+             Activated(giornale);
+             bookkeeping::Primanota &movimento = *giornale->Movimento;
+             movimento.Table1->Edit();
+             movimento.Table1->FieldByName(QStringLiteral("TipoReg"))
+                 .SetAsString(QStringLiteral("Pagamento"));
+             movimento.Table1->Post();
+             movimento.Table2->Append();
+             movimento.Table2->FieldByName(QStringLiteral("SEGNO")).SetAsString(QStringLiteral("A"));
+             movimento.Table2->FieldByName(QStringLiteral("COD_MAS")).SetAsInteger(mastro);
+             movimento.Table2->FieldByName(QStringLiteral("COD_SUB")).SetAsInteger(cliente);
+             movimento.Table2->Post();
+             giornale->PageControl1->setCurrentWidget(giornale->TabMovimenti);
+             ui::DBGrid *righe = giornale->DBGrid1;
+             righe->setFocus();
+             righe->setCurrentIndex(righe->model()->index(0, 4));
+             QTest::keyClick(righe, Qt::Key_Return);
+             Events();
+             Lascia(giornale);
+         },
+         true},
         // The customer search of the bank receipts' notes ("&Trova").
         {"TRClienti",
          [] {
