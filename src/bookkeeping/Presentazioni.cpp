@@ -186,16 +186,21 @@ int CancellaDistinta(db::Database &main, const Distinta &distinta, const Avanzam
         while (db::Avanti(scelte))
             chiavi << scelte.value(0).toInt();
     }
-    QSqlQuery update = main.Prepare(QStringLiteral(
-        "UPDATE SCADENZE SET DISTINTA = 0, DATAPRESENTAZIONE = NULL, BANCA = NULL WHERE SERIESCAD = ?"));
+    // The batch is named again in the WHERE: a due date taken out of it since it was listed stays
+    // as it is now and is not counted.
+    QSqlQuery update = main.Prepare(
+        QStringLiteral("UPDATE SCADENZE SET DISTINTA = 0, DATAPRESENTAZIONE = NULL, BANCA = NULL "
+                       "WHERE SERIESCAD = ? AND DISTINTA = ? AND BANCA = ? AND DATAPRESENTAZIONE = ?"));
+    int liberate = 0;
     int fatte = 0;
     for (int chiave : chiavi) {
-        riba::Esegui(update, {chiave});
+        riba::Esegui(update, {chiave, distinta.numero, distinta.banca, Giorno(distinta.data)});
+        liberate += update.numRowsAffected();
         if (avanza) avanza(++fatte);
     }
     update.finish();
     transazione.Commit();
-    return int(chiavi.size());
+    return liberate;
 }
 
 } // namespace bookkeeping

@@ -4,6 +4,7 @@
 #include "bookkeeping/ScadenzaPresa.h"
 
 #include "app/Calcoli.h"
+#include "app/Contesa.h"
 #include "app/CopieInUso.h"
 #include "app/Dati.h"
 #include "app/Session.h"
@@ -1354,24 +1355,36 @@ void Primanota::EliminaMovimento(bool followNext)
 
     db::Database &main = *m_dati.Database2;
     const int protocollo = Table1->FieldByName(QStringLiteral("Protocollo")).AsInteger();
-    try {
-        db::Transaction transaction(main, db::Transaction::Pending::Discard);
-        // Deleted only as the window read it: a registration another workstation changed or
-        // deleted since is refused by its number, and the window shows it as it is now.
-        if (MovimentoCorrente > 0) {
-            const QStringList stato = StatoRegistrazione(main, MovimentoCorrente, true);
-            if (stato != m_letto)
-                throw db::Error(QStringLiteral("Movimento protocollo %1: ").arg(MovimentoCorrente) +
-                                (stato.isEmpty() ? db::DeletedByOther : db::ChangedByOther));
+    // A deletion or registration of the same registration on another workstation holds its rows
+    // until it commits: this one waits for it and runs again, and then finds it changed or gone.
+    app::Contesa contesa(QStringLiteral("il movimento protocollo %1").arg(MovimentoCorrente));
+    for (;;) {
+        try {
+            app::TransazioneInAttesa transaction(main, db::Transaction::Pending::Discard);
+            // Deleted only as the window read it: a registration another workstation changed or
+            // deleted since is refused by its number, and the window shows it as it is now.
+            if (MovimentoCorrente > 0) {
+                const QStringList stato = StatoRegistrazione(main, MovimentoCorrente, true);
+                if (stato != m_letto)
+                    throw db::Error(QStringLiteral("Movimento protocollo %1: ").arg(MovimentoCorrente) +
+                                    (stato.isEmpty() ? db::DeletedByOther : db::ChangedByOther));
+            }
+            // A registration never stored has no number yet, and nothing on the server.
+            if (protocollo != kProtocolloDaAssegnare) documents::EliminaRigheRegistrazione(main, protocollo);
+            main.ExecSQL(QStringLiteral("DELETE FROM REGISTRO WHERE GENERALE = ?"), {MovimentoCorrente});
+            transaction.Commit();
+            break;
+        } catch (const db::Error &error) {
+            QString motivo = error.Message();
+            try {
+                if (contesa.Ancora(error)) continue;
+            } catch (const app::ContesaScaduta &tenuto) {
+                motivo = tenuto.Message();
+            }
+            Riavvia();
+            RiprendiMovimento();
+            throw PrimanotaError({testi::ErroreCancellazione, motivo});
         }
-        // A registration never stored has no number yet, and nothing on the server.
-        if (protocollo != kProtocolloDaAssegnare) documents::EliminaRigheRegistrazione(main, protocollo);
-        main.ExecSQL(QStringLiteral("DELETE FROM REGISTRO WHERE GENERALE = ?"), {MovimentoCorrente});
-        transaction.Commit();
-    } catch (const db::Error &error) {
-        Riavvia();
-        RiprendiMovimento();
-        throw PrimanotaError({testi::ErroreCancellazione, error.Message()});
     }
     if (followNext) {
         QVariant next = main.SelectValue(

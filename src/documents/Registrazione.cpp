@@ -28,6 +28,7 @@
 #include <QSqlRecord>
 #include <QtDebug>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace documents {
@@ -986,7 +987,7 @@ void Registrazione::ScriviFatture()
     col("Esenti", esenti.ToDouble());
     col("Totale", (imponibile + M(d("Imposta")) + esenti).ToDouble());
     col("IvaCompresa", SN(m_stato.opzioni.ivaCompresa));
-    col("UtilizzoCrediti", d("Crediti"));
+    col("UtilizzoCrediti", CreditoDaUsare().ToDouble()); // the credits the registration uses
     if (testa.FieldByName(QStringLiteral("Sospensione")).AsBoolean()) {
         const int contoIva = modello->Intero("IMPOSTA", 0);
         col("MastroIvaDestinazione",
@@ -1280,7 +1281,8 @@ Money Registrazione::CreditoDaUsare() const
     const db::Table &t = *m_tabelle.Int;
     const Money credito = t.FieldByName(QStringLiteral("Crediti")).AsMoney();
     const Money totale = t.FieldByName(QStringLiteral("Totale")).AsMoney();
-    return credito > totale ? totale : credito;
+    // Up to the total, never below zero: what is left of the credit stays the subject's.
+    return std::min(credito, std::max(totale, Money()));
 }
 
 QList<Registrazione::Credito> Registrazione::CreditiAperti()

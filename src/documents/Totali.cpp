@@ -11,6 +11,7 @@
 
 #include <QSqlQuery>
 
+#include <algorithm>
 #include <cmath>
 
 namespace documents {
@@ -365,7 +366,10 @@ void Totali::CalcDoc(StatoTotali &stato)
             campo("Controvalore").SetAsFloat(Dati->Cambia(divisa, altra, totale.ToDouble()));
     }
 
-    const Money crediti = M(valore("Crediti")), acconto = M(valore("Acconto"));
+    // The credits count up to the total, as the registration uses them: the rest stays the
+    // subject's, and leaves no amount to pay below zero (no negative due dates).
+    const Money acconto = M(valore("Acconto"));
+    const Money crediti = std::min(M(valore("Crediti")), std::max(totale, Money()));
     const Money daPagare = totale - crediti - acconto;
     campo("DaPagare").SetAsMoney(daPagare);
     campo("SommaCrediti").SetAsMoney(acconto + crediti);

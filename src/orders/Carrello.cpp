@@ -18,6 +18,7 @@
 #include "platform/ui/Layout.h"
 #include "platform/ui/Modal.h"
 #include "platform/ui/ModalResult.h"
+#include "platform/ui/TabOrder.h"
 #include "printing/RDialog.h"
 #include "printing/Stampa.h"
 
@@ -192,6 +193,8 @@ void TFCarrello::BuildUi()
             Table1->SetFiltered(true);
         });
     });
+    // Tab goes through the fields as they stand, not in the order they were made.
+    ui::TabAsLaidOut(this);
 }
 
 void TFCarrello::BuildMenu()

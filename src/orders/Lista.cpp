@@ -22,7 +22,7 @@
 #include "platform/ui/Layout.h"
 #include "platform/ui/Modal.h"
 #include "platform/ui/ModalResult.h"
-#include "platform/ui/NumericKeys.h"
+#include "platform/ui/NumberFields.h"
 #include "platform/ui/WindowPlacement.h"
 #include "printing/LookupBox.h"
 
@@ -120,7 +120,7 @@ void TFLista::BuildUi()
         auto *e = new QLineEdit(this);
         if (numerico) {
             e->setAlignment(Qt::AlignRight);
-            ui::InstallDecimalKey(e);
+            ui::NumberField(e, NumberLimits::Decimal());
             e->installEventFilter(this);
         }
         return e;
@@ -302,7 +302,9 @@ bool TFLista::eventFilter(QObject *watched, QEvent *event)
 void TFLista::Formatta(QLineEdit *campo, const QString &formato)
 {
     if (formato.isEmpty()) return;
-    if (const auto v = LeggiNumero(campo->text())) campo->setText(FormatFloat(formato, *v));
+    // A refused text stays as typed: the field's rule names it.
+    const TypedNumber letto = ReadTypedNumber(campo->text(), NumberLimits::Decimal(), QString());
+    if (!letto.empty && !letto.Refused()) campo->setText(FormatFloat(formato, letto.value));
 }
 
 void TFLista::Button1Click()
@@ -320,15 +322,17 @@ void TFLista::Button1Click()
                      {Edit4, "Modifica quantità sottoscorta", false}};
     for (Campo &c : campi) {
         const QString testo = c.edit->text().trimmed();
-        if (testo.isEmpty() && c.vuotoZero) continue;
-        const auto v = LeggiNumero(testo);
-        if (!v) {
+        if (testo.isEmpty()) {
+            if (c.vuotoZero) continue;
             ui::MessageDlg(QString::fromUtf8(c.nome) + QStringLiteral(": '") + testo +
                                QStringLiteral("' non è un valore numerico valido"),
                            ui::DialogType::Warning, ui::mbOk);
             c.edit->setFocus();
             return;
         }
+        // A refused number is named by the field's rule, which keeps the keys in it.
+        const auto v = ui::NumberOf(c.edit);
+        if (!v) return;
         c.valore = *v;
     }
     const double quantita = campi[0].valore, acconto = campi[3].valore;
@@ -382,7 +386,7 @@ void TFLista::Button1Click()
 
 void TFLista::RegistraAcconto(int serieprima)
 {
-    const auto importo = LeggiNumero(MaskEdit1->text());
+    const auto importo = ui::NumberOf(MaskEdit1);
     if (!importo || *importo == 0) return;
     Acconto a;
     a.serieprima = serieprima;

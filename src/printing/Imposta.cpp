@@ -10,6 +10,7 @@
 #include "printing/CodeBox.h"
 #include "printing/LookupBox.h"
 #include "printing/Periodo.h"
+#include "printing/RepBorDati.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -287,6 +288,8 @@ void TFImposta::showEvent(QShowEvent *event)
     // comes first in the Tab order.
     if (PageControl1->currentWidget() == TabSheet3)
         DBLookupComboBox1->setFocus();
+    else if (PageControl1->currentWidget() == TabSheet4)
+        printing::EntraInData(MaskEdit5);
     else
         ui::FocusFirstField(PageControl1);
 }
@@ -309,8 +312,30 @@ void TFImposta::Button1Click()
         ui::ShowError(error);
         return;
     }
+    if (!DataEOraLeggibili()) {
+        Confermato = false;
+        return;
+    }
     Confermato = true;
     accept();
+}
+
+bool TFImposta::DataEOraLeggibili()
+{
+    if (!TabVisible(TabSheet4)) return true;
+    if (!printing::ControllaData(MaskEdit5)) return false;
+    // The times count only where the caller shows them and the user chose a part of the day.
+    if (GroupBox4->isHidden() || !MaskEdit3->isEnabled()) return true;
+    for (auto [ora, fine] : {std::pair{MaskEdit3, false}, std::pair{MaskEdit4, true}}) {
+        try {
+            printing::OraRitiro(ora->text(), fine);
+        } catch (const db::Error &error) {
+            ui::ShowError(error);
+            printing::EntraInData(ora);
+            return false;
+        }
+    }
+    return true;
 }
 
 void TFImposta::Button2Click()

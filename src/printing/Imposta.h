@@ -119,6 +119,9 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    // The pick-up date and, when a part of the day was chosen, its times, where the caller shows
+    // them: one that is none is named and the focus goes into it, text selected.
+    bool DataEOraLeggibili();
     void BuildUi();
     void FormCreate();
     void PeriodoClicked(bool soloPeriodo);

@@ -1,5 +1,6 @@
 #include "service/FSchede.h"
 
+#include "app/Contesa.h"
 #include "app/Dati.h"
 #include "app/ReportRegistry.h"
 #include "app/Settings.h"
@@ -730,17 +731,22 @@ void TFSchede::Button2Click()
         if (!ui::Guarded([this] { m_schede->Posta(Buffer); })) return;
         m_modificato = false;
     }
+    // Changed elsewhere since it was read (the card stays as typed until "&Annulla" reads it
+    // again), or held by another workstation past the bound: nothing was written, and the clerk
+    // reads which card.
+    const auto rifiutata = [this](const db::Error &motivo) {
+        ui::MessageDlg(
+            QStringLiteral("Errore durante la registrazione della scheda. Operazione Annullata\n") +
+                motivo.Message(),
+            ui::DialogType::Warning, ui::mbOk);
+        Mostra();
+    };
     try {
         m_schede->Registra(Buffer, Righe);
     } catch (const db::ItemTaken &presa) {
-        // Changed elsewhere since it was read: the card stays as typed until "&Annulla" reads it
-        // again, and nothing was written.
-        ui::MessageDlg(
-            QStringLiteral("Errore durante la registrazione della scheda. Operazione Annullata\n") +
-                presa.Message(),
-            ui::DialogType::Warning, ui::mbOk);
-        Mostra();
-        return;
+        return rifiutata(presa);
+    } catch (const app::ContesaScaduta &tenuta) {
+        return rifiutata(tenuta);
     } catch (const std::exception &) {
         // The card and its lines stay on the form as they were, to be corrected and registered
         // again; nothing of the attempt was kept.

@@ -347,8 +347,11 @@ void TRicSche::Button4Click()
     form->Serieprima = Risultato[r].value(QStringLiteral("SERIEPRIMA")).toInt();
     QPointer<TRicSche> ricerca(this);
     form->Naviga = [ricerca](int passo) { return ricerca ? ricerca->Sposta(passo) : 0; };
-    form->StampaReferto = [ricerca] {
-        if (ricerca && app::IsRegistered(97)) printing::StampaReport(ricerca, 97);
+    // The card prints and steps aside for the print manager, so that the keyboard comes back to it
+    // and its field afterwards; the report finds this search above the card for the card's row.
+    QPointer<TFSchede> scheda(form);
+    form->StampaReferto = [ricerca, scheda] {
+        if (ricerca && scheda && app::IsRegistered(97)) printing::StampaReport(scheda, 97);
     };
     form->show();
 }

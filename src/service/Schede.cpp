@@ -1,5 +1,6 @@
 #include "service/Schede.h"
 
+#include "app/Contesa.h"
 #include "app/Dati.h"
 #include "app/Settings.h"
 #include "documents/BolleFatturate.h"
@@ -329,8 +330,31 @@ void Schede::Registra(Scheda &scheda, QList<Ricambio> &righe)
         if (riga.visibile && riga.codiceArticolo <= 0) throw db::Error(kRicambioMancante);
     Scheda lavoro = scheda;
     QList<Ricambio> righeLavoro = righe;
+    // A registration of the same card on another workstation holds its row until it commits:
+    // this one waits for it and runs again, and then finds the card changed and names it.
+    app::Contesa contesa(QStringLiteral("la scheda nr. %1/%2")
+                             .arg(scheda.Intero(QStringLiteral("NUMERO")))
+                             .arg(scheda.Intero(QStringLiteral("ANNO"))));
+    for (;;) {
+        lavoro = scheda;
+        righeLavoro = righe;
+        try {
+            RegistraUnaVolta(lavoro, righeLavoro);
+            break;
+        } catch (const db::ItemTaken &) {
+            throw;
+        } catch (const db::Error &errore) {
+            if (!contesa.Ancora(errore)) throw;
+        }
+    }
+    scheda = lavoro;
+    righe = righeLavoro;
+}
+
+void Schede::RegistraUnaVolta(Scheda &lavoro, QList<Ricambio> &righeLavoro)
+{
     {
-        db::Transaction transazione(*m_dati.Database2, db::Transaction::Pending::Discard);
+        app::TransazioneInAttesa transazione(*m_dati.Database2, db::Transaction::Pending::Discard);
         // What another workstation changed since the card was read refuses it before any
         // counter is taken.
         ControllaLetti(lavoro, righeLavoro);
@@ -352,8 +376,6 @@ void Schede::Registra(Scheda &scheda, QList<Ricambio> &righe)
                              : QStringList();
         transazione.Commit();
     }
-    scheda = lavoro;
-    righe = righeLavoro;
 }
 
 void Schede::ControllaLetti(const Scheda &scheda, const QList<Ricambio> &righe)

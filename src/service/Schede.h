@@ -137,6 +137,8 @@ private:
     // compares them with what was read; throws db::ItemTaken naming what another workstation
     // changed or deleted.
     void ControllaLetti(const Scheda &scheda, const QList<Ricambio> &righe);
+    // One attempt of Registra, in its own transaction.
+    void RegistraUnaVolta(Scheda &lavoro, QList<Ricambio> &righeLavoro);
     // The card's row and a line's movement with its detail as Scheda::letta and Ricambio::letta
     // hold them; empty when the row is gone. `blocca` holds the row in the caller's transaction.
     QStringList LettaScheda(db::Database &db, int serieprima, bool blocca = false);

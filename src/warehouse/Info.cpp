@@ -13,6 +13,7 @@
 #include "platform/ui/Guarded.h"
 #include "platform/ui/Layout.h"
 #include "platform/ui/Modal.h"
+#include "platform/ui/TabOrder.h"
 #include "printing/LookupBox.h"
 #include "warehouse/ApriDocumento.h"
 #include "warehouse/GiacenzeForm.h"
@@ -254,6 +255,8 @@ void TFInfo::BuildUi()
     layout->addLayout(griglie, 1);
     layout->addLayout(ui::ButtonRow({Avanzate, Redditivita, Esci}));
     resize(820, 560);
+    // Tab goes through the fields as they stand, not in the order they were made.
+    ui::TabAsLaidOut(this);
 }
 
 void TFInfo::showEvent(QShowEvent *event)

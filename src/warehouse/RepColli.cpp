@@ -94,9 +94,15 @@ TRepCol::TRepCol(QObject *owner, const app::ReportContext &context) : printing::
         f.GetFont().size = 8;
         f.GetFont().bold = grassetto;
     };
-    scritta(QStringLiteral("LabelMittente"), x, 18, QStringLiteral("Mittente"), true);
-    scritta(QStringLiteral("Mittente"), x + 18, larghezza - 40, app::Setting(QStringLiteral("USER_NAME")),
-            false);
+    // The shop's and the carrier's names are a firm's, often longer than the label is wide: they
+    // take a smaller type to stay inside the frame, clear of the package number at the top right.
+    const auto nome = [&](const QString &nome, double left, double width, const QString &testo) {
+        rep::Label *l = scritta(nome, left, width, testo, false);
+        l->SetAutoSize(false);
+        l->SetShrinkTo(5);
+    };
+    scritta(QStringLiteral("LabelMittente"), x, 15, QStringLiteral("Mittente"), true);
+    nome(QStringLiteral("Mittente"), x + 15, w - 25 - (x + 15), app::Setting(QStringLiteral("USER_NAME")));
     auto &pacco =
         etichetta.Add<rep::DataField>(QStringLiteral("PACCO"), w - 24, y, 20, riga, QStringLiteral("PACCO"));
     pacco.SetAlignment(rep::Align::Right);
@@ -120,8 +126,7 @@ TRepCol::TRepCol(QObject *owner, const app::ReportContext &context) : printing::
     y += riga;
     const auto *dialogo = dynamic_cast<const TQRDialog *>(context.owner);
     scritta(QStringLiteral("LabelVettore"), x, 16, QStringLiteral("Vettore"), true);
-    scritta(QStringLiteral("NomeVettore"), x + 16, larghezza - 16, dialogo ? dialogo->NomeVettore : QString(),
-            false);
+    nome(QStringLiteral("NomeVettore"), x + 16, larghezza - 16, dialogo ? dialogo->NomeVettore : QString());
 }
 
 TRepCol::~TRepCol() = default;

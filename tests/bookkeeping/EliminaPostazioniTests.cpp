@@ -4,6 +4,7 @@
 
 #include "PrimanotaFixture.h"
 
+#include "app/Contesa.h"
 #include "app/Session.h"
 #include "bookkeeping/Primanota.h"
 #include "platform/db/Database.h"
@@ -113,6 +114,42 @@ TEST_F(EliminaDuePostazioniTest, ARegistrationChangedElsewhereIsNotDeletedFromAS
         }
         protocollo += 100;
     }
+}
+
+// The other workstation's registration or deletion of the same registration is under way (its
+// row changed, not yet committed) when this one deletes: this one waits for it and runs again
+// instead of failing at once with the server's conflict; held past the bound it is refused
+// naming the registration and deletes nothing. Free again, the delete goes through.
+TEST_F(EliminaDuePostazioniTest, ARegistrationHeldByAnotherWorkstationIsWaitedForAndNamed)
+{
+    const int protocollo = 7500, serieprima = protocollo * 10;
+    const int generale = FatturaCliente(protocollo, serieprima, 100, {100}, serieprima * 10);
+    auto p = Apri();
+    p->MovimentoCorrente = generale;
+    p->RiprendiMovimento();
+
+    db::Database altra(QStringLiteral("AltraPostazione"));
+    altra.SetAlias(m_dati->Database2->GetAlias());
+    altra.Open();
+    altra.StartTransaction();
+    altra.ExecSQL(QStringLiteral("UPDATE REGISTRO SET DATARIF = DATARIF WHERE GENERALE = ?"), {generale});
+    app::Contesa::ImpostaLimite(std::chrono::milliseconds(1));
+    try {
+        p->EliminaMovimento(false);
+        ADD_FAILURE() << "deleted a registration another workstation holds";
+    } catch (const bookkeeping::PrimanotaError &rifiuto) {
+        EXPECT_EQ(
+            rifiuto.Messages(),
+            (QStringList{testi::ErroreCancellazione,
+                         app::Contesa::Messaggio(QStringLiteral("il movimento protocollo %1").arg(generale),
+                                                 std::chrono::milliseconds(1))}));
+    }
+    app::Contesa::ImpostaLimite(std::nullopt);
+    altra.Rollback();
+    EXPECT_EQ(Count(QStringLiteral("PRIMANOTA"), QStringLiteral("PROTOCOLLO = ?"), {protocollo}), 2);
+
+    EXPECT_NO_THROW(p->EliminaMovimento(false));
+    EXPECT_EQ(Count(QStringLiteral("REGISTRO"), QStringLiteral("GENERALE = ?"), {generale}), 0);
 }
 
 } // namespace

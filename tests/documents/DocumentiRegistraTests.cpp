@@ -143,6 +143,11 @@ TEST_F(DocumentiRegistraTest, UtilizzoCreditiShowsTheCreditsTheDocumentUses)
     Set(*form, "Crediti", 20);
     EXPECT_DOUBLE_EQ(Header(*form, "DaPagare"), 102.00);
     EXPECT_DOUBLE_EQ(mostrata(), 20);
+    // More credit than the total: the document uses its total, and nothing is left to pay.
+    Set(*form, "Crediti", 150);
+    EXPECT_DOUBLE_EQ(Header(*form, "DaPagare"), 0);
+    EXPECT_DOUBLE_EQ(Header(*form, "SommaCrediti"), 122.00);
+    EXPECT_DOUBLE_EQ(Header(*form, "UtilizzoCrediti"), 0);
 }
 
 TEST_F(DocumentiRegistraTest, RegistraWritesTheDocumentConfirmsAndStartsANewOne)

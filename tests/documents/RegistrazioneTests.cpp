@@ -494,6 +494,34 @@ TEST_F(RegistraTest, ImmediatePaymentAndDownPayment)
     EXPECT_NEAR(Sbilancio(q), 0, 1e-9);
 }
 
+// Deferred terms and more credit than the document's total: the document uses its total, the rest
+// of the credit stays open, and no due date is left below zero.
+TEST_F(RegistraTest, MoreCreditThanTheTotalLeavesTheRestOpenAndNoDueDateBelowZero)
+{
+    Riga(1, 100, 4, 0);
+    Exec(QStringLiteral("INSERT INTO REGISTRO (protocollo, Divisa) VALUES (900, 'EUR')"));
+    Exec(QStringLiteral("INSERT INTO PRIMANOTA (serieprima, Protocollo, Cod_Mas, Cod_Sub, Segno, Importo) "
+                        "VALUES (900, 900, 10, 1, 'A', 150)"));
+    Exec(QStringLiteral("INSERT INTO SCADENZE (Seriescad, serieprima, protocollo, scadenza, Rata) VALUES "
+                        "(901, 900, 900, '2023-01-01', 150)"));
+    Set("Pagamento", 1);
+    Set("Crediti", 150);
+    Registrazione r = Nuova();
+    ASSERT_TRUE(r.Registra());
+    const int p = r.Protocollo();
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM SCADENZE WHERE protocollo = ? AND Rata < 0"), {p}),
+              0);
+    EXPECT_DOUBLE_EQ(
+        Value(QStringLiteral("SELECT COALESCE(SUM(Rata), 0) FROM SCADENZE WHERE protocollo = ?"), {p})
+            .toDouble(),
+        0);
+    EXPECT_DOUBLE_EQ(
+        Value(QStringLiteral("SELECT UtilizzoCrediti FROM FATTURE WHERE protocollo = ?"), {p}).toDouble(),
+        100);
+    EXPECT_DOUBLE_EQ(Value(QStringLiteral("SELECT Rata FROM SCADENZE WHERE Seriescad = 901")).toDouble(), 50);
+    EXPECT_NEAR(Sbilancio(p), 0, 1e-9);
+}
+
 // A sale paid at once under a model that inverts the usual signs (a credit note): the payment
 // lines close the customer's row, whichever side it is on, so the customer's balance is nil and
 // the till pays out what it would otherwise take in.

@@ -536,6 +536,10 @@ TEST_F(ListaTest, RefusalsKeepTheWindowOpen)
         QTest::mouseClick(f.Button1, Qt::LeftButton);
         EXPECT_TRUE(f.isVisible());
         digita(f.Edit3, QStringLiteral("1.000,5"));
+        // A dot that groups no thousands is refused, never dropped (it was read as 25).
+        digita(f.Edit2, QStringLiteral("2.5"));
+        QTest::mouseClick(f.Button1, Qt::LeftButton);
+        EXPECT_EQ(QApplication::focusWidget(), f.Edit2);
         digita(f.Edit2, QStringLiteral("0"));
         QTest::mouseClick(f.Button1, Qt::LeftButton); // stock 0 is not below 0: "No"
         EXPECT_EQ(QApplication::focusWidget(), f.Edit2);
@@ -557,12 +561,13 @@ TEST_F(ListaTest, RefusalsKeepTheWindowOpen)
     richiesta.soggetto = 10;
     app::ApertureArticolo::Segnala(nullptr, richiesta);
     QStringList texts = script.Texts();
-    ASSERT_EQ(texts.size(), 4);
+    ASSERT_EQ(texts.size(), 5);
     // The failed posting's message carries the server's refusal under it.
     EXPECT_TRUE(texts.takeLast().startsWith(
         QStringLiteral("Errore durante la registrazione del documento. Operazione Annullata")));
     EXPECT_EQ(texts,
-              (QStringList{QStringLiteral("Omaggio: 'due' non è un valore numerico valido"),
+              (QStringList{QStringLiteral("'due' non è un valore numerico valido per il campo 'Omaggio'"),
+                           QStringLiteral("'2.5' non è un valore numerico valido per il campo 'Quantità'"),
                            QStringLiteral("La quantità segnalata non è superiore alla giacenza esistente. "
                                           "Vuoi continuare comunque ?"),
                            QStringLiteral("Non è possibile inserire acconti su segnalazione interna. "

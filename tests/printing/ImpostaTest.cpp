@@ -444,3 +444,43 @@ TEST_F(ImpostaTest, LookupsRepointedByCallers)
 }
 
 } // namespace
+
+// The pick-up date and times of the carrier's delivery list, as its command shows them: the dialog
+// opens in the date with its text selected, and a date or time that is none keeps the dialog open
+// in that field, text selected, so that the keys typed next replace it.
+TEST_F(ImpostaTest, APickUpDateOrTimeThatIsNoneKeepsTheDialogOpenInItsField)
+{
+    ui::DialogScript script;
+    auto confermato = Run(
+        [&](TFImposta &d) {
+            ASSERT_TRUE(test::Activated(&d));
+            ASSERT_TRUE(d.MaskEdit5->hasFocus());
+            EXPECT_EQ(d.MaskEdit5->selectedText(), d.MaskEdit5->text());
+            QTest::keyClicks(d.MaskEdit5, "32132026");
+            QTest::keyClick(d.MaskEdit5, Qt::Key_Return);
+            EXPECT_TRUE(d.isVisible());
+            EXPECT_EQ(script.Last().text, "'32/13/2026' non è una data valida");
+            EXPECT_TRUE(d.MaskEdit5->hasFocus());
+            EXPECT_EQ(d.MaskEdit5->selectedText(), d.MaskEdit5->text());
+            QTest::keyClicks(d.MaskEdit5, "17122026");
+            d.RadioButton8->click();
+            d.MaskEdit3->setText("20.00");
+            d.MaskEdit4->setText("25.00");
+            d.Button1->click();
+            EXPECT_TRUE(d.isVisible());
+            EXPECT_EQ(script.Last().text, "'25.00' non è un orario valido");
+            EXPECT_TRUE(d.MaskEdit4->hasFocus());
+            EXPECT_EQ(d.MaskEdit4->selectedText(), d.MaskEdit4->text());
+            QTest::keyClicks(d.MaskEdit4, "2230");
+            QTest::keyClick(d.MaskEdit4, Qt::Key_Return);
+        },
+        [](TFImposta &d) {
+            d.SetTabVisible(d.TabSheet1, false);
+            d.SetTabVisible(d.TabSheet3, true);
+            d.SetTabVisible(d.TabSheet4, true);
+            d.PageControl1->setCurrentWidget(d.TabSheet4);
+        });
+    ASSERT_TRUE(confermato);
+    EXPECT_EQ(confermato->MaskEdit5->text(), "17/12/2026");
+    EXPECT_EQ(confermato->MaskEdit4->text(), "22.30");
+}

@@ -22,6 +22,7 @@
 #include "support/DataFolder.h"
 #include "support/LayoutCheck.h"
 #include "support/TestDatabases.h"
+#include "warehouse/RepColli.h"
 
 #include <QLineEdit>
 #include <QProcess>
@@ -168,6 +169,26 @@ TEST_F(TrasportoTest, ParcelLabelsOneRowPerParcelOfTheListedDeliveries)
         EXPECT_TRUE(testo.contains(QString::fromUtf8(atteso))) << atteso << "\n" << testo.toStdString();
     for (const char *assente : {"Pomeriggio", "Destinazione Merce", "Scarico in cortile 2"})
         EXPECT_FALSE(testo.contains(QString::fromUtf8(assente))) << assente;
+}
+
+// A shop's name and its carrier's are as long as a firm's names are: on the parcel label they
+// take a smaller type inside the frame, and never run under the package number at the top right.
+TEST_F(TrasportoTest, ALongSenderAndCarrierStayInsideTheParcelLabel)
+{
+    SetSetting(QStringLiteral("User_Name"), QStringLiteral("Bottega Sant'Agata di Ferri Laura & C. S.n.c."));
+    Consegna(12, 2, QString());
+    TRepBor lista(&m_owner, Parametri());
+    TQRDialog dialogo(nullptr);
+    dialogo.NomeVettore = QStringLiteral("Distribuzione Cancelleria Nord-Est S.n.c. Trasporti Veneti");
+    app::ReportContext context;
+    context.owner = &dialogo;
+    TRepCol etichette(&m_owner, context);
+    const rep::PreparedReport pagine = rep::Prepare(etichette.QuickRep1);
+    EXPECT_EQ(test::LayoutFaults(pagine), QStringList());
+    const QString testo = Testo(pagine);
+    for (const char *atteso : {"1 di 2", "2 di 2", "Bottega Sant'Agata di Ferri Laura & C. S.n.c.",
+                               "Distribuzione Cancelleria Nord-Est S.n.c. Trasporti Veneti"})
+        EXPECT_TRUE(testo.contains(QString::fromUtf8(atteso))) << atteso << "\n" << testo.toStdString();
 }
 
 TEST_F(TrasportoTest, WaybillPrintsAsBarcodeWithoutTextOnlyWhenPresent)

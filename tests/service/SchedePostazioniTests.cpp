@@ -6,6 +6,7 @@
 
 #include "support/Workstations.h"
 
+#include "app/Contesa.h"
 #include "app/Session.h"
 #include "platform/db/Claim.h"
 #include "platform/db/Database.h"
@@ -186,6 +187,47 @@ TEST_F(SchedeDuePostazioniTest, ACardChangedElsewhereRefusesTheRegistrationByCar
         ASSERT_NO_THROW(schede.Registra(scheda, righe));
         EXPECT_EQ(Movimenti(serie), QString::fromUtf8(c.riletta));
     }
+}
+
+// The other workstation's registration of the same card is under way (its row changed, not yet
+// committed) when this one registers: this one waits for it and runs again instead of failing
+// at once with the server's conflict; held past the bound it is refused naming the card, and
+// writes and numbers nothing. Free again, it registers.
+TEST_F(SchedeDuePostazioniTest, ACardHeldByAnotherRegistrationIsWaitedForAndNamed)
+{
+    service::Schede schede(*m_dati);
+    const int serie = Scheda();
+    service::Scheda scheda;
+    ASSERT_TRUE(schede.Riprendi(serie, scheda));
+    QList<service::Ricambio> righe = schede.RiprendiDettagli(serie);
+    Applica(righe, {101, 7});
+    const int seriemag = Contatore("SERIEMAG"), protocollo = Contatore("PROTOCOLLO");
+
+    db::Database altra(QStringLiteral("AltraPostazione"));
+    altra.SetAlias(m_dati->Database2->GetAlias());
+    altra.Open();
+    altra.StartTransaction();
+    altra.ExecSQL(QStringLiteral("UPDATE SCHEDE SET NOTE = NOTE WHERE SERIEPRIMA = ?"), {serie});
+    app::Contesa::ImpostaLimite(std::chrono::milliseconds(1));
+    try {
+        schede.Registra(scheda, righe);
+        ADD_FAILURE() << "registered a card another registration holds";
+    } catch (const app::ContesaScaduta &tenuta) {
+        EXPECT_EQ(tenuta.Message(),
+                  app::Contesa::Messaggio(
+                      QStringLiteral("la scheda nr. %1/2026").arg(scheda.Intero(QStringLiteral("NUMERO"))),
+                      std::chrono::milliseconds(1)));
+    } catch (const std::exception &e) {
+        ADD_FAILURE() << "refused without naming the card: " << e.what();
+    }
+    app::Contesa::ImpostaLimite(std::nullopt);
+    altra.Rollback();
+    EXPECT_EQ(Movimenti(serie), QStringLiteral("100x25 101x4"));
+    EXPECT_EQ(Contatore("SERIEMAG"), seriemag);
+    EXPECT_EQ(Contatore("PROTOCOLLO"), protocollo);
+
+    ASSERT_NO_THROW(schede.Registra(scheda, righe));
+    EXPECT_EQ(Movimenti(serie), QStringLiteral("100x25 101x7"));
 }
 
 } // namespace

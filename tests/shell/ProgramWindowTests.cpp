@@ -482,4 +482,38 @@ TEST_F(StartupTest, TheWeeksDocumentsAreTypedAndRegisteredInTheRealProgram)
     EXPECT_TRUE(sales.contains(QStringLiteral("118,75"))) << sales.toStdString();
 }
 
+// The repair card opened from "Ricerca Schede" prints its report by Ctrl+R to a PDF file and has the
+// keyboard back in the field it was in, by the window manager's account, so that Ctrl+R prints
+// again and Alt+F4 (the active window's) closes the card alone; the card is marked reported once.
+TEST_F(StartupTest, TheRepairCardHasTheKeyboardBackAfterEachPrintOfItsReport)
+{
+    test::VirtualDisplay display(true);
+    ASSERT_FALSE(display.Name().isEmpty()) << "Xvfb did not start";
+    PrepareCompanyInUse();
+    PrepareWorkstation(QStringLiteral("Banco"));
+    ExecOnWorkstation(QStringLiteral("UPDATE Preferiti SET MenuSx = 1")); // the menu bar
+    QProcessEnvironment settings;
+    settings.insert(QStringLiteral("V2K_PDF_DIR"), m_dataFolder.Path());
+    test::ProgramProcess program(display, QStringLiteral("cardprint"), settings);
+    ASSERT_TRUE(program.WaitUntilReady()) << program.Output().toStdString();
+    for (const char *line :
+         {"cardback 1 active=TFSchede focus=same", "cardback 2 active=TFSchede focus=same", "search shown=1"})
+        EXPECT_TRUE(program.Output().contains(QLatin1String(line))) << line << "\n"
+                                                                    << program.Output().toStdString();
+    program.Signal(SIGTERM);
+    ASSERT_TRUE(program.WaitForEnd(20000)) << program.Output().toStdString();
+    for (const char *pdf : {"1.pdf", "2.pdf"})
+        EXPECT_TRUE(test::TestoPdf(QDir(m_dataFolder.Path()).filePath(QLatin1String(pdf)))
+                        .contains(QStringLiteral("SCHEDA DI RIPARAZIONE")))
+            << pdf;
+    db::Database company(QStringLiteral("Varnetica"));
+    company.SetAlias(db::AliasRegistry::Load().Find(QStringLiteral("Varnetica")));
+    company.Open();
+    EXPECT_EQ(company
+                  .SelectValue(QStringLiteral("SELECT COUNT(*) FROM SCHEDE WHERE RIF_SCHEDA = "
+                                              "CAST(NUMERO AS VARCHAR(10))"))
+                  .toInt(),
+              1);
+}
+
 } // namespace

@@ -24,6 +24,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QWidget>
@@ -74,8 +75,19 @@ void OpenAndScan(const QString &name, const std::function<void()> &open,
 
 } // namespace
 
+namespace {
+const std::function<void(QWidget &window)> *currentScan = nullptr;
+} // namespace
+
+void ScanWindow(QWidget &window)
+{
+    if (currentScan != nullptr) (*currentScan)(window);
+}
+
 int ForEveryCommandWindow(const std::function<void(QWidget &window)> &scan, QStringList &errors)
 {
+    currentScan = &scan;
+    const auto done = qScopeGuard([] { currentScan = nullptr; });
     int opened = 0;
     for (int i = 1; i < static_cast<int>(app::Command::Count); ++i) {
         const auto command = static_cast<app::Command>(i);

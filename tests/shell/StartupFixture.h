@@ -64,8 +64,11 @@ void SaveScreenshot(QWidget &widget, const QString &name);
 
 // A window a button or a pop-up of another window opens, with what opens it as that button does.
 struct OtherWindow {
-    const char *name;
+    const char *name; // the form class it opens, then what tells two openers of it apart
     std::function<void()> open;
+    // It opens its window only where the company holds the record the window is for (the
+    // company in use): on a new company it opens nothing.
+    bool conDati = false;
 };
 // The windows of the sweeps that no command opens (StartupOthers.cpp).
 const QList<OtherWindow> &OtherWindows();
@@ -76,6 +79,10 @@ const QList<OtherWindow> &OtherWindows();
 // whose opening threw, as "form class: message". The sweeps over every window (Alt letters, focus chain,
 // number fields, close boxes, typing) share it; run it after shell::RegisterSubsystems() and a Start().
 int ForEveryCommandWindow(const std::function<void(QWidget &window)> &scan, QStringList &errors);
+
+// While ForEveryCommandWindow runs: hands the window to its sweep's scan, for an opener whose
+// window opens inside a modal one (which the opener drives itself).
+void ScanWindow(QWidget &window);
 
 // Brings the page that holds the widget to the front, as a click on its tab does; whether the
 // widget is shown then.

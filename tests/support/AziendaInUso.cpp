@@ -93,10 +93,12 @@ void Costruisci()
         if (!r.ok) throw db::Error(QStringLiteral("Azienda in uso: contatore %1 indietro").arg(r.label));
 }
 
+// The finished company, built on the first call of the process.
+std::unique_ptr<QTemporaryDir> home;
+
 // The data folder of the finished company, built on the first call of the process.
 QString CartellaCostruita()
 {
-    static std::unique_ptr<QTemporaryDir> home;
     if (!home) {
         auto folder = std::make_unique<QTemporaryDir>();
         if (!folder->isValid()) throw db::Error(QStringLiteral("Cartella temporanea non disponibile"));
@@ -142,6 +144,11 @@ void PostaInUscita(const QString &dataFolder, const QString &database)
 QDate GiornoAziendaInUso()
 {
     return in_uso::Costruzione::Giorno();
+}
+
+void RimuoviAziendaCostruita()
+{
+    home.reset();
 }
 
 void CreaAziendaInUso(const QString &dataFolder)

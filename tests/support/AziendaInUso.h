@@ -18,6 +18,11 @@ namespace test {
 // every later call.
 void CreaAziendaInUso(const QString &dataFolder);
 
+// Removes the company built for the process. A process that made one calls this after stopping
+// the database engine and before it ends: it ends by _Exit, which destroys nothing, and the
+// folder (some 15 MB) would otherwise stay in the temporary folder after every run.
+void RimuoviAziendaCostruita();
+
 // The last working day of the company in use: its documents and movements stand in the weeks
 // before it. What must be "open" whenever a test runs (a promotion, an offer, due dates) lies
 // years after it; what is expired lies before it.

@@ -7,6 +7,7 @@
 #include "platform/ui/MenuKeys.h"
 #include "platform/ui/Modal.h"
 #include "platform/ui/OpeningFocus.h"
+#include "support/AziendaInUso.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -43,6 +44,7 @@ int main(int argc, char **argv)
     // the process ends without the exit-time unloading under a thread of a failed backup that is
     // still ending (a crash after every test passed).
     db::ShutdownEngine();
+    test::RimuoviAziendaCostruita();
     dataHome.remove();
     std::fflush(stdout);
     std::fflush(stderr);

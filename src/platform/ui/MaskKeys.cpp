@@ -43,7 +43,9 @@ protected:
         m_delivering = edit;
         QCoreApplication::sendEvent(edit, event);
         m_delivering = nullptr;
-        if (edit->hasFocus()) edit->selectAll();
+        // A dialog being shown sends its field the focus before its window is active: the field
+        // is already the window's, and keeps the selection when the window becomes active.
+        if (edit->hasFocus() || edit->window()->focusWidget() == edit) edit->selectAll();
         return true;
     }
 

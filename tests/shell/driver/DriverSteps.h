@@ -54,5 +54,6 @@ QList<Step> PrintedArticles();
 QList<Step> PrintedForms();
 QList<Step> PrintedInvoices();
 QList<Step> RestoredWindows();
+QList<Step> PrintedCards();
 
 } // namespace driver::detail

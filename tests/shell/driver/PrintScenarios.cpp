@@ -853,3 +853,116 @@ QList<Step> RestoredWindows()
 }
 
 } // namespace driver::detail
+
+namespace driver::detail {
+
+namespace {
+
+// --- The "cardprint" scenario ----------------------------------------------------------------------
+// "Ricerca Schede" finds every card, "&Dettagli" opens the first; in the card Ctrl+R prints its repair
+// report to a PDF file, twice. Once each print manager has gone and the window manager has the card on
+// screen again with nothing left to do about it:
+// "cardback <n> active=<class> focus=<same|other>", the window with the keyboard and whether the
+// field that had it before Ctrl+R has it again. A Ctrl+R is pressed only where the card has the
+// keyboard back ("cardlost" ends the scenario otherwise). Last the card is closed and "search
+// shown=<0|1>" tells whether the search stayed.
+
+QPointer<QWidget> cardField; // the card's field with the keyboard when Ctrl+R was pressed
+int cardPrints = 0;
+bool cardLost = false;
+
+bool SearchFoundCards()
+{
+    QWidget *search = VisibleWindow("TRicSche");
+    if (search == nullptr) return false;
+    for (const QTableView *grid : search->findChildren<QTableView *>())
+        if (grid->isVisible() && grid->model() != nullptr && grid->model()->rowCount() > 0) return true;
+    return false;
+}
+
+bool PressCtrlR()
+{
+    if (cardLost) return true;
+    QWidget *card = VisibleWindow("TFSchede");
+    if (card == nullptr || QApplication::activeWindow() != card || QApplication::focusWidget() == nullptr ||
+        QApplication::activeModalWidget() != nullptr)
+        return false;
+    cardField = QApplication::focusWidget();
+    QTimer::singleShot(0, cardField.data(), [field = cardField] {
+        QTest::keyClick(field.data(), Qt::Key_R, Qt::ControlModifier);
+    });
+    return true;
+}
+
+bool CardPrintedOnPdf()
+{
+    return cardLost || PrintOnShownManager();
+}
+
+bool CardPdfNamed()
+{
+    return cardLost || NameThePdf();
+}
+
+bool CardPdfDone()
+{
+    return cardLost || PdfDone();
+}
+
+bool ReportCardBack()
+{
+    if (cardLost) return true;
+    // Once the window manager has brought the card back and dealt with every request about it.
+    QWidget *card = VisibleWindow("TFSchede");
+    if (VisibleWindow("TQRDialog") != nullptr || QApplication::activeModalWidget() != nullptr ||
+        card == nullptr || Iconic(card) || !driver::AllRequestsDealtWith(card) ||
+        QApplication::activeWindow() == nullptr)
+        return false;
+    QWidget *active = QApplication::activeWindow();
+    std::printf("cardback %d active=%s focus=%s\n", ++cardPrints, active->metaObject()->className(),
+                !cardField.isNull() && QApplication::focusWidget() == cardField ? "same" : "other");
+    std::fflush(stdout);
+    if (!active->inherits("TFSchede")) {
+        std::printf("cardlost\n");
+        std::fflush(stdout);
+        cardLost = true;
+    }
+    return true;
+}
+
+bool CloseCard()
+{
+    QWidget *card = VisibleWindow("TFSchede");
+    if (card == nullptr) return false;
+    QTimer::singleShot(0, card, &QWidget::close);
+    return true;
+}
+
+bool ReportSearch()
+{
+    std::printf("search shown=%d\n", VisibleWindow("TRicSche") != nullptr ? 1 : 0);
+    std::fflush(stdout);
+    return true;
+}
+
+} // namespace
+
+QList<Step> PrintedCards()
+{
+    QList<Step> steps{V2K_STEP(ShowsMainWindow),
+                      V2K_STEP(Settled),
+                      OpenPath("OpenSearch", QStringLiteral("Assisten&za Tecnica/Ricerca Schede")),
+                      Active("SearchActive", "TRicSche"),
+                      Press("Find", "TRicSche", QStringLiteral("&Trova")),
+                      V2K_STEP(SearchFoundCards),
+                      Press("Details", "TRicSche", QStringLiteral("&Dettagli")),
+                      Active("CardActive", "TFSchede")};
+    for (int print = 0; print < 2; ++print)
+        steps << V2K_STEP(PressCtrlR) << V2K_STEP(CardPrintedOnPdf) << V2K_STEP(CardPdfNamed)
+              << V2K_STEP(CardPdfDone) << V2K_STEP(Settled) << V2K_STEP(ReportCardBack);
+    steps << V2K_STEP(CloseCard) << Closed("CardClosed", "TFSchede") << V2K_STEP(Settled)
+          << V2K_STEP(ReportSearch);
+    return steps;
+}
+
+} // namespace driver::detail

@@ -24,6 +24,8 @@
 //   reminder  the promotion reminder answered, the labels form it opened reported as by "windows";
 //   formprint forms of the menu bar printed from their own button, the print manager cancelled (see
 //             PrintedForms);
+//   cardprint a repair card opened from "Ricerca Schede" prints its report twice by Ctrl+R (see
+//             PrintedCards);
 //   windows   each menu path of V2K_MENU was chosen from the menu bar, the window it opened
 //             reported ("opened ..." lines, see ReportWindow) and closed;
 //   pdf       each menu path of V2K_MENU (";" between paths, "/" between levels, the captions as
@@ -382,6 +384,7 @@ QList<Step> Steps(const QByteArray &scenario)
             Answer("AnswerReminder", QStringLiteral("Effettuo la manutenzione ora?"), QStringLiteral("&Sì")),
             V2K_STEP(LabelsFormShown), V2K_STEP(ReportWindow)};
     if (scenario == "formprint") return PrintedForms();
+    if (scenario == "cardprint") return PrintedCards();
     return {};
 }
 

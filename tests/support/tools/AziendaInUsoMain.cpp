@@ -40,6 +40,7 @@ int main(int argc, char **argv)
         status = 1;
     }
     db::ShutdownEngine();
+    test::RimuoviAziendaCostruita();
     std::fflush(stdout);
     std::fflush(stderr);
     std::_Exit(status);
