@@ -70,6 +70,24 @@ protected:
                                          {QStringLiteral("V2K_ELIMINA_AZIONE"), azione}}));
         AttendiPostazioni(altre);
     }
+    // A customer's invoice of 100 registered under `protocollo`, shown in a journal window.
+    std::unique_ptr<bookkeeping::Primanota> Mostrata(int protocollo, int &generale)
+    {
+        const int serieprima = protocollo * 10;
+        generale = FatturaCliente(protocollo, serieprima, 100, {100}, serieprima * 10);
+        auto p = Apri();
+        p->MovimentoCorrente = generale;
+        p->RiprendiMovimento();
+        return p;
+    }
+    // Another workstation's connection to the same company.
+    std::unique_ptr<db::Database> Altra()
+    {
+        auto altra = std::make_unique<db::Database>(QStringLiteral("AltraPostazione"));
+        altra->SetAlias(m_dati->Database2->GetAlias());
+        altra->Open();
+        return altra;
+    }
 };
 
 TEST_F(EliminaDuePostazioniTest, ARegistrationChangedElsewhereIsNotDeletedFromAStaleWindow)
@@ -123,18 +141,14 @@ TEST_F(EliminaDuePostazioniTest, ARegistrationChangedElsewhereIsNotDeletedFromAS
 // naming the registration and deletes nothing. Free again, the delete goes through.
 TEST_F(EliminaDuePostazioniTest, ARegistrationHeldByAnotherWorkstationIsWaitedForAndNamed)
 {
-    const int protocollo = 7500, serieprima = protocollo * 10;
-    const int generale = FatturaCliente(protocollo, serieprima, 100, {100}, serieprima * 10);
-    auto p = Apri();
-    p->MovimentoCorrente = generale;
-    p->RiprendiMovimento();
+    const int protocollo = 7500;
+    int generale = 0;
+    auto p = Mostrata(protocollo, generale);
 
-    db::Database altra(QStringLiteral("AltraPostazione"));
-    altra.SetAlias(m_dati->Database2->GetAlias());
-    altra.Open();
+    const auto altra = Altra();
     {
         const RigheTenute tenute(
-            altra, QStringLiteral("UPDATE REGISTRO SET DATARIF = DATARIF WHERE GENERALE = ?"), {generale});
+            *altra, QStringLiteral("UPDATE REGISTRO SET DATARIF = DATARIF WHERE GENERALE = ?"), {generale});
         try {
             p->EliminaMovimento(false);
             ADD_FAILURE() << "deleted a registration another workstation holds";
@@ -158,23 +172,19 @@ TEST_F(EliminaDuePostazioniTest, ARegistrationHeldByAnotherWorkstationIsWaitedFo
 // registers what its clerk typed.
 TEST_F(EliminaDuePostazioniTest, ARegistrationHeldByAnotherWorkstationIsWaitedForBeforeRegistering)
 {
-    const int protocollo = 7600, serieprima = protocollo * 10;
-    const int generale = FatturaCliente(protocollo, serieprima, 100, {100}, serieprima * 10);
-    auto p = Apri();
-    p->MovimentoCorrente = generale;
-    p->RiprendiMovimento();
+    const int protocollo = 7600;
+    int generale = 0;
+    auto p = Mostrata(protocollo, generale);
     p->Table1->Edit();
     p->Table1->FieldByName(QStringLiteral("DataRif")).SetValue(kValuta);
     p->Table1->Post();
     const QString dataRif = QStringLiteral("SELECT DATARIF FROM REGISTRO WHERE GENERALE = ?");
     const QVariant prima = Committed(dataRif, {generale});
 
-    db::Database altra(QStringLiteral("AltraPostazione"));
-    altra.SetAlias(m_dati->Database2->GetAlias());
-    altra.Open();
+    const auto altra = Altra();
     {
         const RigheTenute tenute(
-            altra, QStringLiteral("UPDATE REGISTRO SET DATARIF = DATARIF WHERE GENERALE = ?"), {generale});
+            *altra, QStringLiteral("UPDATE REGISTRO SET DATARIF = DATARIF WHERE GENERALE = ?"), {generale});
         try {
             p->Registra();
             ADD_FAILURE() << "registered a registration another workstation holds";

@@ -67,13 +67,31 @@ int Chiave(const QString &sql, const QVariantList &params = {})
     return Dati->Database2->SelectValue(sql, params).toInt();
 }
 
+// The code of the company's customer of that name; 0 when there is none (a new company).
+int CodiceCliente(const QString &nome)
+{
+    return Chiave(QStringLiteral("SELECT MIN(COD_CLI) FROM CLIENTI WHERE NOMINATIVO = ?"), {nome});
+}
+
+// The customers' card shown on the customer of that name, as the search opens it; null when there
+// is none.
+QPointer<TFClienti> CartaCliente(const QString &nome)
+{
+    const int cliente = CodiceCliente(nome);
+    if (cliente <= 0) return nullptr;
+    QPointer<TFClienti> clienti = new TFClienti(Main);
+    clienti->CodCliIniziale = cliente;
+    clienti->show();
+    Events();
+    return clienti;
+}
+
 // A new document of the main window, as "Registrazione Documenti" opens it, for the customer
 // with open credits, with one line of the article typed in its grid; null where the company
 // holds neither (a new company).
 QPointer<TFDocumenti> Documento(const QString &articolo, const QString &modello = {})
 {
-    const int cliente = Chiave(QStringLiteral("SELECT MIN(COD_CLI) FROM CLIENTI WHERE NOMINATIVO = ?"),
-                               {in_uso::kClienteConCrediti});
+    const int cliente = CodiceCliente(in_uso::kClienteConCrediti);
     if (cliente <= 0 ||
         Chiave(QStringLiteral("SELECT COUNT(*) FROM ARTICOLI WHERE ID_ART = ?"), {articolo}) == 0)
         return nullptr;
@@ -410,9 +428,7 @@ const QList<OtherWindow> &OtherWindows()
         // payment.
         {"TScadView",
          [] {
-             const int cliente =
-                 Chiave(QStringLiteral("SELECT MIN(COD_CLI) FROM CLIENTI WHERE NOMINATIVO = ?"),
-                        {in_uso::kClienteConCrediti});
+             const int cliente = CodiceCliente(in_uso::kClienteConCrediti);
              const int mastro = Chiave(QStringLiteral("SELECT COD_MAS FROM MASTRI WHERE FONTE = 'Clienti'"));
              if (cliente <= 0 || mastro <= 0) return;
              const QPointer<TFPrimanota> giornale = Apri<TFPrimanota>(app::Command::MovimentiPrimanota);
@@ -549,8 +565,7 @@ const QList<OtherWindow> &OtherWindows()
         // The cashing of a receipt left on credit (Enter on the credits found).
         {"TFIncassi",
          [] {
-             const int cliente = Chiave(
-                 QStringLiteral("SELECT MIN(COD_CLI) FROM CLIENTI WHERE NOMINATIVO = ?"), {kClienteSospeso});
+             const int cliente = CodiceCliente(kClienteSospeso);
              if (cliente <= 0) return;
              const QPointer<TFSospesi> sospesi = Apri<TFSospesi>(app::Command::SospesiCassa);
              if (sospesi.isNull()) return;
@@ -652,28 +667,16 @@ const QList<OtherWindow> &OtherWindows()
          }},
         {"TFEccezioni",
          [] {
-             const int cliente =
-                 Chiave(QStringLiteral("SELECT MIN(COD_CLI) FROM CLIENTI WHERE NOMINATIVO = ?"),
-                        {in_uso::kClienteNomeLungo});
-             if (cliente <= 0) return;
-             QPointer<TFClienti> clienti = new TFClienti(Main);
-             clienti->CodCliIniziale = cliente;
-             clienti->show();
-             Events();
+             const QPointer<TFClienti> clienti = CartaCliente(in_uso::kClienteNomeLungo);
+             if (clienti.isNull()) return;
              Premi(clienti, QStringLiteral("&Condizioni"));
              Lascia(clienti);
          },
          true},
         {"TFCoditte",
          [] {
-             const int cliente =
-                 Chiave(QStringLiteral("SELECT MIN(COD_CLI) FROM CLIENTI WHERE NOMINATIVO = ?"),
-                        {in_uso::kClienteNomeLungo});
-             if (cliente <= 0) return;
-             QPointer<TFClienti> clienti = new TFClienti(Main);
-             clienti->CodCliIniziale = cliente;
-             clienti->show();
-             Events();
+             const QPointer<TFClienti> clienti = CartaCliente(in_uso::kClienteNomeLungo);
+             if (clienti.isNull()) return;
              if (!clienti->Destinazioni->IsEmpty()) clienti->CodiciFornitori->trigger();
              Events();
              Lascia(clienti);
