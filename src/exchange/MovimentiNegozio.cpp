@@ -5,11 +5,13 @@
 #include "platform/core/Money.h"
 #include "platform/db/Avanti.h"
 #include "platform/db/Database.h"
+#include "platform/db/Error.h"
 #include "platform/db/Transaction.h"
 #include "platform/io/FixedWidth.h"
 
 #include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 #include <QSet>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -232,6 +234,14 @@ QString InviaNielsen(db::Database &main, const QDate &giorno)
         throw MovimentoTroppoLargo(io::FieldTooWide(r.Overflow(), QStringLiteral("della testata Nielsen")));
     const QString percorso = Testo(q.value(7)) + giorno.toString(QStringLiteral("yyyyMMdd")) +
                              QLatin1Char('.') + QStringLiteral("%1").arg(pdv, 3, 10, QLatin1Char('0'));
+    // The till-sales posting writes the day's sales under the same name: the header alone never
+    // takes their place (a file holding the header only is written again).
+    constexpr qint64 kSoloTestata = 100 + 2;
+    if (QFileInfo(percorso).size() > kSoloTestata)
+        throw db::Error(
+            QStringLiteral(
+                "Il file %1 contiene già le vendite del giorno: la sola testata non lo sostituisce.")
+                .arg(percorso));
     io::WriteFilesTogether({{percorso, r.Bytes() + "\r\n"}});
     return percorso;
 }

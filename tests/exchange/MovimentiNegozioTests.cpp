@@ -393,4 +393,40 @@ TEST_F(MovimentiNegozioTest, TheMarketResearchHeaderOfADay)
                   T("Torino", 14) + "10100" + "TO" + T("AB", 11) + "007\r\n");
 }
 
+// The day's file that the till-sales posting wrote holds its sales after the header: the closing
+// header alone never replaces it. A file with the header only is written again.
+TEST_F(MovimentiNegozioTest, TheMarketResearchHeaderNeverReplacesTheDaysSales)
+{
+    const QString percorso = m_upload.path() + QStringLiteral("/N20240305.007");
+    const QByteArray testata = "1V1050324050324" + QByteArray(82, ' ') + "007\r\n";
+    const QByteArray vendite = testata + "28001234567019" + QByteArray(84, ' ') + "\r\n";
+    const auto scrivi = [&percorso](const QByteArray &byte) {
+        QFile file(percorso);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(byte);
+    };
+    std::unique_ptr<TFTavosel> form = Apri(app::Command::InvioNielsen);
+    const auto continua = [&form] {
+        form->MaskEdit1->selectAll();
+        QTest::keyClicks(form->MaskEdit1, QStringLiteral("05032024"));
+        QTest::mouseClick(form->Button1, Qt::LeftButton);
+    };
+    const QString rifiuto =
+        QStringLiteral("Il file %1 contiene già le vendite del giorno: la sola testata non lo sostituisce.")
+            .arg(percorso);
+    scrivi(vendite);
+    {
+        ui::DialogScript script;
+        continua();
+        EXPECT_EQ(script.Texts(), QStringList{rifiuto});
+    }
+    EXPECT_EQ(Leggi(QStringLiteral("N20240305.007")), vendite);
+
+    scrivi(testata);
+    ui::DialogScript script;
+    continua();
+    EXPECT_TRUE(script.Texts().isEmpty()) << qPrintable(script.Texts().join(u' '));
+    EXPECT_TRUE(Leggi(QStringLiteral("N20240305.007")).startsWith("1V1050324050324Ferramenta Rossi"));
+}
+
 } // namespace
