@@ -570,7 +570,9 @@ TEST_F(FSchedeTest, ARefusedRegistrationGivesTheKeysBackWhereTheClerkWas)
         QApplication::processEvents();
         EXPECT_EQ(form->PageControl1->currentIndex(), caso.pagina);
         EXPECT_EQ(QApplication::focusWidget(), caso.campo);
-        if (caso.campo == grid) EXPECT_EQ(grid->currentColumn(), 10);
+        if (caso.campo == grid) {
+            EXPECT_EQ(grid->currentColumn(), 10);
+        }
     }
     EXPECT_EQ(Value(QStringLiteral("SELECT CONFEZIONE FROM MAGAZZINO WHERE CODICEARTICOLO = 101")).toInt(),
               1);
