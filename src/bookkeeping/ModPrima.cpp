@@ -39,13 +39,19 @@ void TFModPrima::BuildUi()
 
     DBEdit1 = new ui::DBEdit(Modelli->ModPrima, QStringLiteral("Des_Schema"), this);
     DBEdit1->setMaxLength(30);
-    // Typing the name of the template shown (a new one after "&Importa" included) edits it.
-    DBEdit1->SetStartEdit([this] {
+    // Typing the name of the template shown (a new one after "&Importa" included) edits it;
+    // with no template there is nothing to name until "Inserisci" or "&Importa" makes one.
+    const auto modelloMostrato = [this] {
         db::Table &modelli = *Modelli->ModPrima;
-        if (!modelli.Active() || modelli.IsEmpty()) return false;
-        if (modelli.State() == db::DataSetState::Browse) modelli.Edit();
-        return true;
-    });
+        return modelli.Active() && !modelli.IsEmpty();
+    };
+    DBEdit1->SetStartEdit(
+        [this, modelloMostrato] {
+            if (!modelloMostrato()) return false;
+            if (Modelli->ModPrima->State() == db::DataSetState::Browse) Modelli->ModPrima->Edit();
+            return true;
+        },
+        modelloMostrato);
     DBNavigator1 = new ui::DBNavigator(
         Modelli->ModPrima,
         ui::NavButton::First | ui::NavButton::Prior | ui::NavButton::Next | ui::NavButton::Last |

@@ -33,6 +33,21 @@ namespace {
 // The protocol of a registration not stored yet: the number is taken as it is stored.
 constexpr int kProtocolloDaAssegnare = 0;
 
+// The registration as the clerk's window names it, by the protocol it shows (never by its
+// internal number): the subject of a message about another workstation holding it.
+QString MovimentoConteso(int protocollo)
+{
+    return protocollo == kProtocolloDaAssegnare
+               ? QStringLiteral("la registrazione")
+               : QStringLiteral("il movimento protocollo %1").arg(protocollo);
+}
+
+// The start of a refusal of a registration another workstation changed or deleted.
+QString MovimentoCambiato(int protocollo)
+{
+    return QStringLiteral("Movimento protocollo %1: ").arg(protocollo);
+}
+
 const QStringList kTemplates = {QStringLiteral("ConReg"), QStringLiteral("ConPri"), QStringLiteral("ConFat"),
                                 QStringLiteral("ConPro"), QStringLiteral("ConSca")};
 const QStringList kPrefixes = {QStringLiteral("Reg"), QStringLiteral("Pri"), QStringLiteral("Fat"),
@@ -840,7 +855,8 @@ void Primanota::Registra()
     ProvvigioneRifiutata = false;
     try {
         // What the editors had pending is not the journal's to register.
-        db::Transaction transazione(main, db::Transaction::Pending::Discard);
+        std::optional<app::TransazioneInAttesa> transazione;
+        transazione.emplace(main, db::Transaction::Pending::Discard);
         // A new line nobody typed into (the one Tab out of the last line starts) is dropped, never
         // stored; a header or a line typed into is posted (to the work tables) as it stands.
         if (Table2->Active() && Table2->State() == db::DataSetState::Insert && !Table2->Modified() &&
@@ -862,7 +878,23 @@ void Primanota::Registra()
         }
         // A generated entry keeps the subject line's amount as typed: it must balance like any other.
         ControllaSaldo();
-        RegistraMovimento(transazione);
+        // A registration or deletion of the same registration on another workstation holds its
+        // rows until it commits: this one waits for it and runs again, and then finds it changed
+        // or gone and names it.
+        app::Contesa contesa(MovimentoConteso(Table1->FieldByName(QStringLiteral("Protocollo")).AsInteger()));
+        for (;;) {
+            try {
+                RegistraMovimento(*transazione);
+                break;
+            } catch (const db::ItemTaken &) {
+                throw;
+            } catch (const db::Error &errore) {
+                // Rolled back before the pause, so that nothing this attempt held keeps the other.
+                transazione.reset();
+                if (!contesa.Ancora(errore)) throw;
+            }
+            transazione.emplace(main, db::Transaction::Pending::Discard);
+        }
     } catch (const db::Abort &) {
         Ripristina();
         throw;
@@ -988,7 +1020,7 @@ bool Primanota::GeneraMovimentoDaModello()
 // not use are dropped and the commissions of a payment scaled on the way; the work tables take
 // those changes, and lose the settlement rows, only once the server has committed, so that a
 // failed attempt leaves them as typed and a second attempt scales nothing twice.
-void Primanota::RegistraMovimento(db::Transaction &transazione)
+void Primanota::RegistraMovimento(app::TransazioneInAttesa &transazione)
 {
     db::Database &main = *m_dati.Database2;
     db::Database &local = *m_dati.Database3;
@@ -1174,7 +1206,9 @@ void Primanota::RegistraMovimento(db::Transaction &transazione)
     int aggiornate = 0;
     if (MovimentoCorrente > 0) {
         const QStringList stato = StatoRegistrazione(main, MovimentoCorrente, true);
-        if (stato != m_letto) throw db::Error(stato.isEmpty() ? db::DeletedByOther : db::ChangedByOther);
+        if (stato != m_letto)
+            throw db::Error(MovimentoCambiato(protocolloLetto) +
+                            (stato.isEmpty() ? db::DeletedByOther : db::ChangedByOther));
         QSqlQuery update = main.Prepare(QStringLiteral(
             "UPDATE REGISTRO SET PROTOCOLLO = ?, DIVISA = ?, TIPOREG = ?, DATAREG = ?, NUM_MAG = ?, "
             "DATARIF = COALESCE(CAST(? AS TIMESTAMP), DATARIF) WHERE GENERALE = ?"));
@@ -1357,7 +1391,7 @@ void Primanota::EliminaMovimento(bool followNext)
     const int protocollo = Table1->FieldByName(QStringLiteral("Protocollo")).AsInteger();
     // A deletion or registration of the same registration on another workstation holds its rows
     // until it commits: this one waits for it and runs again, and then finds it changed or gone.
-    app::Contesa contesa(QStringLiteral("il movimento protocollo %1").arg(MovimentoCorrente));
+    app::Contesa contesa(MovimentoConteso(protocollo));
     for (;;) {
         try {
             app::TransazioneInAttesa transaction(main, db::Transaction::Pending::Discard);
@@ -1366,7 +1400,7 @@ void Primanota::EliminaMovimento(bool followNext)
             if (MovimentoCorrente > 0) {
                 const QStringList stato = StatoRegistrazione(main, MovimentoCorrente, true);
                 if (stato != m_letto)
-                    throw db::Error(QStringLiteral("Movimento protocollo %1: ").arg(MovimentoCorrente) +
+                    throw db::Error(MovimentoCambiato(protocollo) +
                                     (stato.isEmpty() ? db::DeletedByOther : db::ChangedByOther));
             }
             // A registration never stored has no number yet, and nothing on the server.

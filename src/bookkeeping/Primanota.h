@@ -25,6 +25,10 @@ class Transaction;
 // The journal entry without its window: one registration (REGISTRO with its PRIMANOTA,
 // FATTURE, PROVVIGIONI and SCADENZE rows) copied into five local work tables of its own,
 // edited there and written back to the company database in one transaction.
+namespace app {
+class TransazioneInAttesa;
+}
+
 namespace bookkeeping {
 
 // The registration kinds (REGISTRO.TIPOREG), in the order the journal tells them apart by.
@@ -222,8 +226,8 @@ private:
     bool GeneraMovimentoDaModello();
     void ControllaSaldo();
     // Writes the registration and commits `transazione` (the main connection's), then updates the
-    // work tables.
-    void RegistraMovimento(db::Transaction &transazione);
+    // work tables. A failure leaves the work tables as they were, so that it can run again.
+    void RegistraMovimento(app::TransazioneInAttesa &transazione);
     void Ripristina();
     // Refuses, as a warning, what the operator's profile does not allow on a document.
     void ControllaPermessi(const QString &documento, const QDate &dataDoc) const;

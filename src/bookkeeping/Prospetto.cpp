@@ -296,6 +296,8 @@ TFDettIva::TFDettIva(db::Query *movimenti, QWidget *owner) : QDialog(owner)
     layout->addWidget(DBGrid1);
     layout->addLayout(ui::ButtonRow({Button2, Button1}));
     resize(900, 420);
+    // "&Stampa" stands before "&Esci", which was made first.
+    ui::TabAsLaidOut(this);
 }
 
 void TFDettIva::Button2Click()

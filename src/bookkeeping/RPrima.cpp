@@ -11,6 +11,7 @@
 #include "platform/ui/Guarded.h"
 #include "platform/ui/Layout.h"
 #include "platform/ui/NumericKeys.h"
+#include "platform/ui/TabOrder.h"
 #include "printing/Stampa.h"
 
 #include <QComboBox>
@@ -78,6 +79,9 @@ void TRPrima::BuildUi()
     });
     connect(Stampa, &QPushButton::clicked, this, &TRPrima::StampaRicerca);
     connect(DBGrid1, &ui::DBGrid::Chosen, this, &TRPrima::Scegli);
+    // "Mostra risultati ordinati per" and "&Chiudi" were made before a field and a button that
+    // stand ahead of them: Tab goes as they stand.
+    ui::TabAsLaidOut(this);
 }
 
 TRPrima::TRPrima(QWidget *owner)

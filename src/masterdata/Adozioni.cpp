@@ -166,13 +166,9 @@ void TFAdozioni::AltreAdozioni1Click()
     });
 }
 
-void TFAdozioni::Button1Click()
+bool TFAdozioni::Button1Click()
 {
-    ui::Guarded([this] {
-        masterdata::EditingSession sessione(*Dati->Database2);
-        sessione.Conferma({Adozioni});
-        sessione.Annulla({Adozioni});
-    });
+    return masterdata::ConfermaRighe(*Adozioni);
 }
 
 void TFAdozioni::Button2Click()
@@ -182,7 +178,7 @@ void TFAdozioni::Button2Click()
 
 void TFAdozioni::Button3Click()
 {
-    if (masterdata::LasciaRighe(*Adozioni, [this] { Button1Click(); })) reject();
+    if (masterdata::LasciaRighe(*Adozioni, [this] { return Button1Click(); })) reject();
 }
 
 void TFAdozioni::Button4Click()

@@ -40,7 +40,7 @@ public:
     bool AggiungiLibro(int codArt);
     void Nuovo1Click();
     void AltreAdozioni1Click();
-    void Button1Click();
+    bool Button1Click(); // whether the rows were confirmed
     void Button2Click();
     void Button3Click();
     void Button4Click();

@@ -5,8 +5,10 @@
 #include "platform/db/Dataset.h"
 
 #include <QDate>
+
 #include <QMap>
 #include <QSqlQuery>
+#include <algorithm>
 
 namespace masterdata {
 
@@ -17,7 +19,12 @@ void PreparaClasse(db::Query &libri, const QString &istituto, const QString &cla
     libri.SetSQL(QStringList{QStringLiteral("select a.descriz,a.descriz2,a.cod_edi,a.cod_art,a.id_art"),
                              QStringLiteral("from articoli a,adozioni l"),
                              QStringLiteral("where a.cod_art=l.cod_art and cod_ist=:Istituto"),
-                             testo.isEmpty() ? QString() : QStringLiteral("and l.classe like :Classe")});
+                             // The pattern holds the text and its two wildcards: a parameter
+                             // the size of the column would refuse a class typed as long as it.
+                             testo.isEmpty()
+                                 ? QString()
+                                 : QStringLiteral("and l.classe like cast(:Classe as varchar(%1))")
+                                       .arg(std::max<qsizetype>(testo.size(), 40) + 2)});
     libri.ParamByName(QStringLiteral("Istituto")).SetValue(istituto);
     if (!testo.isEmpty())
         libri.ParamByName(QStringLiteral("Classe"))

@@ -16,6 +16,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Layout.h"
 #include "platform/ui/Modal.h"
+#include "platform/ui/TabOrder.h"
 
 #include <QAction>
 #include <QGridLayout>
@@ -166,6 +167,8 @@ void TFAggiorna::BuildUi()
     main->addLayout(stack, 1);
     main->addLayout(ui::ButtonRow({Button6, Button5, Button4, Button3, Button2, Button1}));
     resize(900, 420);
+    // The buttons stand in the reverse of the order they were made in.
+    ui::TabAsLaidOut(this);
 }
 
 void TFAggiorna::OpenShared()
@@ -287,6 +290,13 @@ void TFAggiorna::Button6Click()
 
 void TFAggiorna::Elimina1Click()
 {
+    // A row goes only once the clerk says so, as Ctrl+Del asks in every grid.
+    db::Table &righe = m_logica->Table1();
+    if (!righe.Active() || righe.IsEmpty()) return;
+    const bool elimina = ui::MessageDlg(QStringLiteral("Eliminare il record?"), ui::DialogType::Confirmation,
+                                        ui::mbYesNo) == ui::mrYes;
+    DBGrid1->setFocus();
+    if (!elimina) return;
     try {
         m_logica->Elimina();
     } catch (const std::exception &error) {

@@ -146,15 +146,9 @@ bool TFPromoter::AggiungiArticolo(int codArt)
     return true;
 }
 
-void TFPromoter::Button1Click()
+bool TFPromoter::Button1Click()
 {
-    try {
-        masterdata::EditingSession sessione(*Dati->Database2);
-        sessione.Conferma({Promoter});
-        sessione.Annulla({Promoter});
-    } catch (const std::exception &error) {
-        ui::ShowError(error);
-    }
+    return masterdata::ConfermaRighe(*Promoter);
 }
 
 void TFPromoter::Button2Click()
@@ -168,5 +162,5 @@ void TFPromoter::Button2Click()
 
 void TFPromoter::Button3Click()
 {
-    if (masterdata::LasciaRighe(*Promoter, [this] { Button1Click(); })) reject();
+    if (masterdata::LasciaRighe(*Promoter, [this] { return Button1Click(); })) reject();
 }

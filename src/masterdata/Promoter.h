@@ -36,7 +36,7 @@ public:
 
     // Adds the article to the promotion chosen unless it lists it already; true when added.
     bool AggiungiArticolo(int codArt);
-    void Button1Click();
+    bool Button1Click(); // whether the rows were confirmed
     void Button2Click();
     void Button3Click();
 

@@ -3,6 +3,7 @@
 #include "masterdata/RecordEditorSession.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
+#include "platform/db/Error.h"
 #include "platform/ui/DBCodeField.h"
 #include "platform/ui/DBControls.h"
 #include "platform/ui/DBGrid.h"
@@ -200,6 +201,7 @@ bool RecordEditor::Conferma()
         if (!ui::Guarded([&] { m_table->WritePending(); })) return false;
         if (CheckRecord && !CheckRecord()) return false;
     }
+    bool changedElsewhere = false;
     const bool committed = ui::Guarded([&] {
         try {
             if (PostRecord) {
@@ -211,9 +213,17 @@ bool RecordEditor::Conferma()
         } catch (const db::Error &error) {
             if (error.Fault() == db::ServerFault::Required && CampoMancante(error.FieldName()))
                 throw db::Abort();
+            changedElsewhere = db::ChangedElsewhere(error);
             throw;
         }
     });
+    // Another workstation saved the record first: the refusal was told once, and the form now shows
+    // what is stored, so that confirming or leaving again never meets the same refusal.
+    if (!committed && changedElsewhere) {
+        Annulla();
+        if (focusAfterConfirm) Focus();
+        return false;
+    }
     if (!committed && !finishFailedConfirm) return false;
     if (RefreshShared) ui::Guarded(RefreshShared);
     Annulla();
@@ -430,16 +440,32 @@ EditorButtons BuildEditorButtons(QWidget *form)
     return buttons;
 }
 
-bool LasciaRighe(db::Dataset &righe, const std::function<void()> &conferma)
+bool ConfermaRighe(db::Dataset &righe)
+{
+    EditingSession session(*righe.GetDatabase());
+    try {
+        session.Conferma({&righe});
+    } catch (const db::Error &error) {
+        ui::ShowError(error);
+        if (db::ChangedElsewhere(error)) ui::Guarded([&] { session.Annulla({&righe}); });
+        return false;
+    } catch (const std::exception &error) {
+        ui::ShowError(error);
+        return false;
+    }
+    ui::Guarded([&] { session.Annulla({&righe}); });
+    return true;
+}
+
+bool LasciaRighe(db::Dataset &righe, const std::function<bool()> &conferma)
 {
     if (RecordEditor::Editing(righe)) {
         const int answer = ui::MessageDlg(kConfermaVariazioni, ui::DialogType::Warning,
                                           ui::Button::Yes | ui::Button::No | ui::Button::Cancel);
         if (answer == ui::mrCancel) return false;
-        if (answer == ui::mrYes) {
-            conferma();
-            if (RecordEditor::Editing(righe)) return false;
-        }
+        // A row refused because another workstation saved it first is shown as stored: the form
+        // stays, and leaving it again leaves.
+        if (answer == ui::mrYes && (!conferma() || RecordEditor::Editing(righe))) return false;
     }
     try {
         EditingSession(*righe.GetDatabase()).Esci({&righe});

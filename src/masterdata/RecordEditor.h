@@ -173,11 +173,16 @@ private:
 // The question asked when an edited record is left.
 extern const QString kConfermaVariazioni;
 
+// "&Conferma" of a modal list form that edits `righe` in the company transaction: posts and
+// commits, then reads the rows again. A failure is shown; a row another workstation saved first is
+// read again as well, so that the form shows what is stored. Whether the rows were confirmed.
+bool ConfermaRighe(db::Dataset &righe);
+
 // Leaving a modal list form that edits `righe` in the company transaction: an edited row is
-// settled with the usual question ("Sì" runs `conferma`), then what was not confirmed is undone,
-// so that no other form commits it later. False when the form must stay open (cancelled, or the
-// row could not be confirmed).
-bool LasciaRighe(db::Dataset &righe, const std::function<void()> &conferma);
+// settled with the usual question ("Sì" runs `conferma`, which says whether it confirmed), then
+// what was not confirmed is undone, so that no other form commits it later. False when the form
+// must stay open (cancelled, or the row could not be confirmed).
+bool LasciaRighe(db::Dataset &righe, const std::function<bool()> &conferma);
 
 // The bottom row of a record editor form: "A&vanzate..." on the left; "&Conferma" (the default
 // button), "&Annulla" and "&Esci" (the form's cancel button) on the right. The form connects them.

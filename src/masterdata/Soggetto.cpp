@@ -118,7 +118,7 @@ void TFSoggetto::BuildUi(const QString &caption)
     connect(Avanzate, &QPushButton::clicked, this, &TFSoggetto::MostraAvanzate);
     connect(Esci, &QPushButton::clicked, this, &TFSoggetto::CloseBtnClick);
     ui::DefaultWhileShown(Ritorna, Conferma);
-    // Seen before the Esc of "&Esci" (filters run newest first).
+    // Seen before the Esc and the close box of "&Esci" (filters run newest first).
     installEventFilter(this);
 
     auto *layout = new QVBoxLayout(this);
@@ -235,8 +235,8 @@ void TFSoggetto::showEvent(QShowEvent *event)
 
 void TFSoggetto::closeEvent(QCloseEvent *event)
 {
-    // The close box asks about a record being typed, as the navigator does, before it drops what
-    // is pending as "&Esci" does.
+    // Closed otherwise than by "&Esci": asks about a record being typed, as the navigator does,
+    // before it drops what is pending as "&Esci" does.
     if (!m_exited) {
         if (!m_editor->Leave()) {
             event->ignore();
@@ -444,6 +444,12 @@ bool TFSoggetto::eventFilter(QObject *watched, QEvent *event)
         if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier && !m_exited &&
             !m_editor->Leave())
             return true;
+    }
+    // The close box (Alt+F4) asks as Esc does, before it leaves as "&Esci" does.
+    if (watched == this && event->type() == QEvent::Close && event->spontaneous() && !m_exited &&
+        !m_editor->Leave()) {
+        event->ignore();
+        return true;
     }
     return QDialog::eventFilter(watched, event);
 }

@@ -5,6 +5,7 @@
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/Guarded.h"
 #include "platform/ui/Layout.h"
+#include "platform/ui/TabOrder.h"
 
 #include <QPushButton>
 #include <QTabWidget>
@@ -142,6 +143,9 @@ void TFVariazioni::Apri()
     if (!AggiornamentiRicevuti) PageControl1->addTab(TabManutenzione, QStringLiteral("Manutenzione POS"));
     QueryAcquisti->Open();
     (AggiornamentiRicevuti ? QueryAggiornamenti : QueryManutenzione)->Open();
+    // The pages join the window only now, and a widget that joins a window is chained after
+    // everything it already holds: Tab would go from the tabs to "&Chiudi" past the grid.
+    ui::TabAsLaidOut(this);
     for (db::Dataset *ds :
          {static_cast<db::Dataset *>(QueryAggiornamenti), static_cast<db::Dataset *>(QueryAcquisti),
           static_cast<db::Dataset *>(QueryManutenzione)})

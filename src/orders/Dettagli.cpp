@@ -20,6 +20,7 @@
 #include "platform/ui/Layout.h"
 #include "platform/ui/Modal.h"
 #include "platform/ui/ModalResult.h"
+#include "platform/ui/NumberFields.h"
 
 #include <QAction>
 #include <QEvent>
@@ -126,6 +127,8 @@ void TFDettagli::BuildUi()
     Edit1->setObjectName(QStringLiteral("Edit1"));
     Edit1->installEventFilter(this);
     LabelQuantita = new QLabel(QStringLiteral("Quantità"), this);
+    LabelQuantita->setBuddy(Edit1);
+    ui::NumberField(Edit1, NumberLimits::Decimal());
     Accetta = new QPushButton(QStringLiteral("&Accetta "), this);
     Chiudi = new QPushButton(QStringLiteral("&Chiudi"), this);
     NascondiRettifica();
@@ -295,13 +298,15 @@ void TFDettagli::NascondiRettifica()
 
 void TFDettagli::AccettaClick()
 {
-    const auto quantita = LeggiQuantita(Edit1->text());
-    if (!quantita) {
+    if (Edit1->text().trimmed().isEmpty()) {
         ui::MessageDlg(QStringLiteral("'") + Edit1->text() +
                            QStringLiteral("' non è un valore numerico valido"),
                        ui::DialogType::Error, ui::mbOk);
         return;
     }
+    // A refused number is named by the field's rule, which keeps the keys in it.
+    const auto quantita = ui::NumberOf(Edit1);
+    if (!quantita) return;
     if (Query1->Active() && !Query1->IsEmpty()) {
         try {
             // Compared with the quantity the list shows: a line changed elsewhere since is refused.
@@ -345,8 +350,10 @@ void TFDettagli::StoriaClick()
 bool TFDettagli::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == Edit1 && event->type() == QEvent::FocusOut) {
-        if (const auto v = LeggiQuantita(Edit1->text()))
-            Edit1->setText(FormatFloat(QStringLiteral("###,###,##0.00"), *v));
+        // A refused text stays as typed: the field's rule names it.
+        const TypedNumber letto = ReadTypedNumber(Edit1->text(), NumberLimits::Decimal(), QString());
+        if (!letto.empty && !letto.Refused())
+            Edit1->setText(FormatFloat(QStringLiteral("###,###,##0.00"), letto.value));
     }
     return QDialog::eventFilter(watched, event);
 }

@@ -9,7 +9,7 @@
 #include "platform/db/Claim.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
-#include "platform/db/Transaction.h"
+#include "platform/db/Error.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Guarded.h"
@@ -59,8 +59,13 @@ TFDifferita::TFDifferita(TFDocumenti &documento, const QString &tipoSoggetto)
 {
     setObjectName(QStringLiteral("FDifferita"));
     BuildUi();
-    Analitico->setChecked(app::SettingYes(QStringLiteral("DifferitaAnalitica")));
-    Sintetico->setChecked(!Analitico->isChecked());
+    MostraImpostazioni();
+}
+
+void TFDifferita::MostraImpostazioni()
+{
+    // The checked one of the two: a radio button of a group is never unchecked by itself.
+    (app::SettingYes(QStringLiteral("DifferitaAnalitica")) ? Analitico : Sintetico)->setChecked(true);
     Riferimenti->setChecked(app::SettingYes(QStringLiteral("DifferitaRiferimenti")));
     Salva->setChecked(app::SettingYes(QStringLiteral("DifferitaSalva")));
 }
@@ -355,25 +360,41 @@ void TFDifferita::ContabilizzaClick()
     accept();
 }
 
-void TFDifferita::SalvaImpostazioni()
+bool TFDifferita::SalvaImpostazioni()
 {
-    if (m_salvata) return;
+    if (m_salvata) return true;
+    db::Dataset &puntatori = *Dati->Puntatori;
+    const auto sn = [](bool si) { return si ? QStringLiteral("S") : QStringLiteral("N"); };
+    try {
+        // Through the settings record, whose update compares what this window read.
+        puntatori.Edit();
+        if (Salva->isChecked()) {
+            puntatori.FieldByName(QStringLiteral("DifferitaAnalitica"))
+                .SetAsString(sn(Analitico->isChecked()));
+            puntatori.FieldByName(QStringLiteral("DifferitaRiferimenti"))
+                .SetAsString(sn(Riferimenti->isChecked()));
+        }
+        puntatori.FieldByName(QStringLiteral("DifferitaSalva")).SetAsString(sn(Salva->isChecked()));
+        puntatori.Post();
+    } catch (const db::Error &error) {
+        if (puntatori.State() != db::DataSetState::Browse) puntatori.Cancel();
+        ui::ShowError(error);
+        if (db::ChangedElsewhere(error)) {
+            // Another workstation stored the options first: they are shown as stored now, and
+            // leaving again stores only what is changed again.
+            ui::Guarded([&] { puntatori.Refresh(); });
+            MostraImpostazioni();
+            return false;
+        }
+    }
     m_salvata = true;
-    db::Transaction transazione(*Dati->Database1);
-    if (Salva->isChecked())
-        Dati->Database1->ExecSQL(QStringLiteral("UPDATE PUNTATORI SET DIFFERITAANALITICA = ?, "
-                                                "DIFFERITARIFERIMENTI = ?, DIFFERITASALVA = 'S'"),
-                                 {Analitico->isChecked() ? QStringLiteral("S") : QStringLiteral("N"),
-                                  Riferimenti->isChecked() ? QStringLiteral("S") : QStringLiteral("N")});
-    else
-        Dati->Database1->ExecSQL(QStringLiteral("UPDATE PUNTATORI SET DIFFERITASALVA = 'N'"));
-    transazione.Commit();
-    Dati->Puntatori->Refresh();
+    return true;
 }
 
 void TFDifferita::done(int result)
 {
-    ui::Guarded([&] { SalvaImpostazioni(); });
+    // After "Contabilizza" the window closes all the same: its documents are in the invoice.
+    if (!SalvaImpostazioni() && result != QDialog::Accepted) return;
     QDialog::done(result);
 }
 

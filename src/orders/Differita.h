@@ -55,7 +55,8 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
-    // Closing stores the layout choices ("Salva impostazioni in uscita").
+    // Closing stores the layout choices ("Salva impostazioni in uscita"); left by Esc, the close
+    // box or "&Esci", a refused store keeps the window once.
     void done(int result) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -64,7 +65,11 @@ private:
     void AggiornaVoci();
     void Filtra();
     bool LasciaData(QLineEdit *campo);
-    void SalvaImpostazioni();
+    // Shows the options as the settings hold them.
+    void MostraImpostazioni();
+    // Stores the options on leaving; false when another workstation stored them first (the
+    // refusal is shown and the window shows them as stored now).
+    bool SalvaImpostazioni();
     // The current row as the list shows it.
     DifferitaVista Vista() const;
     // "Elimina " or "Ripristina" of the current row; the list is read again either way.

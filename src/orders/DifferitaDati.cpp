@@ -1,5 +1,6 @@
 #include "orders/DifferitaDati.h"
 
+#include "app/Contesa.h"
 #include "app/Dati.h"
 #include "app/Settings.h"
 #include "documents/Documenti.h"
@@ -110,16 +111,17 @@ DifferitaVista VistaDifferita(const QVariant &serieprima, const QVariant &riferi
 
 namespace {
 
-// Moves the document's reference from what the list showed to `nuovo`.
+// Moves the document's reference from what the list showed to `nuovo`. A note held by another
+// workstation's posting not yet committed (an invoice taking it) is refused as taken too.
 void CambiaRiferimento(TDati &dati, const DifferitaVista &vista, int nuovo)
 {
-    db::Claim(*dati.Database2,
-              QStringLiteral("UPDATE FATTURE SET RIFERIMENTOFATTURA = ? WHERE SERIEPRIMA = ? AND "
-                             "COALESCE(RIFERIMENTOFATTURA, 0) = ? AND DIFFERITA = 'S'"),
-              {nuovo, vista.serieprima, vista.riferimento}, 1,
-              QStringLiteral("Il documento %1 è già stato fatturato, modificato o eliminato da un'altra "
-                             "postazione: aggiornare l'elenco.")
-                  .arg(vista.descrizione));
+    app::Rivendica(*dati.Database2,
+                   QStringLiteral("UPDATE FATTURE SET RIFERIMENTOFATTURA = ? WHERE SERIEPRIMA = ? AND "
+                                  "COALESCE(RIFERIMENTOFATTURA, 0) = ? AND DIFFERITA = 'S'"),
+                   {nuovo, vista.serieprima, vista.riferimento}, 1,
+                   QStringLiteral("Il documento %1 è già stato fatturato, modificato o eliminato da un'altra "
+                                  "postazione: aggiornare l'elenco.")
+                       .arg(vista.descrizione));
 }
 
 } // namespace

@@ -145,15 +145,25 @@ int TagliaSegnalazione(TDati &dati, const TaglioSegnalazione &t)
 void RettificaQuantita(TDati &dati, int seriemag, double letta, double quantita)
 {
     db::Database &main = *dati.Database2;
-    db::Transaction transazione(main, db::Transaction::Pending::Discard);
-    // The lists' own expression, so that an unchanged line compares equal.
-    if (main.ExecSQL(
-            QStringLiteral("UPDATE MAGAZZINO SET COLLI = 1, CONFEZIONE = ?, COLLIOMAGGIO = 0, "
-                           "CONFEZIONEOMAGGIO = 0 WHERE SERIEMAG = ? AND "
-                           "(COLLI*CONFEZIONE+COLLIOMAGGIO*CONFEZIONEOMAGGIO) IS NOT DISTINCT FROM ?"),
-            {quantita, seriemag, letta}) == 0)
-        throw db::Error(warehouse::giacenze::RigaCambiata(main, seriemag));
-    transazione.Commit();
+    // A correction of the same line on another workstation holds it until it commits: this one
+    // waits for it and runs again, and then finds the line changed and names it.
+    app::Contesa contesa(warehouse::giacenze::RigaContesa(main, seriemag));
+    for (;;) {
+        try {
+            app::TransazioneInAttesa transazione(main, db::Transaction::Pending::Discard);
+            // The lists' own expression, so that an unchanged line compares equal.
+            if (main.ExecSQL(QStringLiteral(
+                                 "UPDATE MAGAZZINO SET COLLI = 1, CONFEZIONE = ?, COLLIOMAGGIO = 0, "
+                                 "CONFEZIONEOMAGGIO = 0 WHERE SERIEMAG = ? AND "
+                                 "(COLLI*CONFEZIONE+COLLIOMAGGIO*CONFEZIONEOMAGGIO) IS NOT DISTINCT FROM ?"),
+                             {quantita, seriemag, letta}) == 0)
+                throw db::Error(warehouse::giacenze::RigaCambiata(main, seriemag));
+            transazione.Commit();
+            return;
+        } catch (const db::Error &errore) {
+            if (!contesa.Ancora(errore)) throw;
+        }
+    }
 }
 
 void SegnaNonDisponibile(TDati &dati, int seriemag)

@@ -26,6 +26,7 @@
 #include "platform/ui/Minimised.h"
 #include "platform/ui/Modal.h"
 #include "platform/ui/ModalResult.h"
+#include "platform/ui/NumberFields.h"
 #include "printing/RDialog.h"
 #include "printing/Stampa.h"
 
@@ -117,6 +118,8 @@ void TFSituazione::BuildUi()
     Edit1->setObjectName(QStringLiteral("Edit1"));
     Edit1->installEventFilter(this);
     LabelQuantita = new QLabel(QStringLiteral("Quantità"), this);
+    LabelQuantita->setBuddy(Edit1);
+    ui::NumberField(Edit1, NumberLimits::Decimal());
     Accetta = new QPushButton(QStringLiteral("&Accetta "), this);
     Continua = new QPushButton(QStringLiteral("&Continua"), this);
     Continua->setDefault(true);
@@ -342,8 +345,10 @@ bool TFSituazione::eventFilter(QObject *watched, QEvent *event)
         }
     }
     if (watched == Edit1 && event->type() == QEvent::FocusOut) {
-        if (const auto v = LeggiQuantita(Edit1->text()))
-            Edit1->setText(FormatFloat(QStringLiteral("###,###,##0.00"), *v));
+        // A refused text stays as typed: the field's rule names it.
+        const TypedNumber letto = ReadTypedNumber(Edit1->text(), NumberLimits::Decimal(), QString());
+        if (!letto.empty && !letto.Refused())
+            Edit1->setText(FormatFloat(QStringLiteral("###,###,##0.00"), letto.value));
     }
     return QDialog::eventFilter(watched, event);
 }
@@ -452,7 +457,11 @@ void TFSituazione::NascondiRettifica()
 
 void TFSituazione::AccettaClick()
 {
-    if (const auto v = LeggiQuantita(Edit1->text()); v && Query2->Active() && !Query2->IsEmpty()) {
+    // A refused number is named by the field's rule, which keeps the keys in it.
+    const bool vuoto = Edit1->text().trimmed().isEmpty();
+    const auto v = vuoto ? std::nullopt : ui::NumberOf(Edit1);
+    if (!vuoto && !v) return;
+    if (v && Query2->Active() && !Query2->IsEmpty()) {
         try {
             // Compared with the quantity the list shows: a line changed elsewhere since is refused.
             RettificaQuantita(*Dati, Query2->FieldByName(QStringLiteral("SERIEMAG")).AsInteger(),

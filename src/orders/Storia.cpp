@@ -15,6 +15,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Layout.h"
 #include "platform/ui/Modal.h"
+#include "platform/ui/TabOrder.h"
 
 #include <QDateTime>
 #include <QPlainTextEdit>
@@ -87,6 +88,8 @@ void TFStoria::BuildUi()
     resize(520, 420);
     connect(Button1, &QPushButton::clicked, this, &QDialog::accept);
     connect(Button2, &QPushButton::clicked, this, &TFStoria::RiproponiClick);
+    // "&Riproponi" stands before "&Chiudi", which was made first.
+    ui::TabAsLaidOut(this);
 }
 
 void TFStoria::showEvent(QShowEvent *event)

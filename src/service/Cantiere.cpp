@@ -1,5 +1,6 @@
 #include "service/Cantiere.h"
 
+#include "app/Contesa.h"
 #include "app/Dati.h"
 #include "app/Settings.h"
 #include "platform/core/Italian.h"
@@ -181,177 +182,211 @@ void RegistraCantiere(TDati &dati, DocumentoCantiere &documento)
             d.protocollo = dati.Puntatore(QStringLiteral("protocollo"), QStringLiteral("W"));
             d.serieprima = dati.Puntatore(QStringLiteral("serieprima"), QStringLiteral("W"));
         }
-        db::Transaction transazione(main, db::Transaction::Pending::Discard);
-        // Before any row is written and any counter taken.
-        if (!nuovo) ControllaVersione(main, d);
-        const QString tipoMov =
-            main.SelectValue(QStringLiteral("SELECT TIPO_MOV FROM CODMAG WHERE ID_MAG = ?"), {m.causale})
-                .toString();
-        const QString segno =
-            tipoMov.trimmed() == QLatin1String("Carico") ? QStringLiteral("A") : QStringLiteral("D");
-        const int mastro =
-            main.SelectValue(QStringLiteral("SELECT FIRST 1 COD_MAS FROM MASTRI WHERE FONTE = 'Clienti'"))
-                .toInt();
-        const TestataCantiere &t = d.testata;
-        // REGISTRO
-        const QVariantList registro{Mezzanotte(t.data), Mezzanotte(t.data), t.divisa,
-                                    QStringLiteral("Documento"), d.protocollo};
-        if (nuovo) {
-            main.ExecSQL(
-                QStringLiteral("INSERT INTO REGISTRO (DATAREG, DATARIF, DIVISA, TIPOREG, PROTOCOLLO) VALUES "
-                               "(?, ?, ?, ?, ?)"),
-                registro);
-        } else if (main.ExecSQL(
-                       QStringLiteral("UPDATE REGISTRO SET DATAREG = ?, DATARIF = ?, DIVISA = ?, TIPOREG = ? "
-                                      "WHERE PROTOCOLLO = ?"),
-                       registro) == 0) {
-            throw db::Error(QStringLiteral("Registrazione del documento non trovata"));
-        }
-        // FATTURE
-        const QStringList colonne{QStringLiteral("DOCUMENTO"),
-                                  QStringLiteral("DATADOC"),
-                                  QStringLiteral("NUMDOC"),
-                                  QStringLiteral("SERIE"),
-                                  QStringLiteral("TIPODOC"),
-                                  QStringLiteral("PRESTAZIONE"),
-                                  QStringLiteral("CODICE"),
-                                  QStringLiteral("SOGGETTO"),
-                                  QStringLiteral("IVASOSPESA"),
-                                  QStringLiteral("SPESA1"),
-                                  QStringLiteral("INOLTRATO"),
-                                  QStringLiteral("DESTINAZIONEDIVERSA"),
-                                  QStringLiteral("DESTINAZIONEMERCE"),
-                                  QStringLiteral("DESTINAZIONEINDIRIZZO"),
-                                  QStringLiteral("DESTINAZIONECAP"),
-                                  QStringLiteral("DESTINAZIONECITTA"),
-                                  QStringLiteral("DESTINAZIONEPROV"),
-                                  QStringLiteral("PUNTOVENDITA"),
-                                  QStringLiteral("PREVENTIVO"),
-                                  QStringLiteral("AFFIDAMENTO"),
-                                  QStringLiteral("NUMEROSERVIZIO"),
-                                  QStringLiteral("MEMO"),
-                                  QStringLiteral("DIFFERITA")};
-        QVariantList valori{m.codice,
-                            Mezzanotte(t.data),
-                            numero,
-                            m.serie.isEmpty() ? QStringLiteral("A") : m.serie,
-                            m.tipo,
-                            QStringLiteral("N"),
-                            t.cliente,
-                            QStringLiteral("Clienti"),
-                            QStringLiteral("N"),
-                            t.spesa1,
-                            QString(),
-                            QStringLiteral("S"),
-                            Testo(t.destinazioneMerce),
-                            Testo(t.destinazioneIndirizzo),
-                            Testo(t.destinazioneCap),
-                            Testo(t.destinazioneCitta),
-                            Testo(t.destinazioneProv),
-                            Testo(t.puntoVendita),
-                            t.preventivo,
-                            t.affidamento,
-                            t.numeroServizio,
-                            t.memo,
-                            m.differita};
-        // The amounts of a report live in its stock and attendance rows.
-        const QStringList zeri{QStringLiteral("PAGAMENTO"),  QStringLiteral("AGENTE"),
-                               QStringLiteral("IVASPESA1"),  QStringLiteral("IVASPESA2"),
-                               QStringLiteral("IVASPESA3"),  QStringLiteral("ALIQUOTAPRESTAZIONE"),
-                               QStringLiteral("PROV1"),      QStringLiteral("PROV2"),
-                               QStringLiteral("PROVEXTRA"),  QStringLiteral("SPESA2"),
-                               QStringLiteral("SPESA3"),     QStringLiteral("SC1"),
-                               QStringLiteral("SC2"),        QStringLiteral("BASEPROVV"),
-                               QStringLiteral("IMPONIBILE"), QStringLiteral("IMPONIBILEPRESTAZIONE"),
-                               QStringLiteral("IMPOSTA"),    QStringLiteral("ESENTI"),
-                               QStringLiteral("VETTORE"),    QStringLiteral("ACCONTO")};
-        QStringList tutte = colonne + zeri;
-        for (int i = 0; i < zeri.size(); ++i)
-            valori << 0;
-        if (nuovo) {
-            const QStringList contanti{QStringLiteral("CONTANTI"),      QStringLiteral("BANCOMAT"),
-                                       QStringLiteral("ASSEGNI"),       QStringLiteral("CARTECREDITO"),
-                                       QStringLiteral("FINANZIAMENTI"), QStringLiteral("UTILIZZOCREDITI"),
-                                       QStringLiteral("UTILIZZOBUONI"), QStringLiteral("SOSPESO")};
-            tutte << contanti << QStringLiteral("PROTOCOLLO") << QStringLiteral("SERIEPRIMA");
-            for (int i = 0; i < contanti.size(); ++i)
-                valori << 0;
-            valori << d.protocollo << d.serieprima;
-            main.ExecSQL(QStringLiteral("INSERT INTO FATTURE (%1) VALUES (%2)")
-                             .arg(tutte.join(QStringLiteral(", ")),
-                                  QStringList(tutte.size(), QStringLiteral("?")).join(QStringLiteral(", "))),
-                         valori);
-        } else {
-            valori << d.protocollo << d.serieprima;
-            if (main.ExecSQL(
-                    QStringLiteral("UPDATE FATTURE SET %1 = ? WHERE PROTOCOLLO = ? AND SERIEPRIMA = ?")
-                        .arg(tutte.join(QStringLiteral(" = ?, "))),
-                    valori) == 0)
-                throw db::Error(QStringLiteral("Documento non trovato"));
-        }
-        // PRIMANOTA: the customer's line, without amount, as a document that posts nothing writes
-        // it: no 0,00 line in the journal and the ledgers.
-        const QString descrizione = m.tipo + QStringLiteral(" nr. ") + QString::number(numero) +
-                                    QStringLiteral(" del ") + FormatDate(t.data);
-        const QVariantList primanota{mastro, t.cliente, descrizione, segno, d.protocollo, d.serieprima};
-        if (nuovo) {
-            main.ExecSQL(
-                QStringLiteral("INSERT INTO PRIMANOTA (COD_MAS, COD_SUB, DESCRIZIONE, SEGNO, PROTOCOLLO, "
-                               "SERIEPRIMA) VALUES (?, ?, ?, ?, ?, ?)"),
-                primanota);
-        } else if (main.ExecSQL(QStringLiteral(
-                                    "UPDATE PRIMANOTA SET COD_MAS = ?, COD_SUB = ?, DESCRIZIONE = ?, SEGNO "
-                                    "= ?, IMPORTO = NULL, DARE = NULL, AVERE = NULL WHERE PROTOCOLLO = ? AND "
-                                    "SERIEPRIMA = ?"),
-                                primanota) == 0) {
-            throw db::Error(QStringLiteral("Riga di prima nota del documento non trovata"));
-        }
-        // MAGAZZINO
-        for (RigaMateriale &r : d.materiale) {
-            const int chiave = std::abs(r.serieMag);
-            if (!r.visibile) {
-                if (chiave != 0)
-                    main.ExecSQL(QStringLiteral("DELETE FROM MAGAZZINO WHERE SERIEMAG = ?"), {chiave});
-                r.serieMag = 0;
-                continue;
-            }
-            const QVariantList riga{
-                d.serieprima, t.divisa,     r.codiceArticolo,   r.codiceProdotto, Testo(r.descrizione),
-                r.magazzino,  r.codRep,     r.codIva,           m.causale,        r.confezione,
-                r.unitarioIE, r.unitarioIC, m.registraMagazzino};
-            if (chiave != 0) {
-                QVariantList params = riga;
-                params << chiave;
-                if (main.ExecSQL(
+        // A registration of the same report on another workstation holds its rows until it
+        // commits: this one waits for it and runs again, and then finds the report changed and
+        // names it. Each attempt starts from the report as the window holds it.
+        app::Contesa contesa(QStringLiteral("il rapporto di cantiere nr. %1 del %2")
+                                 .arg(QString::number(numero), FormatDate(d.testata.data)));
+        const DocumentoCantiere letto = d;
+        for (;;) {
+            d = letto;
+            try {
+                app::TransazioneInAttesa transazione(main, db::Transaction::Pending::Discard);
+                // Before any row is written and any counter taken.
+                if (!nuovo) ControllaVersione(main, d);
+                const QString tipoMov =
+                    main.SelectValue(QStringLiteral("SELECT TIPO_MOV FROM CODMAG WHERE ID_MAG = ?"),
+                                     {m.causale})
+                        .toString();
+                const QString segno =
+                    tipoMov.trimmed() == QLatin1String("Carico") ? QStringLiteral("A") : QStringLiteral("D");
+                const int mastro =
+                    main.SelectValue(
+                            QStringLiteral("SELECT FIRST 1 COD_MAS FROM MASTRI WHERE FONTE = 'Clienti'"))
+                        .toInt();
+                const TestataCantiere &t = d.testata;
+                // REGISTRO
+                const QVariantList registro{Mezzanotte(t.data), Mezzanotte(t.data), t.divisa,
+                                            QStringLiteral("Documento"), d.protocollo};
+                if (nuovo) {
+                    main.ExecSQL(
                         QStringLiteral(
-                            "UPDATE MAGAZZINO SET SERIEPRIMA = ?, DIVISA = ?, CODICEARTICOLO = ?, "
-                            "CODICEPRODOTTO = ?, RIGOLIBERO = ?, MAGAZZINO = ?, COD_REP = ?, COD_IVA "
-                            "= ?, ID_MAG = ?, CONFEZIONE = ?, UNITARIOIE = ?, UNITARIOIC = ?, "
-                            "CALCOLA = ?, CORRISPONDENTE = 0, COLLI = 1 WHERE SERIEMAG = ?"),
-                        params) == 0)
-                    throw db::Error(QStringLiteral("Riferimento Magazzino non trovato"));
-            } else {
-                const int nuova = dati.Puntatore(QStringLiteral("seriemag"), QStringLiteral("W"));
-                QVariantList params = riga;
-                params << nuova;
-                main.ExecSQL(QStringLiteral(
-                                 "INSERT INTO MAGAZZINO (SERIEPRIMA, DIVISA, CODICEARTICOLO, CODICEPRODOTTO, "
-                                 "RIGOLIBERO, MAGAZZINO, COD_REP, COD_IVA, ID_MAG, CONFEZIONE, UNITARIOIE, "
-                                 "UNITARIOIC, CALCOLA, SERIEMAG, CORRISPONDENTE, COLLI, COLLIOMAGGIO, "
-                                 "CONFEZIONEOMAGGIO, SC1, SC2, SC3, SC4, VALOREOMAGGIOIE, VALOREOMAGGIOIC, "
-                                 "PROVV, EXTRA) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, 1, 0, "
-                                 "0, 0, 0, 0, 0, 0, 0, 0, 0)"),
-                             params);
-                r.serieMag = nuova;
+                            "INSERT INTO REGISTRO (DATAREG, DATARIF, DIVISA, TIPOREG, PROTOCOLLO) VALUES "
+                            "(?, ?, ?, ?, ?)"),
+                        registro);
+                } else if (main.ExecSQL(
+                               QStringLiteral(
+                                   "UPDATE REGISTRO SET DATAREG = ?, DATARIF = ?, DIVISA = ?, TIPOREG = ? "
+                                   "WHERE PROTOCOLLO = ?"),
+                               registro) == 0) {
+                    throw db::Error(QStringLiteral("Registrazione del documento non trovata"));
+                }
+                // FATTURE
+                const QStringList colonne{QStringLiteral("DOCUMENTO"),
+                                          QStringLiteral("DATADOC"),
+                                          QStringLiteral("NUMDOC"),
+                                          QStringLiteral("SERIE"),
+                                          QStringLiteral("TIPODOC"),
+                                          QStringLiteral("PRESTAZIONE"),
+                                          QStringLiteral("CODICE"),
+                                          QStringLiteral("SOGGETTO"),
+                                          QStringLiteral("IVASOSPESA"),
+                                          QStringLiteral("SPESA1"),
+                                          QStringLiteral("INOLTRATO"),
+                                          QStringLiteral("DESTINAZIONEDIVERSA"),
+                                          QStringLiteral("DESTINAZIONEMERCE"),
+                                          QStringLiteral("DESTINAZIONEINDIRIZZO"),
+                                          QStringLiteral("DESTINAZIONECAP"),
+                                          QStringLiteral("DESTINAZIONECITTA"),
+                                          QStringLiteral("DESTINAZIONEPROV"),
+                                          QStringLiteral("PUNTOVENDITA"),
+                                          QStringLiteral("PREVENTIVO"),
+                                          QStringLiteral("AFFIDAMENTO"),
+                                          QStringLiteral("NUMEROSERVIZIO"),
+                                          QStringLiteral("MEMO"),
+                                          QStringLiteral("DIFFERITA")};
+                QVariantList valori{m.codice,
+                                    Mezzanotte(t.data),
+                                    numero,
+                                    m.serie.isEmpty() ? QStringLiteral("A") : m.serie,
+                                    m.tipo,
+                                    QStringLiteral("N"),
+                                    t.cliente,
+                                    QStringLiteral("Clienti"),
+                                    QStringLiteral("N"),
+                                    t.spesa1,
+                                    QString(),
+                                    QStringLiteral("S"),
+                                    Testo(t.destinazioneMerce),
+                                    Testo(t.destinazioneIndirizzo),
+                                    Testo(t.destinazioneCap),
+                                    Testo(t.destinazioneCitta),
+                                    Testo(t.destinazioneProv),
+                                    Testo(t.puntoVendita),
+                                    t.preventivo,
+                                    t.affidamento,
+                                    t.numeroServizio,
+                                    t.memo,
+                                    m.differita};
+                // The amounts of a report live in its stock and attendance rows.
+                const QStringList zeri{QStringLiteral("PAGAMENTO"),  QStringLiteral("AGENTE"),
+                                       QStringLiteral("IVASPESA1"),  QStringLiteral("IVASPESA2"),
+                                       QStringLiteral("IVASPESA3"),  QStringLiteral("ALIQUOTAPRESTAZIONE"),
+                                       QStringLiteral("PROV1"),      QStringLiteral("PROV2"),
+                                       QStringLiteral("PROVEXTRA"),  QStringLiteral("SPESA2"),
+                                       QStringLiteral("SPESA3"),     QStringLiteral("SC1"),
+                                       QStringLiteral("SC2"),        QStringLiteral("BASEPROVV"),
+                                       QStringLiteral("IMPONIBILE"), QStringLiteral("IMPONIBILEPRESTAZIONE"),
+                                       QStringLiteral("IMPOSTA"),    QStringLiteral("ESENTI"),
+                                       QStringLiteral("VETTORE"),    QStringLiteral("ACCONTO")};
+                QStringList tutte = colonne + zeri;
+                for (int i = 0; i < zeri.size(); ++i)
+                    valori << 0;
+                if (nuovo) {
+                    const QStringList contanti{
+                        QStringLiteral("CONTANTI"),      QStringLiteral("BANCOMAT"),
+                        QStringLiteral("ASSEGNI"),       QStringLiteral("CARTECREDITO"),
+                        QStringLiteral("FINANZIAMENTI"), QStringLiteral("UTILIZZOCREDITI"),
+                        QStringLiteral("UTILIZZOBUONI"), QStringLiteral("SOSPESO")};
+                    tutte << contanti << QStringLiteral("PROTOCOLLO") << QStringLiteral("SERIEPRIMA");
+                    for (int i = 0; i < contanti.size(); ++i)
+                        valori << 0;
+                    valori << d.protocollo << d.serieprima;
+                    main.ExecSQL(
+                        QStringLiteral("INSERT INTO FATTURE (%1) VALUES (%2)")
+                            .arg(tutte.join(QStringLiteral(", ")),
+                                 QStringList(tutte.size(), QStringLiteral("?")).join(QStringLiteral(", "))),
+                        valori);
+                } else {
+                    valori << d.protocollo << d.serieprima;
+                    if (main.ExecSQL(QStringLiteral(
+                                         "UPDATE FATTURE SET %1 = ? WHERE PROTOCOLLO = ? AND SERIEPRIMA = ?")
+                                         .arg(tutte.join(QStringLiteral(" = ?, "))),
+                                     valori) == 0)
+                        throw db::Error(QStringLiteral("Documento non trovato"));
+                }
+                // PRIMANOTA: the customer's line, without amount, as a document that posts nothing writes
+                // it: no 0,00 line in the journal and the ledgers.
+                const QString descrizione = m.tipo + QStringLiteral(" nr. ") + QString::number(numero) +
+                                            QStringLiteral(" del ") + FormatDate(t.data);
+                const QVariantList primanota{mastro, t.cliente,    descrizione,
+                                             segno,  d.protocollo, d.serieprima};
+                if (nuovo) {
+                    main.ExecSQL(
+                        QStringLiteral(
+                            "INSERT INTO PRIMANOTA (COD_MAS, COD_SUB, DESCRIZIONE, SEGNO, PROTOCOLLO, "
+                            "SERIEPRIMA) VALUES (?, ?, ?, ?, ?, ?)"),
+                        primanota);
+                } else if (main.ExecSQL(
+                               QStringLiteral(
+                                   "UPDATE PRIMANOTA SET COD_MAS = ?, COD_SUB = ?, DESCRIZIONE = ?, SEGNO "
+                                   "= ?, IMPORTO = NULL, DARE = NULL, AVERE = NULL WHERE PROTOCOLLO = ? AND "
+                                   "SERIEPRIMA = ?"),
+                               primanota) == 0) {
+                    throw db::Error(QStringLiteral("Riga di prima nota del documento non trovata"));
+                }
+                // MAGAZZINO
+                for (RigaMateriale &r : d.materiale) {
+                    const int chiave = std::abs(r.serieMag);
+                    if (!r.visibile) {
+                        if (chiave != 0)
+                            main.ExecSQL(QStringLiteral("DELETE FROM MAGAZZINO WHERE SERIEMAG = ?"),
+                                         {chiave});
+                        r.serieMag = 0;
+                        continue;
+                    }
+                    const QVariantList riga{d.serieprima,
+                                            t.divisa,
+                                            r.codiceArticolo,
+                                            r.codiceProdotto,
+                                            Testo(r.descrizione),
+                                            r.magazzino,
+                                            r.codRep,
+                                            r.codIva,
+                                            m.causale,
+                                            r.confezione,
+                                            r.unitarioIE,
+                                            r.unitarioIC,
+                                            m.registraMagazzino};
+                    if (chiave != 0) {
+                        QVariantList params = riga;
+                        params << chiave;
+                        if (main.ExecSQL(
+                                QStringLiteral(
+                                    "UPDATE MAGAZZINO SET SERIEPRIMA = ?, DIVISA = ?, CODICEARTICOLO = ?, "
+                                    "CODICEPRODOTTO = ?, RIGOLIBERO = ?, MAGAZZINO = ?, COD_REP = ?, COD_IVA "
+                                    "= ?, ID_MAG = ?, CONFEZIONE = ?, UNITARIOIE = ?, UNITARIOIC = ?, "
+                                    "CALCOLA = ?, CORRISPONDENTE = 0, COLLI = 1 WHERE SERIEMAG = ?"),
+                                params) == 0)
+                            throw db::Error(QStringLiteral("Riferimento Magazzino non trovato"));
+                    } else {
+                        const int nuova = dati.Puntatore(QStringLiteral("seriemag"), QStringLiteral("W"));
+                        QVariantList params = riga;
+                        params << nuova;
+                        main.ExecSQL(
+                            QStringLiteral(
+                                "INSERT INTO MAGAZZINO (SERIEPRIMA, DIVISA, CODICEARTICOLO, CODICEPRODOTTO, "
+                                "RIGOLIBERO, MAGAZZINO, COD_REP, COD_IVA, ID_MAG, CONFEZIONE, UNITARIOIE, "
+                                "UNITARIOIC, CALCOLA, SERIEMAG, CORRISPONDENTE, COLLI, COLLIOMAGGIO, "
+                                "CONFEZIONEOMAGGIO, SC1, SC2, SC3, SC4, VALOREOMAGGIOIE, VALOREOMAGGIOIC, "
+                                "PROVV, EXTRA) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, 1, 0, "
+                                "0, 0, 0, 0, 0, 0, 0, 0, 0)"),
+                            params);
+                        r.serieMag = nuova;
+                    }
+                }
+                for (RigaCantiere &r : d.risorse)
+                    r.serie = ScriviPresenza(main, r, false, d, d.serieprima);
+                for (RigaCantiere &r : d.nonConformita)
+                    r.serie = ScriviPresenza(main, r, true, d, d.serieprima);
+                // What this registration wrote: the next one from this window compares it.
+                d.versione = VersioneCantiere(main, d.serieprima);
+                transazione.Commit();
+                break;
+            } catch (const db::Error &errore) {
+                if (!contesa.Ancora(errore)) throw;
             }
         }
-        for (RigaCantiere &r : d.risorse)
-            r.serie = ScriviPresenza(main, r, false, d, d.serieprima);
-        for (RigaCantiere &r : d.nonConformita)
-            r.serie = ScriviPresenza(main, r, true, d, d.serieprima);
-        // What this registration wrote: the next one from this window compares it.
-        d.versione = VersioneCantiere(main, d.serieprima);
-        transazione.Commit();
     } catch (const db::Error &error) {
         throw db::Error(kErroreRegistrazione + QLatin1Char('\n') + error.Message());
     }

@@ -39,6 +39,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QTabWidget>
@@ -439,8 +440,9 @@ QWidget *TFSchede::BuildIntervento()
          QStringLiteral("Board"), QStringLiteral("Gst"), QStringLiteral("Rip"), QStringLiteral("Qt."),
          QStringLiteral("Costo"), QStringLiteral("Fg."), QStringLiteral("Mg")});
     DBGrid1->verticalHeader()->hide();
-    ui::SetPickList(*DBGrid1, cStato, {kSostituito, kInOrdine});
-    ui::SetPickList(*DBGrid1, cFlag, {QStringLiteral("Y"), QStringLiteral("N")});
+    // Both take only their texts: a key that starts neither is refused as it is typed.
+    ui::SetPickList(*DBGrid1, cStato, {kSostituito, kInOrdine}, true);
+    ui::SetPickList(*DBGrid1, cFlag, {QStringLiteral("Y"), QStringLiteral("N")}, true);
     ui::SetEllipsis(*DBGrid1, cRicambio, [this](const QString &testo) { CercaRicambio(testo); });
     DBGrid1->installEventFilter(this);
     ui::InstallDecimalKey(DBGrid1);
@@ -711,6 +713,22 @@ void TFSchede::CompensoDaModello()
 
 void TFSchede::Button2Click()
 {
+    // Where the clerk pressed F10: a refused registration gives the keys back there, on the page
+    // it was on, rather than on the first page the checks below turn to.
+    const int paginaPrima = PageControl1->currentIndex();
+    const QPointer<QWidget> campoPrima = QApplication::focusWidget();
+    const bool nellaGriglia = campoPrima && (campoPrima == DBGrid1 || DBGrid1->isAncestorOf(campoPrima));
+    const int rigaPrima = DBGrid1->currentRow(), colonnaPrima = DBGrid1->currentColumn();
+    const auto tornaDove = [=, this] {
+        PageControl1->setCurrentIndex(paginaPrima);
+        if (nellaGriglia) {
+            DBGrid1->setFocus();
+            if (rigaPrima >= 0 && rigaPrima < DBGrid1->rowCount())
+                DBGrid1->setCurrentCell(rigaPrima, colonnaPrima);
+        } else if (campoPrima && campoPrima->isVisible()) {
+            campoPrima->setFocus();
+        }
+    };
     Leggi();
     auto avvisa = [](const QString &testo, QWidget *campo) {
         ui::MessageDlg(testo, ui::DialogType::Warning, ui::mbOk);
@@ -734,12 +752,13 @@ void TFSchede::Button2Click()
     // Changed elsewhere since it was read (the card stays as typed until "&Annulla" reads it
     // again), or held by another workstation past the bound: nothing was written, and the clerk
     // reads which card.
-    const auto rifiutata = [this](const db::Error &motivo) {
+    const auto rifiutata = [this, &tornaDove](const db::Error &motivo) {
         ui::MessageDlg(
             QStringLiteral("Errore durante la registrazione della scheda. Operazione Annullata\n") +
                 motivo.Message(),
             ui::DialogType::Warning, ui::mbOk);
         Mostra();
+        tornaDove();
     };
     try {
         m_schede->Registra(Buffer, Righe);
@@ -753,6 +772,7 @@ void TFSchede::Button2Click()
         ui::MessageDlg(QStringLiteral("Errore durante la registrazione della scheda. Operazione Annullata"),
                        ui::DialogType::Warning, ui::mbOk);
         Mostra();
+        tornaDove();
         return;
     }
     if (DalMenu && app::IsRegistered(94)) Button5Click();
@@ -1094,7 +1114,9 @@ void TFSchede::ControllaCodice(int r, int colonna)
     QString avviso;
     const QList<service::Codice> codici =
         service::LeggiCodiciOrdinati(m_cartellaCodici, QString::fromLatin1(t.tabella), &avviso);
-    if (!valore.isEmpty() && service::Trova(codici, valore)) return;
+    // An installation without that manufacturer's codes has nothing to choose from: an empty list
+    // would only take the keys, and the arrows could never cross the column.
+    if (codici.isEmpty() || (!valore.isEmpty() && service::Trova(codici, valore))) return;
     TitoloCodici->setText(QString::fromLatin1(t.titolo));
     DBGrid2->setRowCount(int(codici.size()));
     for (int k = 0; k < codici.size(); ++k) {

@@ -175,30 +175,51 @@ QString FormatoQuantita(double quantita)
 
 void RettificaQuantita(db::Database &main, int serieMag, double pezzi, double omaggio, double quantita)
 {
-    // The stock row the line moves is waited for while another posting holds it.
-    app::TransazioneInAttesa transazione(main, db::Transaction::Pending::Discard);
-    // The same products the list computed, so that an unchanged line compares equal.
-    const int righe = main.ExecSQL(
-        QStringLiteral(
-            "UPDATE MAGAZZINO SET COLLI = 1, CONFEZIONE = ?, COLLIOMAGGIO = 0, CONFEZIONEOMAGGIO = 0 "
-            "WHERE SERIEMAG = ? AND (COLLI*CONFEZIONE) IS NOT DISTINCT FROM ? AND "
-            "(COLLIOMAGGIO*CONFEZIONEOMAGGIO) IS NOT DISTINCT FROM ?"),
-        {quantita, serieMag, pezzi, omaggio});
-    if (righe == 0) throw db::Error(RigaCambiata(main, serieMag));
-    transazione.Commit();
+    // The stock row the line moves is waited for while another posting holds it; a correction of
+    // the same line on another workstation is run again after, and then finds the line changed.
+    app::Contesa contesa(RigaContesa(main, serieMag));
+    for (;;) {
+        try {
+            app::TransazioneInAttesa transazione(main, db::Transaction::Pending::Discard);
+            // The same products the list computed, so that an unchanged line compares equal.
+            const int righe = main.ExecSQL(
+                QStringLiteral(
+                    "UPDATE MAGAZZINO SET COLLI = 1, CONFEZIONE = ?, COLLIOMAGGIO = 0, CONFEZIONEOMAGGIO = 0 "
+                    "WHERE SERIEMAG = ? AND (COLLI*CONFEZIONE) IS NOT DISTINCT FROM ? AND "
+                    "(COLLIOMAGGIO*CONFEZIONEOMAGGIO) IS NOT DISTINCT FROM ?"),
+                {quantita, serieMag, pezzi, omaggio});
+            if (righe == 0) throw db::Error(RigaCambiata(main, serieMag));
+            transazione.Commit();
+            return;
+        } catch (const db::Error &errore) {
+            if (!contesa.Ancora(errore)) throw;
+        }
+    }
 }
 
-QString RigaCambiata(db::Database &main, int serieMag)
+QString DocumentoDellaRiga(db::Database &main, int serieMag)
 {
     QSqlQuery q =
         main.Run(QStringLiteral("SELECT f.TIPODOC, f.NUMDOC, f.DATADOC FROM MAGAZZINO m JOIN FATTURE f "
                                 "ON f.SERIEPRIMA = m.SERIEPRIMA WHERE m.SERIEMAG = ?"),
                  {serieMag});
-    if (!db::Avanti(q)) return QStringLiteral("Record segnalazione interna non trovato!");
-    return QStringLiteral("%1 nr. %2 del %3: ")
-               .arg(q.value(0).toString().trimmed(), q.value(1).toString(),
-                    FormatDate(q.value(2).toDateTime().date())) +
-           db::ChangedByOther;
+    if (!db::Avanti(q)) return QString();
+    return QStringLiteral("%1 nr. %2 del %3")
+        .arg(q.value(0).toString().trimmed(), q.value(1).toString(),
+             FormatDate(q.value(2).toDateTime().date()));
+}
+
+QString RigaCambiata(db::Database &main, int serieMag)
+{
+    const QString documento = DocumentoDellaRiga(main, serieMag);
+    if (documento.isEmpty()) return QStringLiteral("Record segnalazione interna non trovato!");
+    return documento + QStringLiteral(": ") + db::ChangedByOther;
+}
+
+QString RigaContesa(db::Database &main, int serieMag)
+{
+    const QString documento = DocumentoDellaRiga(main, serieMag);
+    return documento.isEmpty() ? QStringLiteral("la riga") : QStringLiteral("la riga di ") + documento;
 }
 
 } // namespace warehouse::giacenze

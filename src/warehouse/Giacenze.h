@@ -79,5 +79,9 @@ void RettificaQuantita(db::Database &main, int serieMag, double pezzi, double om
 // list was read: "<kind> nr. <number> del <date>: " and db::ChangedByOther, or "Record
 // segnalazione interna non trovato!" for a line that is gone.
 QString RigaCambiata(db::Database &main, int serieMag);
+// The document a stock line belongs to, "<kind> nr. <number> del <date>"; empty when it is gone.
+QString DocumentoDellaRiga(db::Database &main, int serieMag);
+// What a correction of that line names when another workstation holds it past the bound.
+QString RigaContesa(db::Database &main, int serieMag);
 
 } // namespace warehouse::giacenze

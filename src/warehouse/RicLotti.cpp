@@ -5,6 +5,7 @@
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/Guarded.h"
 #include "platform/ui/Layout.h"
+#include "platform/ui/TabOrder.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -43,7 +44,9 @@ void TRLotti::BuildUi()
     ui::SetCancelButton(this, Button2);
 
     auto *riga = new QHBoxLayout;
-    riga->addWidget(new QLabel(QStringLiteral("Numero Lotto"), this));
+    auto *etichetta = new QLabel(QStringLiteral("Numero Lotto"), this);
+    etichetta->setBuddy(Edit1);
+    riga->addWidget(etichetta);
     riga->addWidget(Edit1, 1);
     riga->addWidget(Button1);
     auto *layout = new QVBoxLayout(this);
@@ -51,6 +54,8 @@ void TRLotti::BuildUi()
     layout->addWidget(DBGrid1, 1);
     layout->addLayout(ui::ButtonRow({Button2}));
     resize(520, 320);
+    // The found articles stand between the search and "&Esci", which was made before them.
+    ui::TabAsLaidOut(this);
 }
 
 void TRLotti::Button1Click()

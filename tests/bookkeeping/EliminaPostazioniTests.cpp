@@ -9,6 +9,7 @@
 #include "bookkeeping/Primanota.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
+#include "support/LimiteContesa.h"
 #include "support/Workstations.h"
 
 #include <QProcess>
@@ -69,6 +70,24 @@ protected:
                                          {QStringLiteral("V2K_ELIMINA_AZIONE"), azione}}));
         AttendiPostazioni(altre);
     }
+    // A customer's invoice of 100 registered under `protocollo`, shown in a journal window.
+    std::unique_ptr<bookkeeping::Primanota> Mostrata(int protocollo, int &generale)
+    {
+        const int serieprima = protocollo * 10;
+        generale = FatturaCliente(protocollo, serieprima, 100, {100}, serieprima * 10);
+        auto p = Apri();
+        p->MovimentoCorrente = generale;
+        p->RiprendiMovimento();
+        return p;
+    }
+    // Another workstation's connection to the same company.
+    std::unique_ptr<db::Database> Altra()
+    {
+        auto altra = std::make_unique<db::Database>(QStringLiteral("AltraPostazione"));
+        altra->SetAlias(m_dati->Database2->GetAlias());
+        altra->Open();
+        return altra;
+    }
 };
 
 TEST_F(EliminaDuePostazioniTest, ARegistrationChangedElsewhereIsNotDeletedFromAStaleWindow)
@@ -96,7 +115,7 @@ TEST_F(EliminaDuePostazioniTest, ARegistrationChangedElsewhereIsNotDeletedFromAS
         } catch (const bookkeeping::PrimanotaError &rifiuto) {
             EXPECT_EQ(rifiuto.Messages(),
                       (QStringList{testi::ErroreCancellazione,
-                                   QStringLiteral("Movimento protocollo %1: ").arg(generale) + c.motivo}));
+                                   QStringLiteral("Movimento protocollo %1: ").arg(protocollo) + c.motivo}));
         }
         EXPECT_EQ(Count(QStringLiteral("PRIMANOTA"), QStringLiteral("PROTOCOLLO = ?"), {protocollo}), righe);
         if (QLatin1String(c.azione) == QLatin1String("valuta")) {
@@ -122,34 +141,65 @@ TEST_F(EliminaDuePostazioniTest, ARegistrationChangedElsewhereIsNotDeletedFromAS
 // naming the registration and deletes nothing. Free again, the delete goes through.
 TEST_F(EliminaDuePostazioniTest, ARegistrationHeldByAnotherWorkstationIsWaitedForAndNamed)
 {
-    const int protocollo = 7500, serieprima = protocollo * 10;
-    const int generale = FatturaCliente(protocollo, serieprima, 100, {100}, serieprima * 10);
-    auto p = Apri();
-    p->MovimentoCorrente = generale;
-    p->RiprendiMovimento();
+    const int protocollo = 7500;
+    int generale = 0;
+    auto p = Mostrata(protocollo, generale);
 
-    db::Database altra(QStringLiteral("AltraPostazione"));
-    altra.SetAlias(m_dati->Database2->GetAlias());
-    altra.Open();
-    altra.StartTransaction();
-    altra.ExecSQL(QStringLiteral("UPDATE REGISTRO SET DATARIF = DATARIF WHERE GENERALE = ?"), {generale});
-    app::Contesa::ImpostaLimite(std::chrono::milliseconds(1));
-    try {
-        p->EliminaMovimento(false);
-        ADD_FAILURE() << "deleted a registration another workstation holds";
-    } catch (const bookkeeping::PrimanotaError &rifiuto) {
-        EXPECT_EQ(
-            rifiuto.Messages(),
-            (QStringList{testi::ErroreCancellazione,
-                         app::Contesa::Messaggio(QStringLiteral("il movimento protocollo %1").arg(generale),
-                                                 std::chrono::milliseconds(1))}));
+    const auto altra = Altra();
+    {
+        const RigheTenute tenute(
+            *altra, QStringLiteral("UPDATE REGISTRO SET DATARIF = DATARIF WHERE GENERALE = ?"), {generale});
+        try {
+            p->EliminaMovimento(false);
+            ADD_FAILURE() << "deleted a registration another workstation holds";
+        } catch (const bookkeeping::PrimanotaError &rifiuto) {
+            EXPECT_EQ(rifiuto.Messages(),
+                      (QStringList{testi::ErroreCancellazione,
+                                   app::Contesa::Messaggio(
+                                       QStringLiteral("il movimento protocollo %1").arg(protocollo),
+                                       RigheTenute::kLimite)}));
+        }
     }
-    app::Contesa::ImpostaLimite(std::nullopt);
-    altra.Rollback();
     EXPECT_EQ(Count(QStringLiteral("PRIMANOTA"), QStringLiteral("PROTOCOLLO = ?"), {protocollo}), 2);
 
     EXPECT_NO_THROW(p->EliminaMovimento(false));
     EXPECT_EQ(Count(QStringLiteral("REGISTRO"), QStringLiteral("GENERALE = ?"), {generale}), 0);
+}
+
+// The same when this workstation registers the registration again: it waits and runs again
+// instead of failing at once with the server's conflict, is refused naming the registration by
+// the protocol its window shows once held past the bound, and writes nothing; free again, it
+// registers what its clerk typed.
+TEST_F(EliminaDuePostazioniTest, ARegistrationHeldByAnotherWorkstationIsWaitedForBeforeRegistering)
+{
+    const int protocollo = 7600;
+    int generale = 0;
+    auto p = Mostrata(protocollo, generale);
+    p->Table1->Edit();
+    p->Table1->FieldByName(QStringLiteral("DataRif")).SetValue(kValuta);
+    p->Table1->Post();
+    const QString dataRif = QStringLiteral("SELECT DATARIF FROM REGISTRO WHERE GENERALE = ?");
+    const QVariant prima = Committed(dataRif, {generale});
+
+    const auto altra = Altra();
+    {
+        const RigheTenute tenute(
+            *altra, QStringLiteral("UPDATE REGISTRO SET DATARIF = DATARIF WHERE GENERALE = ?"), {generale});
+        try {
+            p->Registra();
+            ADD_FAILURE() << "registered a registration another workstation holds";
+        } catch (const bookkeeping::PrimanotaError &rifiuto) {
+            EXPECT_EQ(rifiuto.Messages(),
+                      (QStringList{testi::ErroreRegistrazione,
+                                   app::Contesa::Messaggio(
+                                       QStringLiteral("il movimento protocollo %1").arg(protocollo),
+                                       RigheTenute::kLimite)}));
+        }
+    }
+    EXPECT_EQ(Committed(dataRif, {generale}), prima);
+
+    EXPECT_NO_THROW(p->Registra());
+    EXPECT_EQ(Committed(dataRif, {generale}).toDate(), kValuta);
 }
 
 } // namespace

@@ -229,7 +229,9 @@ TEST_F(RiregistraTest, AJournalReadBeforeAnotherChangeRefusesToStore)
         {
             ui::DialogScript script;
             F10(journal);
-            EXPECT_EQ(script.Texts(), (QStringList{testi::ErroreRegistrazione, c.message}));
+            EXPECT_EQ(script.Texts(),
+                      (QStringList{testi::ErroreRegistrazione,
+                                   QStringLiteral("Movimento protocollo %1: ").arg(protocollo) + c.message}));
         }
         EXPECT_EQ(Righe(generale), prima);
         EXPECT_EQ(Count(QStringLiteral("REGISTRO")), registrazioni);

@@ -337,6 +337,30 @@ TEST(MagazzinoProcessi, ADeliveryNoteAnotherWorkstationInvoicedIsNotInvoicedAgai
     main.ExecSQL(QStringLiteral("UPDATE FATTURE SET RiferimentoFattura = 12345 WHERE Serieprima = 900"));
     avvisi.clear();
     EXPECT_TRUE(postazione.Registra({}, 900, &avvisi)) << avvisi.join(QLatin1Char('|')).toStdString();
+
+    // The note held by another workstation's posting not yet committed (an invoice taking it):
+    // refused at once by name as taken, not with the server's conflict; free again, it goes.
+    const int ora =
+        main.SelectValue(QStringLiteral("SELECT RiferimentoFattura FROM FATTURE WHERE Serieprima = 900"))
+            .toInt();
+    const orders::DifferitaVista attuale{900, ora, vista.descrizione};
+    main.StartTransaction();
+    main.ExecSQL(
+        QStringLiteral("UPDATE FATTURE SET RiferimentoFattura = RiferimentoFattura WHERE Serieprima = 900"));
+    try {
+        orders::EliminaDifferita(postazione.dati, attuale);
+        ADD_FAILURE() << "a note another workstation holds changed";
+    } catch (const db::ItemTaken &rifiuto) {
+        EXPECT_EQ(rifiuto.Message(), presa);
+    } catch (const db::Error &errore) {
+        ADD_FAILURE() << "refused without naming the note: " << errore.Message().toStdString();
+    }
+    main.Rollback();
+    EXPECT_NO_THROW(orders::EliminaDifferita(postazione.dati, attuale));
+    EXPECT_EQ(
+        main.SelectValue(QStringLiteral("SELECT RiferimentoFattura FROM FATTURE WHERE Serieprima = 900"))
+            .toInt(),
+        -1);
 }
 
 namespace {

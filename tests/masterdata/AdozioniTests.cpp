@@ -156,6 +156,7 @@ TEST_F(AdozioniTest, AClassSelectsTheBooksWhoseClassesContainIt)
           QStringLiteral("L3|Mondadori||0,00")}},
         {"a quote is data", QStringLiteral("1A' OR '1'='1"), {}},
         {"another school's class", QStringLiteral("3B"), {}},
+        {"as long as the column", QString(40, QLatin1Char('1')), {}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

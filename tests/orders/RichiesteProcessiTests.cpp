@@ -3,9 +3,11 @@
 // order line another workstation changed after the list was read is refused.
 
 #include "support/DataFolder.h"
+#include "support/LimiteContesa.h"
 #include "support/TestDatabases.h"
 #include "support/Workstations.h"
 
+#include "app/Contesa.h"
 #include "app/Dati.h"
 #include "app/Session.h"
 #include "datamodel/SchemaScripts.h"
@@ -185,6 +187,25 @@ TEST(RichiesteProcessi, AQuantityCorrectedOnAnOrderLineChangedSinceTheListIsRefu
     lista.Open();
     ASSERT_NO_THROW(
         orders::RettificaQuantita(dati, 71, lista.FieldByName(QStringLiteral("QUANTITA")).AsFloat(), 20));
+    EXPECT_EQ(stato(), QStringLiteral("1/20/0/0"));
+
+    // A correction of the line on another workstation under way (not yet committed): this one
+    // waits for it and runs again instead of failing at once with the server's conflict; held
+    // past the bound it is refused naming the line's document and changes nothing.
+    {
+        const test::RigheTenute tenute(
+            altra, QStringLiteral("UPDATE MAGAZZINO SET CONFEZIONE = CONFEZIONE WHERE SERIEMAG = 71"));
+        try {
+            orders::RettificaQuantita(dati, 71, 20, 30);
+            ADD_FAILURE() << "corrected a line another workstation holds";
+        } catch (const app::ContesaScaduta &e) {
+            EXPECT_EQ(e.Message(),
+                      app::Contesa::Messaggio(QStringLiteral("la riga di Ordine nr. 4 del 02/05/2026"),
+                                              test::RigheTenute::kLimite));
+        } catch (const db::Error &e) {
+            ADD_FAILURE() << "refused without naming the line: " << e.Message().toStdString();
+        }
+    }
     EXPECT_EQ(stato(), QStringLiteral("1/20/0/0"));
 }
 

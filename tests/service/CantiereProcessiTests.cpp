@@ -7,6 +7,7 @@
 #include "support/TestDatabases.h"
 #include "support/Workstations.h"
 
+#include "app/Contesa.h"
 #include "app/Dati.h"
 #include "app/Session.h"
 #include "datamodel/SchemaScripts.h"
@@ -270,6 +271,40 @@ TEST(CantiereProcessi, AReportChangedElsewhereSinceItWasReadIsRefusedUntilReadAg
         altra.SelectValue(QStringLiteral("SELECT COUNT(*) FROM MAGAZZINO WHERE SERIEPRIMA = ?"), {serieprima})
             .toInt(),
         2);
+
+    // Another workstation's registration of the report under way (its registration row changed,
+    // not yet committed): this one waits for it and runs again instead of failing at once with
+    // the server's conflict; held past the bound it is refused naming the report and writes
+    // nothing. Free again, it registers.
+    {
+        service::DocumentoCantiere t = service::RecuperaCantiere(dati, serieprima, eur);
+        t.risorse[0].importo = 75;
+        const QString prima = Righe(altra);
+        altra.StartTransaction();
+        altra.ExecSQL(QStringLiteral("UPDATE REGISTRO SET DATARIF = DATARIF WHERE PROTOCOLLO = ?"),
+                      {t.protocollo});
+        app::Contesa::ImpostaLimite(std::chrono::milliseconds(1));
+        try {
+            service::RegistraCantiere(dati, t);
+            ADD_FAILURE() << "registered a report another workstation holds";
+        } catch (const db::Error &errore) {
+            EXPECT_EQ(
+                errore.Message(),
+                service::kErroreRegistrazione + QLatin1Char('\n') +
+                    app::Contesa::Messaggio(QStringLiteral("il rapporto di cantiere nr. 1 del 02/03/2026"),
+                                            std::chrono::milliseconds(1)));
+        }
+        app::Contesa::ImpostaLimite(std::nullopt);
+        altra.Rollback();
+        EXPECT_EQ(Righe(altra), prima);
+        ASSERT_NO_THROW(service::RegistraCantiere(dati, t));
+        EXPECT_EQ(altra
+                      .SelectValue(QStringLiteral("SELECT IMPORTO FROM PRESENZE WHERE SERIEPRIMA = ? AND "
+                                                  "COD_CLI > 0"),
+                                   {serieprima})
+                      .toDouble(),
+                  75);
+    }
 
     // Deleted elsewhere: refused as deleted, nothing written back.
     service::DocumentoCantiere e = service::RecuperaCantiere(dati, serieprima, eur);

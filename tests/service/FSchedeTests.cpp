@@ -197,8 +197,10 @@ TEST_F(FSchedeTest, UserRegistersANewCardWithAPart)
     EXPECT_EQ(form->DBGrid1->item(0, 11)->text(), QStringLiteral("110,00"));
     EXPECT_EQ(form->DBGrid1->item(0, 13)->text(), QStringLiteral("2")) << "the centre's deposit";
     EXPECT_EQ(form->DBGrid1->item(0, 5)->text(), QStringLiteral("IC1")) << "the part's place on the model";
-    EXPECT_TRUE(form->PanelCodici->isVisible()) << "a fitted part asks its condition code";
-    EXPECT_EQ(form->TitoloCodici->text(), QStringLiteral("Codice Condizione"));
+    // A fitted part goes on to its condition code; this installation has no codes to choose from,
+    // so no empty list takes the keys.
+    EXPECT_EQ(form->DBGrid1->currentColumn(), 3) << "\"Cn.\"";
+    EXPECT_FALSE(form->PanelCodici->isVisible());
 
     {
         ui::DialogScript script;
@@ -299,14 +301,11 @@ TEST_F(FSchedeTest, TypeChosenByKeysAndArticleCodeTypedInTheGridAreRegistered)
     }
     EXPECT_EQ(form->DBGrid1->item(0, 1)->text(), QStringLiteral("Vite"));
     EXPECT_EQ(form->DBGrid1->item(0, 2)->text(), QStringLiteral("Sostituito"));
-    // The fitted part asks its condition code, and this installation has none: Enter in the empty
-    // list gives the keys back to the line, on the column after the code.
-    ASSERT_TRUE(form->PanelCodici->isVisible());
-    ASSERT_EQ(QApplication::focusWidget(), form->DBGrid2);
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    // The fitted part goes on to its condition code, and this installation has none: no empty
+    // list takes the keys, which stay on the line at the code.
     EXPECT_FALSE(form->PanelCodici->isVisible());
     EXPECT_EQ(QApplication::focusWidget(), form->DBGrid1);
-    EXPECT_EQ(form->DBGrid1->currentColumn(), 4) << "\"Sint.\"";
+    EXPECT_EQ(form->DBGrid1->currentColumn(), 3) << "\"Cn.\"";
     {
         ui::DialogScript script;
         QTest::mouseClick(form->Button2, Qt::LeftButton);
@@ -393,6 +392,37 @@ TEST_F(FSchedeTest, TheSymptomListOpensOnItsColumnAndARefusedDepositKeepsTheKeys
     form->close();
 }
 
+// Without a manufacturer's code table there is nothing to choose: entering "Cn." and "Sint." of a
+// fitted part opens no empty list, and the arrows cross both columns either way.
+TEST_F(FSchedeTest, ArrowsCrossTheCodeColumnsWhenThereAreNoCodes)
+{
+    TFSchede *form = Apri();
+    ASSERT_TRUE(test::Activated(form));
+    CompilaScheda(form);
+    AggiungiRicambio(form, QStringLiteral("V-100"));
+    ASSERT_EQ(form->Righe.value(0).tipoRec, QStringLiteral("Sostituito"));
+    form->PanelCodici->setVisible(false);
+    QApplication::processEvents();
+    ASSERT_TRUE(test::Activated(form));
+    QTableWidget *grid = form->DBGrid1;
+    grid->setFocus();
+    grid->setCurrentCell(0, 2); // "Stato"
+    ASSERT_EQ(QApplication::focusWidget(), grid);
+    for (const auto &[tasto, colonna] :
+         {std::pair{Qt::Key_Right, 3}, std::pair{Qt::Key_Right, 4}, std::pair{Qt::Key_Right, 5},
+          std::pair{Qt::Key_Left, 4}, std::pair{Qt::Key_Left, 3}, std::pair{Qt::Key_Left, 2}}) {
+        ui::DialogScript script;
+        QTest::keyClick(QApplication::focusWidget(), tasto);
+        QCoreApplication::sendPostedEvents();
+        QApplication::processEvents();
+        EXPECT_TRUE(script.Shown().empty()) << script.Texts().join(u'|').toStdString();
+        EXPECT_EQ(grid->currentColumn(), colonna);
+        EXPECT_EQ(QApplication::focusWidget(), grid) << "at column " << colonna;
+        EXPECT_FALSE(form->PanelCodici->isVisible()) << "at column " << colonna;
+    }
+    form->close();
+}
+
 // A part's "Stato" and "Fg." are typed over their lists: a partial word becomes the text it
 // starts, and Alt+Down drops the list down. Each cell is typed before the line shown again after
 // the cell before it (type-ahead): what the user typed is what the line takes.
@@ -442,6 +472,108 @@ TEST_F(FSchedeTest, PartsCellsTakeWhatIsTypedOverTheirLists)
     EXPECT_EQ(form->Righe.value(0).tipoRec, QStringLiteral("In Ordine"));
     EXPECT_EQ(form->Righe.value(0).posizione, QStringLiteral("IC9"));
     EXPECT_EQ(form->Righe.value(0).flagGuasto, QStringLiteral("Y"));
+    form->close();
+}
+
+// "Stato" and "Fg." take only their texts: a key that starts none of them, typed on the cell not
+// in edit or after a word, is refused as it is typed (never taken into the cell and then turned
+// into "N" unseen), and the line keeps, and registers, what it held.
+TEST_F(FSchedeTest, AKeyThatStartsNoTextOfAClosedListIsRefused)
+{
+    TFSchede *form = Apri();
+    ASSERT_TRUE(test::Activated(form));
+    CompilaScheda(form);
+    Scegli(form->DBLookupComboBox6, QStringLiteral("01"));
+    AggiungiRicambio(form, QStringLiteral("V-100"));
+    form->PanelCodici->setVisible(false);
+    QTableWidget *grid = form->DBGrid1;
+    const struct {
+        int colonna;
+        QString tipo, nellEditore, scritto;
+    } casi[] = {{12, QStringLiteral("Y"), QStringLiteral("Y"), QStringLiteral("Y")},
+                {12, QStringLiteral("3"), QStringLiteral("Y"), QStringLiteral("Y")},
+                {12, QStringLiteral("n3"), QStringLiteral("n"), QStringLiteral("N")},
+                {2, QStringLiteral("x"), QStringLiteral("Sostituito"), QStringLiteral("Sostituito")},
+                {2, QStringLiteral("Inx"), QStringLiteral("In Ordine"), QStringLiteral("In Ordine")}};
+    for (const auto &caso : casi) {
+        SCOPED_TRACE(caso.tipo.toStdString());
+        grid->setFocus();
+        grid->setCurrentCell(0, caso.colonna);
+        for (const QChar c : caso.tipo)
+            QTest::keyClicks(QApplication::focusWidget(), QString(c));
+        auto *lista = qobject_cast<QComboBox *>(grid->indexWidget(grid->currentIndex()));
+        ASSERT_NE(lista, nullptr) << "the key opens no editor";
+        EXPECT_EQ(lista->currentText(), caso.nellEditore);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCoreApplication::sendPostedEvents();
+        EXPECT_EQ(grid->item(0, caso.colonna)->text(), caso.scritto);
+    }
+    ASSERT_EQ(form->Righe.value(0).flagGuasto, QStringLiteral("N"));
+    grid->setCurrentCell(0, 12);
+    QTest::keyClicks(grid, QStringLiteral("y"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCoreApplication::sendPostedEvents();
+    {
+        ui::DialogScript script;
+        script.Answer(ui::mrNo).Answer(ui::mrNo).Answer(ui::mrNo);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F10);
+        QCoreApplication::sendPostedEvents();
+        EXPECT_TRUE(script.Errors().isEmpty()) << script.Texts().join(u'|').toStdString();
+    }
+    EXPECT_EQ(Value(QStringLiteral("SELECT FLAGCAUSA FROM DETTSCHEDE")).toString(), QStringLiteral("Y"));
+    form->close();
+}
+
+// A registration refused (the card changed elsewhere since it was read, or the server refused it)
+// gives the keys back to the page and the field or grid cell the clerk pressed F10 in, not to the
+// first page the checks turn to.
+TEST_F(FSchedeTest, ARefusedRegistrationGivesTheKeysBackWhereTheClerkWas)
+{
+    service::Schede schede(*m_dati);
+    service::Scheda s = NuovaScheda();
+    s.Imposta(QStringLiteral("GAR_COD"), QStringLiteral("01"));
+    schede.Posta(s);
+    QList<service::Ricambio> righe{Riga(101, service::kInOrdine, 4)};
+    schede.Registra(s, righe);
+    const int serie = s.Intero(QStringLiteral("SERIEPRIMA"));
+    TFSchede *form = Apri(serie);
+    ASSERT_TRUE(test::Activated(form));
+    Exec(QStringLiteral("UPDATE SCHEDE SET NOTE = 'altrove' WHERE SERIEPRIMA = ?"), {serie});
+    QTableWidget *grid = form->DBGrid1;
+    QLineEdit *referto = form->Campo(QStringLiteral("RIF_SCHEDA"));
+    ASSERT_NE(referto, nullptr);
+    const struct {
+        const char *dove;
+        int pagina;
+        QWidget *campo;
+        QString tipo;
+    } casi[] = {{"grid cell", 1, grid, QStringLiteral("7")}, {"field", 2, referto, QStringLiteral("R1")}};
+    for (const auto &caso : casi) {
+        SCOPED_TRACE(caso.dove);
+        form->PageControl1->setCurrentIndex(caso.pagina);
+        caso.campo->setFocus();
+        if (caso.campo == grid) grid->setCurrentCell(0, 10); // "Qt."
+        QTest::keyClicks(QApplication::focusWidget(), caso.tipo);
+        if (caso.campo == grid) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            QCoreApplication::sendPostedEvents();
+        }
+        {
+            ui::DialogScript script;
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_F10);
+            QCoreApplication::sendPostedEvents();
+            ASSERT_EQ(script.Shown().size(), 1u);
+            EXPECT_TRUE(script.Last().text.startsWith(
+                QStringLiteral("Errore durante la registrazione della scheda. Operazione Annullata")))
+                << script.Last().text.toStdString();
+        }
+        QApplication::processEvents();
+        EXPECT_EQ(form->PageControl1->currentIndex(), caso.pagina);
+        EXPECT_EQ(QApplication::focusWidget(), caso.campo);
+        if (caso.campo == grid) EXPECT_EQ(grid->currentColumn(), 10);
+    }
+    EXPECT_EQ(Value(QStringLiteral("SELECT CONFEZIONE FROM MAGAZZINO WHERE CODICEARTICOLO = 101")).toInt(),
+              1);
     form->close();
 }
 

@@ -4,6 +4,7 @@
 
 #include "SchedeFixture.h"
 
+#include "support/LimiteContesa.h"
 #include "support/Workstations.h"
 
 #include "app/Contesa.h"
@@ -206,22 +207,22 @@ TEST_F(SchedeDuePostazioniTest, ACardHeldByAnotherRegistrationIsWaitedForAndName
     db::Database altra(QStringLiteral("AltraPostazione"));
     altra.SetAlias(m_dati->Database2->GetAlias());
     altra.Open();
-    altra.StartTransaction();
-    altra.ExecSQL(QStringLiteral("UPDATE SCHEDE SET NOTE = NOTE WHERE SERIEPRIMA = ?"), {serie});
-    app::Contesa::ImpostaLimite(std::chrono::milliseconds(1));
-    try {
-        schede.Registra(scheda, righe);
-        ADD_FAILURE() << "registered a card another registration holds";
-    } catch (const app::ContesaScaduta &tenuta) {
-        EXPECT_EQ(tenuta.Message(),
-                  app::Contesa::Messaggio(
-                      QStringLiteral("la scheda nr. %1/2026").arg(scheda.Intero(QStringLiteral("NUMERO"))),
-                      std::chrono::milliseconds(1)));
-    } catch (const std::exception &e) {
-        ADD_FAILURE() << "refused without naming the card: " << e.what();
+    {
+        const RigheTenute tenute(altra, QStringLiteral("UPDATE SCHEDE SET NOTE = NOTE WHERE SERIEPRIMA = ?"),
+                                 {serie});
+        try {
+            schede.Registra(scheda, righe);
+            ADD_FAILURE() << "registered a card another registration holds";
+        } catch (const app::ContesaScaduta &tenuta) {
+            EXPECT_EQ(
+                tenuta.Message(),
+                app::Contesa::Messaggio(
+                    QStringLiteral("la scheda nr. %1/2026").arg(scheda.Intero(QStringLiteral("NUMERO"))),
+                    RigheTenute::kLimite));
+        } catch (const std::exception &e) {
+            ADD_FAILURE() << "refused without naming the card: " << e.what();
+        }
     }
-    app::Contesa::ImpostaLimite(std::nullopt);
-    altra.Rollback();
     EXPECT_EQ(Movimenti(serie), QStringLiteral("100x25 101x4"));
     EXPECT_EQ(Contatore("SERIEMAG"), seriemag);
     EXPECT_EQ(Contatore("PROTOCOLLO"), protocollo);

@@ -570,19 +570,13 @@ protected:
         for (size_t i = primaDelRicambio; i < script.Shown().size(); ++i)
             avvisi << script.Shown()[i].text;
         EXPECT_TRUE(avvisi.isEmpty()) << avvisi.join(QLatin1Char('|')).toStdString();
-        // The fitted part asks its condition code, then, the line having moved on, its symptom;
-        // the new company has no manufacturer codes: Enter in each empty list gives the keys back
-        // to the line.
-        for (const char *titolo : {"Codice Condizione", "Codice Sintomo"}) {
-            ASSERT_TRUE(scheda->PanelCodici->isVisible()) << titolo;
-            EXPECT_EQ(scheda->TitoloCodici->text(), QLatin1String(titolo));
-            ASSERT_EQ(QApplication::focusWidget(), scheda->DBGrid2);
-            Press(Qt::Key_Return);
-            QCoreApplication::sendPostedEvents();
-            QApplication::processEvents();
-        }
+        // The fitted part goes on to its condition code; the new company has no manufacturer
+        // codes, so no empty list takes the keys: they stay on the line.
+        QCoreApplication::sendPostedEvents();
+        QApplication::processEvents();
         EXPECT_FALSE(scheda->PanelCodici->isVisible());
         EXPECT_EQ(QApplication::focusWidget(), scheda->DBGrid1);
+        EXPECT_EQ(scheda->DBGrid1->currentColumn(), 3) << "\"Cn.\"";
 
         // "&Conferma": registered, and the receipt printed as the card was opened from the menu.
         {

@@ -21,6 +21,7 @@
 #include "platform/db/DatasetModel.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/FieldRules.h"
 #include "platform/ui/Modal.h"
 #include "platform/ui/NumberFields.h"
 #include "service/FSchede.h"
@@ -130,6 +131,8 @@ QList<QPair<QString, QKeyCombination>> PostingKeys(QWidget &window)
     QList<QChar> letters;
     for (QAbstractButton *button : window.findChildren<QAbstractButton *>()) {
         if (!button->isVisible() || !button->isEnabled() || button->window() != &window) continue;
+        // The window's cancel button (Esc) leaves whatever is typed.
+        if (button->property(ui::kCancelButtonProperty).toBool()) continue;
         const QString text = button->text();
         const qsizetype amp = text.indexOf(QLatin1Char('&'));
         if (amp < 0 || amp + 1 >= text.size() || text.at(amp + 1) == QLatin1Char('&')) continue;

@@ -4,9 +4,11 @@
 // at zero with one zeroing line, whichever workstation posted it.
 
 #include "support/DataFolder.h"
+#include "support/LimiteContesa.h"
 #include "support/TestDatabases.h"
 #include "support/Workstations.h"
 
+#include "app/Contesa.h"
 #include "app/Dati.h"
 #include "app/Session.h"
 #include "datamodel/SchemaScripts.h"
@@ -402,6 +404,26 @@ TEST_F(LavoriProcessi, AQuantityCorrectedFromAListReadBeforeTheLineChangedIsRefu
         postazione, 90001, lista.FieldByName(QStringLiteral("QUANTITA")).AsFloat(),
         lista.FieldByName(QStringLiteral("OMAGGIO")).AsFloat(), 10));
     EXPECT_EQ(stato(), QStringLiteral("1/10/0/0"));
+
+    // A correction of the line on another workstation under way (not yet committed): this one
+    // waits for it and runs again instead of failing with the server's conflict once its wait
+    // ends; held past the bound it is refused naming the line's document and changes nothing.
+    {
+        const test::RigheTenute tenute(
+            *m_main, QStringLiteral("UPDATE MAGAZZINO SET CONFEZIONE = CONFEZIONE WHERE SERIEMAG = 90001"));
+        try {
+            warehouse::giacenze::RettificaQuantita(postazione, 90001, 10, 0, 12);
+            ADD_FAILURE() << "corrected a line another workstation holds";
+        } catch (const app::ContesaScaduta &e) {
+            EXPECT_EQ(e.Message(),
+                      app::Contesa::Messaggio(QStringLiteral("la riga di Inventario nr. 1 del 01/06/2026"),
+                                              test::RigheTenute::kLimite));
+        } catch (const db::Error &e) {
+            ADD_FAILURE() << "refused without naming the line: " << e.Message().toStdString();
+        }
+    }
+    EXPECT_EQ(stato(), QStringLiteral("1/10/0/0"));
+    EXPECT_FALSE(postazione.InTransaction());
 }
 
 } // namespace

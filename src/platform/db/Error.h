@@ -43,6 +43,12 @@ inline const QString ChangedByOther = QStringLiteral("Il record è stato modific
                                                      "rileggere i dati e ripetere la modifica.");
 inline const QString DeletedByOther =
     QStringLiteral("Il record non esiste più: è stato eliminato da un altro utente.");
+// Whether the error is such a refusal (alone or after the name of the row): the way on is to read
+// the row again, never to write what was read before.
+inline bool ChangedElsewhere(const Error &error)
+{
+    return error.Message().endsWith(ChangedByOther) || error.Message().endsWith(DeletedByOther);
+}
 
 // Thrown from an event handler to abandon the current operation without a message,
 // as the old engine's silent abort did.

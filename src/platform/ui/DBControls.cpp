@@ -150,7 +150,7 @@ bool FieldLink::CanStartEdit() const
     if (!startEdit) return false;
     const db::Field *field = GetField();
     return field != nullptr && field->Kind() == db::FieldKind::Data && !field->ReadOnly() &&
-           m_dataset->State() == db::DataSetState::Browse;
+           m_dataset->State() == db::DataSetState::Browse && (!canStart || canStart());
 }
 
 bool FieldLink::StartEdit()
@@ -284,9 +284,10 @@ db::Field *DBEdit::GetField() const
     return m_link->GetField();
 }
 
-void DBEdit::SetStartEdit(std::function<bool()> start)
+void DBEdit::SetStartEdit(std::function<bool()> start, std::function<bool()> possible)
 {
     m_link->startEdit = std::move(start);
+    m_link->canStart = std::move(possible);
     ShowField(false);
 }
 

@@ -60,8 +60,10 @@ public:
     // the editor). A stored value already longer is shown and kept whole, never cut.
     void setMaxLength(int length);
     // A record that waits for typing: a key that types while the dataset browses runs `start`
-    // (which puts the record in edit or appends it) before it types.
-    void SetStartEdit(std::function<bool()> start);
+    // (which puts the record in edit or appends it) before it types. `possible`, when given,
+    // tells whether `start` has a record to start on now: while it has none the field looks
+    // read-only instead of dropping the keys.
+    void SetStartEdit(std::function<bool()> start, std::function<bool()> possible = {});
     // A field the form only shows (a value it computes), read-only also while its record is edited.
     void KeepReadOnly();
 

@@ -51,7 +51,10 @@ public:
     // Puts the record in edit (or appends it) when the user types or picks in the control while
     // the dataset browses, for forms whose records stay open for typing; false when it did not.
     std::function<bool()> startEdit;
-    // Whether typing or picking can start an edit: startEdit set, a writable data field.
+    // Whether startEdit has a record to start on now; unset: always.
+    std::function<bool()> canStart;
+    // Whether typing or picking can start an edit: startEdit set and able to start now, a
+    // writable data field.
     bool CanStartEdit() const;
     // Editing, or the edit started now (a failure shows its message).
     bool StartEdit();

@@ -1,8 +1,10 @@
 #include "platform/ui/PickList.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QComboBox>
 #include <QCompleter>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
@@ -19,9 +21,43 @@ namespace {
 
 const char *const kFilled = "pickListFilled";
 
+// The keys of a pick list that takes only its texts: a printable key that would leave the editor
+// holding what starts none of them is answered with a beep and not typed.
+class OnlyTheseKeys : public QObject {
+public:
+    OnlyTheseKeys(const QStringList &texts, QLineEdit &edit) : QObject(&edit), m_texts(texts), m_edit(edit) {}
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::KeyPress) return QObject::eventFilter(watched, event);
+        const auto *key = static_cast<QKeyEvent *>(event);
+        const QString typed = key->text();
+        if (typed.isEmpty() || !typed.at(0).isPrint() ||
+            (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
+            return false;
+        QString after = m_edit.text();
+        if (m_edit.hasSelectedText())
+            after.replace(m_edit.selectionStart(), m_edit.selectedText().size(), typed);
+        else
+            after.insert(m_edit.cursorPosition(), typed);
+        const bool starts = std::any_of(m_texts.cbegin(), m_texts.cend(), [&after](const QString &text) {
+            return text.startsWith(after, Qt::CaseInsensitive);
+        });
+        if (starts) return false;
+        QApplication::beep();
+        return true;
+    }
+
+private:
+    QStringList m_texts;
+    QLineEdit &m_edit;
+};
+
 class PickListDelegate : public QStyledItemDelegate {
 public:
-    PickListDelegate(const QStringList &texts, QObject *parent) : QStyledItemDelegate(parent), m_texts(texts)
+    PickListDelegate(const QStringList &texts, bool onlyThese, QObject *parent)
+        : QStyledItemDelegate(parent), m_texts(texts), m_onlyThese(onlyThese)
     {
     }
 
@@ -33,6 +69,12 @@ public:
         box->addItems(m_texts);
         box->completer()->setCaseSensitivity(Qt::CaseInsensitive);
         box->completer()->setCompletionMode(QCompleter::InlineCompletion);
+        if (m_onlyThese) {
+            // The key that opens the editor reaches the box, the next ones its line.
+            auto *keys = new OnlyTheseKeys(m_texts, *box->lineEdit());
+            box->installEventFilter(keys);
+            box->lineEdit()->installEventFilter(keys);
+        }
         return box;
     }
 
@@ -64,6 +106,7 @@ public:
 
 private:
     QStringList m_texts;
+    bool m_onlyThese;
 };
 
 const QString kEllipsis = QStringLiteral("...");
@@ -175,9 +218,9 @@ void SetEllipsis(QAbstractItemView &view, int column, std::function<void(const Q
     view.setItemDelegateForColumn(column, new EllipsisDelegate(view, std::move(press)));
 }
 
-void SetPickList(QAbstractItemView &view, int column, const QStringList &texts)
+void SetPickList(QAbstractItemView &view, int column, const QStringList &texts, bool onlyThese)
 {
-    view.setItemDelegateForColumn(column, new PickListDelegate(texts, &view));
+    view.setItemDelegateForColumn(column, new PickListDelegate(texts, onlyThese, &view));
 }
 
 } // namespace ui
