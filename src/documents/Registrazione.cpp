@@ -1281,8 +1281,10 @@ Money Registrazione::CreditoDaUsare() const
     const db::Table &t = *m_tabelle.Int;
     const Money credito = t.FieldByName(QStringLiteral("Crediti")).AsMoney();
     const Money totale = t.FieldByName(QStringLiteral("Totale")).AsMoney();
-    // Up to the total, never below zero: what is left of the credit stays the subject's.
-    return std::min(credito, std::max(totale, Money()));
+    const Money acconto = t.FieldByName(QStringLiteral("Acconto")).AsMoney();
+    // Up to what the down payment leaves of the total, never below zero: what is left of the
+    // credit stays the subject's.
+    return std::min(credito, std::max(totale - acconto, Money()));
 }
 
 QList<Registrazione::Credito> Registrazione::CreditiAperti()

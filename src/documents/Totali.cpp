@@ -366,10 +366,11 @@ void Totali::CalcDoc(StatoTotali &stato)
             campo("Controvalore").SetAsFloat(Dati->Cambia(divisa, altra, totale.ToDouble()));
     }
 
-    // The credits count up to the total, as the registration uses them: the rest stays the
-    // subject's, and leaves no amount to pay below zero (no negative due dates).
+    // The credits count up to what the down payment leaves of the total, as the registration uses
+    // them: the rest stays the subject's, and leaves no amount to pay below zero (no negative due
+    // dates, no credit taken for what the customer pays at once).
     const Money acconto = M(valore("Acconto"));
-    const Money crediti = std::min(M(valore("Crediti")), std::max(totale, Money()));
+    const Money crediti = std::min(M(valore("Crediti")), std::max(totale - acconto, Money()));
     const Money daPagare = totale - crediti - acconto;
     campo("DaPagare").SetAsMoney(daPagare);
     campo("SommaCrediti").SetAsMoney(acconto + crediti);

@@ -148,6 +148,25 @@ TEST_F(DocumentiRegistraTest, UtilizzoCreditiShowsTheCreditsTheDocumentUses)
     EXPECT_DOUBLE_EQ(Header(*form, "DaPagare"), 0);
     EXPECT_DOUBLE_EQ(Header(*form, "SommaCrediti"), 122.00);
     EXPECT_DOUBLE_EQ(Header(*form, "UtilizzoCrediti"), 0);
+    // A down payment typed with that credit: the credits count up to what it leaves of the total,
+    // and nothing is left to pay below zero.
+    Setting(QStringLiteral("SOTTO_DISP"), 102);
+    Set(*form, "Pagamento", 1);
+    QLineEdit *acconto = nullptr;
+    for (QLabel *label : form->findChildren<QLabel *>())
+        if (label->text() == QLatin1String("Acconto"))
+            acconto = label->parentWidget()->findChild<QLineEdit *>();
+    ASSERT_NE(acconto, nullptr);
+    ASSERT_TRUE(acconto->isEnabled());
+    ui::DialogScript script;
+    acconto->setFocus();
+    QTest::keyClick(acconto, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(acconto, QStringLiteral("30"));
+    QTest::keyClick(acconto, Qt::Key_Tab);
+    EXPECT_EQ(script.Texts(), QStringList());
+    ASSERT_DOUBLE_EQ(Header(*form, "Acconto"), 30);
+    EXPECT_DOUBLE_EQ(Header(*form, "DaPagare"), 0);
+    EXPECT_DOUBLE_EQ(Header(*form, "SommaCrediti"), 122.00);
 }
 
 TEST_F(DocumentiRegistraTest, RegistraWritesTheDocumentConfirmsAndStartsANewOne)

@@ -522,6 +522,50 @@ TEST_F(RegistraTest, MoreCreditThanTheTotalLeavesTheRestOpenAndNoDueDateBelowZer
     EXPECT_NEAR(Sbilancio(p), 0, 1e-9);
 }
 
+// Deferred terms with a down payment: the credits count up to what the down payment leaves of the
+// total, the rest of the credit stays open, and what is used adds up with the payment to the total.
+TEST_F(RegistraTest, CreditsCountUpToWhatTheDownPaymentLeaves)
+{
+    Riga(1, 100, 4, 0);
+    Exec(QStringLiteral("INSERT INTO REGISTRO (protocollo, Divisa) VALUES (900, 'EUR')"));
+    Exec(QStringLiteral("INSERT INTO PRIMANOTA (serieprima, Protocollo, Cod_Mas, Cod_Sub, Segno, Importo) "
+                        "VALUES (900, 900, 10, 1, 'A', 150)"));
+    Exec(QStringLiteral("INSERT INTO SCADENZE (Seriescad, serieprima, protocollo, scadenza, Rata) VALUES "
+                        "(901, 900, 900, '2023-01-01', 150)"));
+    const auto aperto = [this] {
+        return Value(QStringLiteral("SELECT COALESCE(SUM(Rata), 0) FROM SCADENZE WHERE serieprima = 900"))
+            .toDouble();
+    };
+    Set("Pagamento", 1);
+    const struct {
+        double acconto, crediti, usati, rate;
+    } casi[] = {
+        {0, 20, 20, 80},  // less credit than the total: due dates for the rest
+        {30, 130, 70, 0}, // more credit than the down payment leaves
+        {100, 60, 0, 0},  // the whole total paid at once: no credit is taken
+    };
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.acconto);
+        Set("Acconto", c.acconto);
+        Set("Crediti", c.crediti);
+        const double prima = aperto();
+        Registrazione r = Nuova();
+        ASSERT_TRUE(r.Registra());
+        const int p = r.Protocollo();
+        EXPECT_DOUBLE_EQ(prima - aperto(), c.usati);
+        EXPECT_DOUBLE_EQ(
+            Value(QStringLiteral("SELECT UtilizzoCrediti FROM FATTURE WHERE protocollo = ?"), {p}).toDouble(),
+            c.usati);
+        EXPECT_DOUBLE_EQ(
+            Value(QStringLiteral("SELECT COALESCE(SUM(Rata), 0) FROM SCADENZE WHERE protocollo = ?"), {p})
+                .toDouble(),
+            c.rate);
+        EXPECT_EQ(
+            Count(QStringLiteral("SELECT COUNT(*) FROM SCADENZE WHERE protocollo = ? AND Rata < 0"), {p}), 0);
+        EXPECT_NEAR(Sbilancio(p), 0, 1e-9);
+    }
+}
+
 // A sale paid at once under a model that inverts the usual signs (a credit note): the payment
 // lines close the customer's row, whichever side it is on, so the customer's balance is nil and
 // the till pays out what it would otherwise take in.
