@@ -127,6 +127,18 @@ protected:
         d.avviso = [this](const QString &testo) { m_mostrati << testo; };
         return Registrazione(*m_tabelle, m_stato, d);
     }
+    // The customer's open credit of one due date (key 901) from a payment registered under 900.
+    void CreditoAperto(int importo)
+    {
+        Exec(QStringLiteral("INSERT INTO REGISTRO (protocollo, Divisa) VALUES (900, 'EUR')"));
+        Exec(
+            QStringLiteral("INSERT INTO PRIMANOTA (serieprima, Protocollo, Cod_Mas, Cod_Sub, Segno, Importo) "
+                           "VALUES (900, 900, 10, 1, 'A', ?)"),
+            {importo});
+        Exec(QStringLiteral("INSERT INTO SCADENZE (Seriescad, serieprima, protocollo, scadenza, Rata) VALUES "
+                            "(901, 900, 900, '2023-01-01', ?)"),
+             {importo});
+    }
     int Count(const QString &sql, const QVariantList &params = {}) { return Value(sql, params).toInt(); }
     // Debit minus credit of the journal lines of one registration.
     double Sbilancio(int protocollo)
@@ -453,11 +465,7 @@ TEST_F(RegistraTest, ImmediatePaymentAndDownPayment)
 {
     Riga(1, 100, 4, 0);
     // Immediate terms: payment of Totale - Crediti, no due dates; the customer's open credit.
-    Exec(QStringLiteral("INSERT INTO REGISTRO (protocollo, Divisa) VALUES (900, 'EUR')"));
-    Exec(QStringLiteral("INSERT INTO PRIMANOTA (serieprima, Protocollo, Cod_Mas, Cod_Sub, Segno, Importo) "
-                        "VALUES (900, 900, 10, 1, 'A', 20)"));
-    Exec(QStringLiteral("INSERT INTO SCADENZE (Seriescad, serieprima, protocollo, scadenza, Rata) VALUES "
-                        "(901, 900, 900, '2023-01-01', 20)"));
+    CreditoAperto(20);
     Set("Pagamento", 2);
     Set("Crediti", 20);
     Registrazione immediata = Nuova();
@@ -499,11 +507,7 @@ TEST_F(RegistraTest, ImmediatePaymentAndDownPayment)
 TEST_F(RegistraTest, MoreCreditThanTheTotalLeavesTheRestOpenAndNoDueDateBelowZero)
 {
     Riga(1, 100, 4, 0);
-    Exec(QStringLiteral("INSERT INTO REGISTRO (protocollo, Divisa) VALUES (900, 'EUR')"));
-    Exec(QStringLiteral("INSERT INTO PRIMANOTA (serieprima, Protocollo, Cod_Mas, Cod_Sub, Segno, Importo) "
-                        "VALUES (900, 900, 10, 1, 'A', 150)"));
-    Exec(QStringLiteral("INSERT INTO SCADENZE (Seriescad, serieprima, protocollo, scadenza, Rata) VALUES "
-                        "(901, 900, 900, '2023-01-01', 150)"));
+    CreditoAperto(150);
     Set("Pagamento", 1);
     Set("Crediti", 150);
     Registrazione r = Nuova();
@@ -527,11 +531,7 @@ TEST_F(RegistraTest, MoreCreditThanTheTotalLeavesTheRestOpenAndNoDueDateBelowZer
 TEST_F(RegistraTest, CreditsCountUpToWhatTheDownPaymentLeaves)
 {
     Riga(1, 100, 4, 0);
-    Exec(QStringLiteral("INSERT INTO REGISTRO (protocollo, Divisa) VALUES (900, 'EUR')"));
-    Exec(QStringLiteral("INSERT INTO PRIMANOTA (serieprima, Protocollo, Cod_Mas, Cod_Sub, Segno, Importo) "
-                        "VALUES (900, 900, 10, 1, 'A', 150)"));
-    Exec(QStringLiteral("INSERT INTO SCADENZE (Seriescad, serieprima, protocollo, scadenza, Rata) VALUES "
-                        "(901, 900, 900, '2023-01-01', 150)"));
+    CreditoAperto(150);
     const auto aperto = [this] {
         return Value(QStringLiteral("SELECT COALESCE(SUM(Rata), 0) FROM SCADENZE WHERE serieprima = 900"))
             .toDouble();
@@ -766,11 +766,7 @@ TEST_F(RegistraTest, NonPostingDocumentRefusesAServiceAmountItsTotalWouldDrop)
 TEST_F(RegistraTest, AFailureAtEachStageLeavesNoRowAndNamesTheStage)
 {
     // A credit item of another registration, used by every attempt.
-    Exec(QStringLiteral("INSERT INTO REGISTRO (protocollo, Divisa) VALUES (900, 'EUR')"));
-    Exec(QStringLiteral("INSERT INTO PRIMANOTA (serieprima, Protocollo, Cod_Mas, Cod_Sub, Segno, Importo) "
-                        "VALUES (900, 900, 10, 1, 'A', 70)"));
-    Exec(QStringLiteral("INSERT INTO SCADENZE (Seriescad, serieprima, protocollo, scadenza, Rata) VALUES "
-                        "(901, 900, 900, '2023-01-01', 70)"));
+    CreditoAperto(70);
     Exec(QStringLiteral("CREATE EXCEPTION V2K_TEST_GUASTO 'guasto'"));
     Riga(1, 100, 1, 22);
     Set("Agente", 7);
@@ -824,11 +820,7 @@ TEST_F(RegistraTest, AFailureAtEachStageLeavesNoRowAndNamesTheStage)
 
 TEST_F(RegistraTest, AConflictOnACreditItemRunsTheTransactionAgainBeforeTakingANumber)
 {
-    Exec(QStringLiteral("INSERT INTO REGISTRO (protocollo, Divisa) VALUES (900, 'EUR')"));
-    Exec(QStringLiteral("INSERT INTO PRIMANOTA (serieprima, Protocollo, Cod_Mas, Cod_Sub, Segno, Importo) "
-                        "VALUES (900, 900, 10, 1, 'A', 70)"));
-    Exec(QStringLiteral("INSERT INTO SCADENZE (Seriescad, serieprima, protocollo, scadenza, Rata) VALUES "
-                        "(901, 900, 900, '2023-01-01', 70)"));
+    CreditoAperto(70);
     Riga(1, 100, 1, 22);
     Set("Crediti", 10);
     // Another workstation holds the credit item during the first attempt.
