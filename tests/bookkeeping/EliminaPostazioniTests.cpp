@@ -28,15 +28,7 @@ const QDate kValuta(2026, 12, 18);
 // registers it again with the value date 18/12/2026 ("valuta") or deletes it ("elimina").
 TEST(EliminaAltraPostazione, Agisce)
 {
-    const QString file = qEnvironmentVariable("V2K_ELIMINA_FILE");
-    if (file.isEmpty()) GTEST_SKIP() << "runs only as the other workstation of EliminaDuePostazioniTest";
-    TempDataFolder cartella;
-    app::CurrentSession().Reset();
-    {
-        TDati dati;
-        Dati = &dati;
-        ApriPostazioneSuServer(dati, file);
-        dati.OpenPreferiti();
+    ComeAltraPostazione("V2K_ELIMINA_FILE", "EliminaDuePostazioniTest", [](TDati &dati) {
         bookkeeping::Primanota p(dati);
         p.Crea();
         p.MovimentoCorrente = qEnvironmentVariableIntValue("V2K_ELIMINA_GENERALE");
@@ -49,8 +41,7 @@ TEST(EliminaAltraPostazione, Agisce)
             p.Table1->Post();
             EXPECT_NO_THROW(p.Registra());
         }
-    }
-    Dati = nullptr;
+    });
 }
 
 class EliminaDuePostazioniTest : public PrimanotaTest {

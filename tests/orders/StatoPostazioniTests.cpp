@@ -58,15 +58,7 @@ Qt::Key Tasto(const QString &azione)
 // The other workstation: opens the search and runs the action V2K_STATO_AZIONE on the order.
 TEST(StatoAltraPostazione, Agisce)
 {
-    const QString file = qEnvironmentVariable("V2K_STATO_FILE");
-    if (file.isEmpty()) GTEST_SKIP() << "runs only as the other workstation of StatoDuePostazioniTest";
-    TempDataFolder cartella;
-    app::CurrentSession().Reset();
-    {
-        TDati dati;
-        Dati = &dati;
-        ApriPostazioneSuServer(dati, file);
-        dati.OpenPreferiti();
+    ComeAltraPostazione("V2K_STATO_FILE", "StatoDuePostazioniTest", [](TDati &dati) {
         ApriListe(dati);
         TRicDoc *form = Ricerca();
         ASSERT_EQ(form->Query1->RecordCount(), 1);
@@ -74,8 +66,7 @@ TEST(StatoAltraPostazione, Agisce)
         QTest::keyClick(form->DBGrid1, Tasto(qEnvironmentVariable("V2K_STATO_AZIONE")), Qt::ControlModifier);
         EXPECT_TRUE(script.Shown().empty()) << script.Texts().join(QLatin1Char('|')).toStdString();
         delete form;
-    }
-    Dati = nullptr;
+    });
 }
 
 class StatoDuePostazioniTest : public ArchivioTest {

@@ -42,15 +42,7 @@ void Applica(QList<service::Ricambio> &righe, const Modifica &m)
 // article V2K_SCHEDA_ARTICOLO to V2K_SCHEDA_QUANTITA pieces (0: deletes it) and registers it.
 TEST(SchedaAltraPostazione, Registra)
 {
-    const QString file = qEnvironmentVariable("V2K_SCHEDA_FILE");
-    if (file.isEmpty()) GTEST_SKIP() << "runs only as the other workstation of SchedeDuePostazioniTest";
-    TempDataFolder cartella;
-    app::CurrentSession().Reset();
-    {
-        TDati dati;
-        Dati = &dati;
-        ApriPostazioneSuServer(dati, file);
-        dati.OpenPreferiti();
+    ComeAltraPostazione("V2K_SCHEDA_FILE", "SchedeDuePostazioniTest", [](TDati &dati) {
         service::Schede schede(dati);
         const int serie = qEnvironmentVariableIntValue("V2K_SCHEDA_SERIE");
         service::Scheda scheda;
@@ -59,8 +51,7 @@ TEST(SchedaAltraPostazione, Registra)
         Applica(righe, {qEnvironmentVariableIntValue("V2K_SCHEDA_ARTICOLO"),
                         qEnvironmentVariableIntValue("V2K_SCHEDA_QUANTITA")});
         EXPECT_NO_THROW(schede.Registra(scheda, righe));
-    }
-    Dati = nullptr;
+    });
 }
 
 class SchedeDuePostazioniTest : public SchedeTest {

@@ -1,7 +1,9 @@
 #include "Workstations.h"
 
+#include "DataFolder.h"
 #include "TestDatabases.h"
 #include "app/Dati.h"
+#include "app/Session.h"
 #include "datamodel/SchemaScripts.h"
 #include "platform/db/Alias.h"
 #include "platform/db/Database.h"
@@ -44,6 +46,22 @@ void ApriPostazioneSuServer(TDati &dati, const QString &server)
     dati.Database2->Open();
     db::EnsureDatabase(*dati.Database3, LocalSchemaScripts());
     dati.OpenPuntatori();
+}
+
+void ComeAltraPostazione(const char *file, const char *di, const std::function<void(TDati &)> &agisce)
+{
+    const QString server = qEnvironmentVariable(file);
+    if (server.isEmpty()) GTEST_SKIP() << "runs only as the other workstation of " << di;
+    TempDataFolder cartella;
+    app::CurrentSession().Reset();
+    {
+        TDati dati;
+        Dati = &dati;
+        ApriPostazioneSuServer(dati, server);
+        dati.OpenPreferiti();
+        agisce(dati);
+    }
+    Dati = nullptr;
 }
 
 } // namespace test

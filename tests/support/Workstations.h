@@ -3,6 +3,7 @@
 #include <QProcess>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -24,5 +25,10 @@ void AttendiPostazioni(const std::vector<std::unique_ptr<QProcess>> &postazioni)
 // variables name it): both company connections, the workstation's own local tables, the settings
 // record.
 void ApriPostazioneSuServer(TDati &dati, const QString &server);
+
+// The body of a test that runs only as the other workstation's process of the test `di`: the
+// variable `file` names the company on the test server, and `agisce` gets the workstation's data
+// module open on it, in a data folder of its own. Skipped where the variable is not set.
+void ComeAltraPostazione(const char *file, const char *di, const std::function<void(TDati &)> &agisce);
 
 } // namespace test
