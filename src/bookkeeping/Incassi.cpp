@@ -6,6 +6,7 @@
 #include "app/Settings.h"
 #include "bookkeeping/RibaComune.h"
 #include "bookkeeping/ScadenzaPresa.h"
+#include "documents/Riprendi.h"
 #include "platform/core/Italian.h"
 #include "platform/core/Mask.h"
 #include "platform/db/Claim.h"
@@ -143,6 +144,9 @@ int RegistraUnIncasso(TDati &dati, const Incasso &incasso)
 
     const Money cambiato = Money::FromDouble(dati.Cambia(incasso.divisa, incasso.divisaDocumento, totale));
     const Money resta = Money::FromDouble(scadenza.rata) - cambiato;
+    // Logged with the collection's registration, so that deleting it gives the due date back.
+    documents::RegistraScadenzaUsata(main, protocollo, incasso.seriescad, cambiato.ToDouble(),
+                                     resta <= Money());
     if (resta > Money())
         main.ExecSQL(QStringLiteral("UPDATE SCADENZE SET RATA = ? WHERE SERIESCAD = ?"),
                      {resta.ToDouble(), incasso.seriescad});
