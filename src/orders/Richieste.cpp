@@ -334,11 +334,6 @@ EsitoRichiesta AggiungiDocumento(TDati &dati, const Richiesta &r, int serieprima
     EsitoRichiesta esito;
     esito.serieprima = serieprima;
     db::Transaction transazione(main, db::Transaction::Pending::Discard);
-    // The document the list showed may have been deleted since by another workstation: a line
-    // added to it would belong to no document.
-    if (main.SelectValue(QStringLiteral("SELECT COUNT(*) FROM FATTURE WHERE SERIEPRIMA = ?"), {serieprima})
-            .toInt() == 0)
-        throw db::Error(QStringLiteral("Il documento non esiste più: è stato eliminato da un altro utente."));
     const Modello modello = LeggiModello(main, r, QStringLiteral("WHERE m.TIPO = ? ORDER BY m.CODICE"),
                                          r.ordine ? QStringLiteral("Ordine") : QStringLiteral("Impegnativo"));
     const Articolo articolo = LeggiArticolo(main, r.codAlt);
