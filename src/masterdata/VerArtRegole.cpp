@@ -49,10 +49,17 @@ EsitoRevisione RegistraRevisione(db::Database &main, int codArt, const QString &
             // The review commits on its own. The new code's lock row first: a review giving the
             // same code elsewhere waits here, and then finds the code taken.
             app::TransazioneInAttesa guard(main, db::Transaction::Pending::Discard);
-            main.ExecSQL(
-                QStringLiteral("update or insert into revisionecodici (id_art, cod_art) values (?, ?) "
-                               "matching (id_art)"),
-                {nuovoCodice, codArt});
+            try {
+                main.ExecSQL(
+                    QStringLiteral("update or insert into revisionecodici (id_art, cod_art) values (?, ?) "
+                                   "matching (id_art)"),
+                    {nuovoCodice, codArt});
+            } catch (const db::Error &error) {
+                // The code's lock row written, not yet committed, by a review under way elsewhere:
+                // the server refuses the second insert of its key instead of waiting on it.
+                if (error.Fault() != db::ServerFault::Duplicate) throw;
+                throw db::Error(error.Message(), db::ServerFault::Conflict);
+            }
             QSqlQuery altro =
                 main.Run(QStringLiteral("select first 1 cod_art from articoli where id_art=? and cod_art<>?"),
                          {nuovoCodice, codArt});
