@@ -474,6 +474,8 @@ std::vector<Cancellabile> Costruisci()
              {QStringLiteral("ADOZIONI"), QStringLiteral("COD_ART"), A::Porta, {}, {}, {}},
              {QStringLiteral("PROMOTER"), QStringLiteral("COD_ART"), A::Porta, {}, {}, {}},
              {QStringLiteral("LISTAPLU"), QStringLiteral("COD_ART"), A::Porta, {}, {}, {}},
+             // The lock row of a code the article review gave it.
+             {QStringLiteral("REVISIONECODICI"), QStringLiteral("COD_ART"), A::Porta, {}, {}, {}},
              {QStringLiteral("EQUIVALENTI"), QStringLiteral("COD_ART"), A::Porta, {}, {}, {}},
              {QStringLiteral("EQUIVALENTI"), QStringLiteral("COD_EQU"), A::Porta, {}, {}, {}},
              {QStringLiteral("BOARD"), QStringLiteral("COD_ART"), A::Porta, {}, {}, {}},
