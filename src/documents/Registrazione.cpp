@@ -310,6 +310,12 @@ bool Registrazione::Controlla()
         throw db::Error(QStringLiteral("Il sottoconto pagamenti default non è stato definito!"));
     if (m_stato.pannelloPagamento && f("Totale").AsMoney() < f("Acconto").AsMoney())
         throw db::Error(QStringLiteral("L'importo dell'acconto è maggiore del totale documento!"));
+    if (f("Acconto").AsMoney() < Money())
+        throw db::Error(QStringLiteral("L'importo dell'acconto non può essere negativo!"));
+    // The carrier's delivery list selects and prints deliveries by their time of the day.
+    if (const QString ora = f("OraTrasporto").AsString(); !OraVuota(ora) && !MinutiDelGiorno(ora))
+        throw db::Error(
+            QStringLiteral("L'ora del trasporto %1 non è un'ora del giorno (hh.mm)!").arg(ora.trimmed()));
     if (f("Numero").IsNull()) throw db::Error(QStringLiteral("Numero documento mancante!"));
     if (trasferimento && f("CodMag").AsInteger() == 0)
         throw db::Error(
