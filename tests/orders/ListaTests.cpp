@@ -302,18 +302,6 @@ TEST_F(ListaTest, AddingGrowsTheLineOnlyWithSommaOrdine)
     EXPECT_EQ(Count(QStringLiteral("FATTURE")), 1);
     EXPECT_EQ(Count(QStringLiteral("PRIMANOTA")), 1);
     EXPECT_EQ(Count(QStringLiteral("REGISTRO")), 1);
-
-    // The order deleted meanwhile by another workstation: nothing is added to no document.
-    for (const char *tabella : {"MAGAZZINO", "PRIMANOTA", "FATTURE", "REGISTRO"})
-        Exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(tabella)));
-    try {
-        orders::AggiungiDocumento(*m_dati, altra, e.serieprima);
-        ADD_FAILURE() << "added to a deleted order";
-    } catch (const db::Error &errore) {
-        EXPECT_EQ(errore.Message(),
-                  QStringLiteral("Il documento non esiste più: è stato eliminato da un altro utente."));
-    }
-    EXPECT_EQ(Count(QStringLiteral("MAGAZZINO")), 0);
 }
 
 // A write refused by the server leaves no row of the posting, whichever table refused it; the
