@@ -15,9 +15,10 @@ std::vector<RegolaIntegrita> RegoleDelloSchema()
                "SELECT m.Seriemag FROM MAGAZZINO m WHERE EXISTS (SELECT 1 FROM CODMAG) AND "
                "(m.id_mag IS NULL OR TRIM(m.id_mag) = '' OR "
                "NOT EXISTS (SELECT 1 FROM CODMAG c WHERE c.id_mag = m.id_mag))"),
-        regola("MAGAZZINO.MAGAZZINO", "SELECT m.Seriemag FROM MAGAZZINO m WHERE m.Magazzino IS NOT NULL AND "
-                                      "EXISTS (SELECT 1 FROM DEPOSITI) AND "
-                                      "NOT EXISTS (SELECT 1 FROM DEPOSITI d WHERE d.num_mag = m.Magazzino)"),
+        regola("MAGAZZINO.MAGAZZINO",
+               "SELECT m.Seriemag FROM MAGAZZINO m WHERE m.Magazzino IS NOT NULL AND m.Magazzino <> 0 AND "
+               "EXISTS (SELECT 1 FROM DEPOSITI) AND "
+               "NOT EXISTS (SELECT 1 FROM DEPOSITI d WHERE d.num_mag = m.Magazzino)"),
         regola(
             "MAGAZZINO.CODICEARTICOLO",
             "SELECT m.Seriemag FROM MAGAZZINO m WHERE m.CodiceArticolo IS NOT NULL AND m.CodiceArticolo <> 0 "

@@ -467,6 +467,12 @@ bool Registrazione::Registra()
             const db::Error *proprio = dynamic_cast<const DocumentoModificato *>(&error);
             if (proprio == nullptr) proprio = dynamic_cast<const NumeroInArchivio *>(&error);
             if (proprio == nullptr) proprio = dynamic_cast<const db::ItemTaken *>(&error);
+            // A value the schema refuses (a field left empty, a code that does not exist, a value
+            // outside its domain): the clerk reads which field and which value.
+            if (motivo.isEmpty() && dbError &&
+                (dbError->Fault() == db::ServerFault::Required ||
+                 dbError->Fault() == db::ServerFault::OutOfRange))
+                motivo = dbError->Message();
             m_dialoghi.avviso(proprio            ? proprio->Message()
                               : motivo.isEmpty() ? MessaggioFase(m_fase)
                                                  : MessaggioFase(m_fase) + QLatin1Char('\n') + motivo);

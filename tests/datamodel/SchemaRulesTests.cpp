@@ -80,8 +80,6 @@ TEST_F(RegoleSchema, EachRuleRefusesItsValueByTheFieldsCaptionAndTheValue)
          "Il campo 'Causale' indica un codice che non esiste: XX."},
         {riga.arg(QStringLiteral("901, 900, 500, 'VEN', 9")),
          "Il campo 'Magazzino' indica un codice che non esiste: 9."},
-        {riga.arg(QStringLiteral("901, 900, 500, 'VEN', 0")),
-         "Il campo 'Magazzino' indica un codice che non esiste: 0."},
         {riga.arg(QStringLiteral("901, 900, 777, 'VEN', 1")),
          "Il campo 'Articolo' indica un codice che non esiste: 777."},
         {QStringLiteral("UPDATE MAGAZZINO SET MAGAZZINO = -31073 WHERE SERIEMAG = 900"),
@@ -111,7 +109,8 @@ TEST_F(RegoleSchema, EachRuleRefusesItsValueByTheFieldsCaptionAndTheValue)
         EXPECT_EQ(Rifiuto(d, caso.sql), QString::fromUtf8(caso.messaggio)) << caso.sql.toStdString();
 
     // What the rules allow: a time written with either separator or left blank by its mask, no
-    // department, a line of free text, a row changed elsewhere than in its guarded columns.
+    // department, a line of free text, a line of no deposit chosen (a workstation without its
+    // reference deposit), a row changed elsewhere than in its guarded columns.
     for (const char *sql : {
              "UPDATE FATTURE SET ORATRASPORTO = '23:59', ACCONTO = 10 WHERE SERIEPRIMA = 900",
              "UPDATE FATTURE SET ORATRASPORTO = '  :  ' WHERE SERIEPRIMA = 900",
@@ -119,6 +118,8 @@ TEST_F(RegoleSchema, EachRuleRefusesItsValueByTheFieldsCaptionAndTheValue)
              "UPDATE ARTICOLI SET COD_REP = NULL WHERE COD_ART = 501",
              "INSERT INTO MAGAZZINO (SERIEMAG, SERIEPRIMA, CODICEARTICOLO, ID_MAG, MAGAZZINO) "
              "VALUES (902, 900, 0, 'VEN', 1)",
+             "INSERT INTO MAGAZZINO (SERIEMAG, SERIEPRIMA, CODICEARTICOLO, ID_MAG, MAGAZZINO) "
+             "VALUES (903, 900, 500, 'VEN', 0)",
              "DELETE FROM ARTICOLI WHERE COD_ART = 501",
          })
         EXPECT_EQ(Rifiuto(d, QString::fromLatin1(sql)), QStringLiteral("(accettato)")) << sql;

@@ -978,6 +978,8 @@ TEST_F(VenditeTest, ScaleSalesUseWasteAndKitsAndWriteNoResearchFile)
              "INSERT INTO LISTFOR (COD_ALT, COD_ART, ID_FOR, TIPOCODICE) VALUES (701, 101, '00043', 'PLU')",
              "INSERT INTO LISTFOR (COD_ALT, COD_ART, ID_FOR, TIPOCODICE) VALUES (702, 102, '2000001000010', "
              "'PLU')",
+             // The scales sell from a deposit of their own.
+             "INSERT INTO DEPOSITI (NUM_MAG, MAGAZZINO) VALUES (3, 'Bilance')",
          })
         Exec(QString::fromUtf8(sql));
     const QString bilance = m_cartella.filePath(QStringLiteral("bilance.dbf"));

@@ -100,10 +100,10 @@ Translation TranslateSchemaRule(const QString &text)
             return {ServerFault::Required, QStringLiteral("Il campo '%1' deve avere un valore.").arg(campo),
                     colonna};
         if (tipo == QLatin1String("RIFERIMENTO"))
-            return {ServerFault::None,
+            return {ServerFault::OutOfRange,
                     QStringLiteral("Il campo '%1' indica un codice che non esiste: %2.").arg(campo, mostrato),
                     colonna};
-        return {ServerFault::None,
+        return {ServerFault::OutOfRange,
                 QStringLiteral("Il campo '%1' non ammette il valore %2.").arg(campo, mostrato), colonna};
     }
     if ((m = inUso.match(text)).hasMatch())

@@ -1,6 +1,7 @@
 /*
  * A stock line names its causale, which must exist (the stock moves by the causale's multiplier:
- * a line without one moves nothing), a deposit that exists, and an article that exists (0 or
+ * a line without one moves nothing), a deposit that exists (0 or none is no deposit chosen: the
+ * lines of a workstation whose reference deposit is not set), and an article that exists (0 or
  * none is a line of free text).
  *
  * Rows already breaking these rules are listed in RIGHE_FUORI_REGOLA and kept as they are: no
@@ -19,7 +20,7 @@ INSERT INTO RIGHE_FUORI_REGOLA (Regola, Chiave, Valore, Esito)
   SELECT 'MAGAZZINO.MAGAZZINO', CAST(m.Seriemag AS VARCHAR(40)), CAST(m.Magazzino AS VARCHAR(40)),
          'Riga di magazzino del documento ' || COALESCE(m.serieprima, 0) || ' su un deposito inesistente: conservata'
   FROM MAGAZZINO m
-  WHERE m.Magazzino IS NOT NULL AND EXISTS (SELECT 1 FROM DEPOSITI)
+  WHERE m.Magazzino IS NOT NULL AND m.Magazzino <> 0 AND EXISTS (SELECT 1 FROM DEPOSITI)
     AND NOT EXISTS (SELECT 1 FROM DEPOSITI d WHERE d.num_mag = m.Magazzino);
 
 INSERT INTO RIGHE_FUORI_REGOLA (Regola, Chiave, Valore, Esito)
@@ -45,7 +46,7 @@ BEGIN
       EXCEPTION V2K_VALORE_NON_AMMESSO USING ('RIFERIMENTO', 'MAGAZZINO.ID_MAG', NEW.id_mag);
   END
   IF ((INSERTING OR NEW.Magazzino IS DISTINCT FROM OLD.Magazzino) AND NEW.Magazzino IS NOT NULL
-      AND EXISTS (SELECT 1 FROM DEPOSITI)
+      AND NEW.Magazzino <> 0 AND EXISTS (SELECT 1 FROM DEPOSITI)
       AND NOT EXISTS (SELECT 1 FROM DEPOSITI WHERE num_mag = NEW.Magazzino)) THEN
     EXCEPTION V2K_VALORE_NON_AMMESSO USING ('RIFERIMENTO', 'MAGAZZINO.MAGAZZINO', NEW.Magazzino);
   IF ((INSERTING OR NEW.CodiceArticolo IS DISTINCT FROM OLD.CodiceArticolo)
