@@ -1384,9 +1384,14 @@ void Registrazione::UsaCrediti()
             const double preso = voce.divisa.isEmpty() || divisaDoc.isEmpty() || voce.divisa == divisaDoc
                                      ? credito.ToDouble()
                                      : Dati->Cambia(divisaDoc, voce.divisa, credito.ToDouble());
-            Scrivi(QStringLiteral("INSERT INTO CREDITIUSATI (Protocollo, Seriescad, Importo, Eliminata) "
-                                  "VALUES (?, ?, ?, 'N')"),
-                   {m_protocollo, voce.seriescad, preso});
+            // With the credit as it stands, so that its give-back can make it again should
+            // another document use the rest whole meanwhile.
+            Scrivi(QStringLiteral(
+                       "INSERT INTO CREDITIUSATI (Protocollo, Seriescad, Importo, Eliminata, serieprima, "
+                       "ScadProtocollo, scadenza, Rata, tiposcadenza, Distinta, Note, banca, conto) "
+                       "SELECT ?, Seriescad, ?, 'N', serieprima, protocollo, scadenza, Rata, tiposcadenza, "
+                       "Distinta, Note, banca, conto FROM SCADENZE WHERE Seriescad = ?"),
+                   {m_protocollo, preso, voce.seriescad});
             Usata(
                 Scrivi(QStringLiteral("UPDATE SCADENZE SET Rata = Rata - ? WHERE Seriescad = ? AND Rata = ?"),
                        {preso, voce.seriescad, voce.rata}));

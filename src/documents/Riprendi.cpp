@@ -322,16 +322,25 @@ void RestituisciCrediti(db::Database &main, int protocollo)
                             "WHERE Protocollo = ? ORDER BY Id"),
              {protocollo})) {
         const auto c = [&](const char *colonna) { return u.value(QLatin1String(colonna)); };
-        if (Testo(u, "ELIMINATA").trimmed() == QLatin1String("S")) {
-            main.ExecSQL(
-                QStringLiteral("INSERT INTO SCADENZE (Seriescad, serieprima, protocollo, scadenza, Rata, "
-                               "tiposcadenza, Distinta, Note, banca, conto) VALUES (?,?,?,?,?,?,?,?,?,?)"),
-                {c("SERIESCAD"), c("SERIEPRIMA"), c("SCADPROTOCOLLO"), c("SCADENZA"), c("RATA"),
-                 c("TIPOSCADENZA"), c("DISTINTA"), c("NOTE"), c("BANCA"), c("CONTO")});
-        } else if (main.ExecSQL(QStringLiteral("UPDATE SCADENZE SET Rata = Rata + ? WHERE Seriescad = ?"),
-                                {c("IMPORTO"), c("SERIESCAD")}) != 1) {
-            throw db::Error(QStringLiteral("Credito utilizzato dal documento non più presente in archivio!"));
-        }
+        // What this document took: a credit it used whole, or part of one. Either is given back
+        // to the credit where it stands; a credit gone since (this document deleted it, or another
+        // one used what was left of it whole, or gave back and used it again) is made again with
+        // what this document took, as this document found it.
+        const QVariant preso =
+            Testo(u, "ELIMINATA").trimmed() == QLatin1String("S") ? c("RATA") : c("IMPORTO");
+        if (main.ExecSQL(QStringLiteral("UPDATE SCADENZE SET Rata = Rata + ? WHERE Seriescad = ?"),
+                         {preso, c("SERIESCAD")}) == 1)
+            continue;
+        if (c("SERIEPRIMA").isNull() && c("SCADENZA").isNull())
+            throw db::Error(
+                QStringLiteral("Il credito %1 utilizzato dal documento non è più presente in archivio "
+                               "e non può essere ricreato: i suoi dati non sono stati conservati.")
+                    .arg(c("SERIESCAD").toInt()));
+        main.ExecSQL(
+            QStringLiteral("INSERT INTO SCADENZE (Seriescad, serieprima, protocollo, scadenza, Rata, "
+                           "tiposcadenza, Distinta, Note, banca, conto) VALUES (?,?,?,?,?,?,?,?,?,?)"),
+            {c("SERIESCAD"), c("SERIEPRIMA"), c("SCADPROTOCOLLO"), c("SCADENZA"), preso, c("TIPOSCADENZA"),
+             c("DISTINTA"), c("NOTE"), c("BANCA"), c("CONTO")});
     }
     main.ExecSQL(QStringLiteral("DELETE FROM CREDITIUSATI WHERE Protocollo = ?"), {protocollo});
 }

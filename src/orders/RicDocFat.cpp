@@ -656,10 +656,13 @@ void TRicDoc::EliminaClick()
         } catch (const db::ItemTaken &cambiato) {
             busy.Restore();
             ui::MessageDlg(cambiato.Message(), ui::DialogType::Warning, ui::mbOk);
-        } catch (const std::exception &) {
+        } catch (const std::exception &errore) {
             busy.Restore();
-            ui::MessageDlg(QStringLiteral("Errore nella cancellazione del movimento"), ui::DialogType::Error,
-                           ui::mbOk);
+            // The reason goes with the message: a clerk told only that it failed cannot act on it.
+            const auto *dbErrore = dynamic_cast<const db::Error *>(&errore);
+            ui::MessageDlg(QStringLiteral("Errore nella cancellazione del movimento\n") +
+                               (dbErrore ? dbErrore->Message() : QString::fromUtf8(errore.what())),
+                           ui::DialogType::Error, ui::mbOk);
         }
     }
     BitBtn1Click();
