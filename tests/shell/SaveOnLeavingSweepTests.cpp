@@ -22,6 +22,7 @@
 #include "platform/ui/DBControls.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/Guarded.h"
 #include "platform/ui/Modal.h"
 #include "printing/LookupBox.h"
 #include "shell/Main.h"
