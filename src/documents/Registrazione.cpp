@@ -420,7 +420,6 @@ bool Registrazione::Registra()
             break;
         } catch (const std::exception &error) {
             const auto *dbError = dynamic_cast<const db::Error *>(&error);
-            db::EditingTransaction(m_main).Discard();
             if (DopoAnnullamento) DopoAnnullamento();
             if (dynamic_cast<const RegistrazioneInterrotta *>(&error)) {
                 RestituisciNumero();
@@ -461,6 +460,7 @@ bool Registrazione::Registra()
             const db::Error *proprio = dynamic_cast<const DocumentoModificato *>(&error);
             if (proprio == nullptr) proprio = dynamic_cast<const NumeroInArchivio *>(&error);
             if (proprio == nullptr) proprio = dynamic_cast<const db::ItemTaken *>(&error);
+            if (proprio == nullptr && dbError && db::HeldByEditors(*dbError)) proprio = dbError;
             m_dialoghi.avviso(proprio            ? proprio->Message()
                               : motivo.isEmpty() ? MessaggioFase(m_fase)
                                                  : MessaggioFase(m_fase) + QLatin1Char('\n') + motivo);

@@ -7,6 +7,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/Error.h"
+#include "platform/db/Posting.h"
 
 #include <QSqlQuery>
 
@@ -47,7 +48,7 @@ EsitoRevisione RegistraRevisione(db::Database &main, int codArt, const QString &
     if (db::Avanti(altro)) return EsitoRevisione::CodiceEsistente;
     altro.finish();
     // The review commits on its own.
-    db::Transaction guard(main, db::Transaction::Pending::Discard);
+    db::OwnTransaction guard(main);
     main.Run(QStringLiteral("update articoli set id_art=?, ult_var=?, dataman=?, cod_rep=? where cod_art=?"),
              {nuovoCodice, QDateTime(oggi, QTime(0, 0)), QDateTime(oggi, QTime(0, 0)),
               codRep > 0 ? QVariant(codRep) : QVariant(QMetaType(QMetaType::Int)), codArt});

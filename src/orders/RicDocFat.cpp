@@ -21,6 +21,7 @@
 #include "platform/db/Claim.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
+#include "platform/db/Posting.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Guarded.h"
@@ -712,8 +713,7 @@ void TRicDoc::DaFatturareClick()
     Query1->GotoBookmark(corrente);
     db::Database &main = *Dati->Database2;
     try {
-        masterdata::EditingSession(main).Scarta();
-        db::Transaction transazione(main);
+        db::OwnTransaction transazione(main);
         for (int s : serie)
             main.ExecSQL(QStringLiteral("UPDATE FATTURE SET DIFFERITA = 'S' WHERE SERIEPRIMA = ?"), {s});
         transazione.Commit();

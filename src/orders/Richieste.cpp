@@ -8,6 +8,7 @@
 #include "platform/db/Avanti.h"
 #include "platform/db/Database.h"
 #include "platform/db/Error.h"
+#include "platform/db/Posting.h"
 #include "platform/db/Transaction.h"
 
 #include <QDateTime>
@@ -292,7 +293,7 @@ EsitoRichiesta CreaDocumento(TDati &dati, const Richiesta &r)
         *dati.Database1, {.protocollo = 1, .serieprima = 1, .seriemag = 1}, &numero);
     EsitoRichiesta esito{presi.serieprima, presi.protocollo, numero.preso, presi.seriemag};
 
-    db::Transaction transazione(main, db::Transaction::Pending::Discard);
+    db::OwnTransaction transazione(main);
     const QString divisa = app::Setting(QStringLiteral("Divisa"));
     const QVariant giorno = Giorno(r.oggi);
     PrezziRiga prezzi;
@@ -333,7 +334,7 @@ EsitoRichiesta AggiungiDocumento(TDati &dati, const Richiesta &r, int serieprima
     db::Database &main = *dati.Database2;
     EsitoRichiesta esito;
     esito.serieprima = serieprima;
-    db::Transaction transazione(main, db::Transaction::Pending::Discard);
+    db::OwnTransaction transazione(main);
     const Modello modello = LeggiModello(main, r, QStringLiteral("WHERE m.TIPO = ? ORDER BY m.CODICE"),
                                          r.ordine ? QStringLiteral("Ordine") : QStringLiteral("Impegnativo"));
     const Articolo articolo = LeggiArticolo(main, r.codAlt);
