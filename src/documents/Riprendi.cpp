@@ -315,34 +315,57 @@ void EliminaRiferimentiPrecedenti(db::Database &main, int protocollo, int seriep
 
 void RestituisciCrediti(db::Database &main, int protocollo)
 {
+    const bool documento =
+        !main.SelectValue(QStringLiteral("SELECT FIRST 1 1 FROM FATTURE WHERE Protocollo = ?"), {protocollo})
+             .isNull();
     for (const QVariantHash &u : LeggiRighe(
              main,
              QStringLiteral("SELECT Seriescad, Importo, Eliminata, serieprima, ScadProtocollo, scadenza, "
                             "Rata, tiposcadenza, Distinta, Note, banca, conto FROM CREDITIUSATI "
-                            "WHERE Protocollo = ? ORDER BY Id"),
+                            "WHERE Protocollo = ? ORDER BY Id DESC"),
              {protocollo})) {
         const auto c = [&](const char *colonna) { return u.value(QLatin1String(colonna)); };
-        // What this document took: a credit it used whole, or part of one. Either is given back
-        // to the credit where it stands; a credit gone since (this document deleted it, or another
-        // one used what was left of it whole, or gave back and used it again) is made again with
-        // what this document took, as this document found it.
-        const QVariant preso =
-            Testo(u, "ELIMINATA").trimmed() == QLatin1String("S") ? c("RATA") : c("IMPORTO");
+        // The due date's own registration is gone: its debt went with it, nothing comes back.
+        const QVariant proprietaria = c("SCADPROTOCOLLO");
+        if (!proprietaria.isNull() &&
+            main.SelectValue(QStringLiteral("SELECT 1 FROM REGISTRO WHERE Protocollo = ?"), {proprietaria})
+                .isNull())
+            continue;
+        // What this registration took: a due date or credit it used whole, or part of one, given
+        // back where it stands.
+        const bool eliminata = Testo(u, "ELIMINATA").trimmed() == QLatin1String("S");
+        const QVariant preso = eliminata ? c("RATA") : c("IMPORTO");
         if (main.ExecSQL(QStringLiteral("UPDATE SCADENZE SET Rata = Rata + ? WHERE Seriescad = ?"),
                          {preso, c("SERIESCAD")}) == 1)
             continue;
-        if (c("SERIEPRIMA").isNull() && c("SCADENZA").isNull())
-            throw db::Error(
-                QStringLiteral("Il credito %1 utilizzato dal documento non è più presente in archivio "
-                               "e non può essere ricreato: i suoi dati non sono stati conservati.")
-                    .arg(c("SERIESCAD").toInt()));
+        // Gone since. A payment's due date closed by a later registration holds the deletion until
+        // that one goes first; a document's credit whose rest another document used whole is made
+        // again with what this document took, as this document found it.
+        const QVariant scadenza = c("SCADENZA");
+        if (!eliminata && !documento)
+            throw db::Error(QStringLiteral("La scadenza del %1 saldata da questa registrazione è stata chiusa "
+                                           "da un'altra registrazione: eliminare prima quella.")
+                                .arg(DayText(scadenza)));
+        if (c("SERIEPRIMA").isNull() && scadenza.isNull())
+            throw db::Error(QStringLiteral("Credito utilizzato dal documento non più presente in archivio!"));
         main.ExecSQL(
             QStringLiteral("INSERT INTO SCADENZE (Seriescad, serieprima, protocollo, scadenza, Rata, "
                            "tiposcadenza, Distinta, Note, banca, conto) VALUES (?,?,?,?,?,?,?,?,?,?)"),
-            {c("SERIESCAD"), c("SERIEPRIMA"), c("SCADPROTOCOLLO"), c("SCADENZA"), preso, c("TIPOSCADENZA"),
+            {c("SERIESCAD"), c("SERIEPRIMA"), c("SCADPROTOCOLLO"), scadenza, preso, c("TIPOSCADENZA"),
              c("DISTINTA"), c("NOTE"), c("BANCA"), c("CONTO")});
     }
     main.ExecSQL(QStringLiteral("DELETE FROM CREDITIUSATI WHERE Protocollo = ?"), {protocollo});
+}
+
+void RegistraScadenzaUsata(db::Database &main, int protocollo, int seriescad, double preso, bool consumata)
+{
+    main.ExecSQL(
+        QStringLiteral("INSERT INTO CREDITIUSATI (Protocollo, Seriescad, Importo, Eliminata, serieprima, "
+                       "ScadProtocollo, scadenza, Rata, tiposcadenza, Distinta, Note, banca, conto) "
+                       "SELECT ?, Seriescad, COALESCE(?, Rata), ?, serieprima, protocollo, scadenza, Rata, "
+                       "tiposcadenza, Distinta, Note, banca, conto FROM SCADENZE WHERE Seriescad = ?"),
+        {protocollo, consumata ? QVariant() : QVariant(preso),
+         consumata ? QStringLiteral("S") : QStringLiteral("N"), seriescad});
 }
 
 } // namespace documents
