@@ -343,9 +343,10 @@ void RestituisciCrediti(db::Database &main, int protocollo)
         // again with what this document took, as this document found it.
         const QVariant scadenza = c("SCADENZA");
         if (!eliminata && !documento)
-            throw db::Error(QStringLiteral("La scadenza del %1 saldata da questa registrazione è stata chiusa "
-                                           "da un'altra registrazione: eliminare prima quella.")
-                                .arg(DayText(scadenza)));
+            throw db::Error(
+                QStringLiteral("La scadenza del %1 saldata da questa registrazione è stata chiusa "
+                               "da un'altra registrazione: eliminare prima quella.")
+                    .arg(DayText(scadenza)));
         if (c("SERIEPRIMA").isNull() && scadenza.isNull())
             throw db::Error(QStringLiteral("Credito utilizzato dal documento non più presente in archivio!"));
         main.ExecSQL(

@@ -10,6 +10,10 @@
 
 #include "app/Contesa.h"
 #include "app/Dati.h"
+#include "app/Settings.h"
+#include "bookkeeping/Incassi.h"
+#include "bookkeeping/Presentazioni.h"
+#include "bookkeeping/Primanota.h"
 #include "documents/Registrazione.h"
 #include "documents/Tabelle.h"
 #include "platform/db/Alias.h"
@@ -27,6 +31,7 @@
 #include <QPointer>
 #include <QRegularExpression>
 #include <QSet>
+#include <QSqlQuery>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -43,7 +48,49 @@ struct Posting {
     const char *name;
     std::function<QString()> run;                  // empty when it posted, else why not
     std::function<QString(db::Database &)> stands; // empty when its rows stand, else what is missing
+    std::function<void(db::Database &)> undo = {}; // gives back what it took, for the next round
 };
+
+double Rata(db::Database &o, int seriescad)
+{
+    return o.SelectValue(QStringLiteral("SELECT RATA FROM SCADENZE WHERE SERIESCAD = ?"), {seriescad})
+        .toDouble();
+}
+
+// The customer's account and open due date a posting pays 0,01 of.
+struct Scadenza {
+    int seriescad = 0;
+    int cliente = 0;
+};
+
+Scadenza ScadenzaDaPagare(db::Database &o, const char *tipo, int salta = 0)
+{
+    QSqlQuery q =
+        o.Run(QStringLiteral("SELECT FIRST 1 SKIP %1 s.SERIESCAD, p.COD_SUB FROM SCADENZE s JOIN "
+                             "PRIMANOTA p ON p.PROTOCOLLO = s.PROTOCOLLO AND p.COD_MAS = 1 AND p.SEGNO = 'D' "
+                             "WHERE "
+                             "s.TIPOSCADENZA = ? AND COALESCE(s.DISTINTA, 0) = 0 AND s.RATA > 1 "
+                             "ORDER BY s.SERIESCAD")
+                  .arg(salta),
+              {QString::fromLatin1(tipo)});
+    Scadenza s;
+    if (q.next()) s = {q.value(0).toInt(), q.value(1).toInt()};
+    return s;
+}
+
+// Whether the registration numbered `protocollo` stands, and the due date holds what is left.
+QString PagamentoFermo(db::Database &o, int protocollo, int seriescad, double resta)
+{
+    if (o.SelectValue(QStringLiteral("SELECT COUNT(*) FROM REGISTRO WHERE PROTOCOLLO = ?"), {protocollo})
+            .toInt() != 1)
+        return QStringLiteral("registration %1 is gone").arg(protocollo);
+    if (qAbs(Rata(o, seriescad) - resta) > 0.001)
+        return QStringLiteral("due date %1 holds %2, not %3")
+            .arg(seriescad)
+            .arg(Rata(o, seriescad))
+            .arg(resta);
+    return {};
+}
 
 // A receipt for Rossi Anna of one RIS500, registered as the document form registers it.
 QString RegistraRicevuta(int &numero)
@@ -68,6 +115,11 @@ QString RegistraRicevuta(int &numero)
     set("DataRiferimento", QDate::currentDate());
     set("Divisa", QStringLiteral("EUR"));
     set("Codice", cliente);
+    // The number the form proposes: the next of the receipts' counter.
+    set("Numero",
+        main.SelectValue(
+                QStringLiteral("SELECT COALESCE(SERIEA, 0) + 1 FROM PROGRESSIVI WHERE TIPO = 'Ricevute'"))
+            .toInt());
     t.Post();
     Dati->Database3->ExecSQL(
         QStringLiteral(
@@ -128,6 +180,20 @@ TEST_F(PostingBesideEditingSweepTest, EveryPostingKeepsItsRowsWhateverAnOpenEdit
     other.Open();
 
     int ricevuta = 0;
+    // A collection and a journal payment each take 0,01 of a due date of their own; a batch
+    // presents a third, taken out of it again after each round.
+    const Scadenza incassata = ScadenzaDaPagare(other, "Rid");
+    const Scadenza pagata = ScadenzaDaPagare(other, "Rid", 1);
+    const Scadenza presentata = ScadenzaDaPagare(other, "Tratta");
+    ASSERT_TRUE(incassata.seriescad > 0 && pagata.seriescad > 0 && presentata.seriescad > 0);
+    const int banca = other
+                          .SelectValue(QStringLiteral(
+                              "SELECT COD_SUB FROM SOTTOCONTI WHERE COD_MAS = (SELECT MASTROEFFETTI "
+                              "FROM PUNTATORI) AND SOTTOCONTO = 'Banca c/c'"))
+                          .toInt();
+    ASSERT_GT(banca, 0);
+    int protocolloIncasso = 0, protocolloPagamento = 0, distinta = 100;
+    double restaIncasso = 0, restaPagamento = 0;
     const Posting postings[] = {
         {"registration of a receipt", [&ricevuta] { return RegistraRicevuta(ricevuta); },
          [&ricevuta](db::Database &o) -> QString {
@@ -162,6 +228,97 @@ TEST_F(PostingBesideEditingSweepTest, EveryPostingKeepsItsRowsWhateverAnOpenEdit
                      .toDouble() < 0)
                  return QStringLiteral("the level set is gone");
              return {};
+         }},
+        {"collection",
+         [&] {
+             bookkeeping::Incasso incasso;
+             incasso.cliente = incassata.cliente;
+             incasso.divisa = incasso.divisaDocumento = QStringLiteral("EUR");
+             incasso.seriescad = incassata.seriescad;
+             incasso.riferimento = QStringLiteral("Rid");
+             incasso.data = QDate::currentDate();
+             incasso.totale = incasso.mezzi.contanti = Money::FromDouble(0.01);
+             const double aperta = Rata(other, incassata.seriescad);
+             incasso.importoSospeso = Money::FromDouble(aperta);
+             protocolloIncasso = bookkeeping::RegistraIncasso(*Dati, incasso);
+             restaIncasso = aperta - 0.01;
+             return QString();
+         },
+         [&](db::Database &o) {
+             return PagamentoFermo(o, protocolloIncasso, incassata.seriescad, restaIncasso);
+         }},
+        {"journal payment",
+         [&] {
+             bookkeeping::Primanota p(*Dati);
+             p.Crea();
+             const auto riga = [&p](const char *segno, double importo, int codMas, int codSub) {
+                 p.Table2->Append();
+                 p.Table2->FieldByName(QStringLiteral("SEGNO")).SetAsString(QLatin1String(segno));
+                 p.Table2->FieldByName(QStringLiteral("Importo")).SetAsFloat(importo);
+                 p.Table2->FieldByName(QStringLiteral("COD_MAS")).SetAsInteger(codMas);
+                 p.Table2->FieldByName(QStringLiteral("COD_SUB")).SetAsInteger(codSub);
+                 p.Table2->Post();
+                 p.CalcolaSaldo();
+             };
+             p.Table1->FieldByName(QStringLiteral("TipoReg")).SetAsString(QStringLiteral("Pagamento"));
+             p.Table1->Post();
+             riga("A", 0, 1, pagata.cliente);
+             QList<bookkeeping::ScadenzaAperta> scelta;
+             for (const bookkeeping::ScadenzaAperta &a : p.ScadenzeConto(1, pagata.cliente))
+                 if (a.seriescad == pagata.seriescad) scelta << a;
+             if (scelta.isEmpty()) return QStringLiteral("due date %1 not offered").arg(pagata.seriescad);
+             const double aperta = Rata(other, pagata.seriescad);
+             p.SaldaScadenze(scelta, false);
+             p.Table2->First();
+             p.Table2->Edit();
+             p.Table2->FieldByName(QStringLiteral("Importo")).SetAsFloat(0.01);
+             p.Table2->Post();
+             riga("D", 0.01, app::SettingValue(QStringLiteral("Conto_Default")).toInt(),
+                  app::SettingValue(QStringLiteral("Sotto_Disp")).toInt());
+             try {
+                 p.Registra();
+             } catch (const bookkeeping::PrimanotaError &error) {
+                 return error.Messages().join(u'|');
+             }
+             protocolloPagamento = p.Table1->FieldByName(QStringLiteral("Protocollo")).AsInteger();
+             restaPagamento = aperta - 0.01;
+             return QString();
+         },
+         [&](db::Database &o) {
+             return PagamentoFermo(o, protocolloPagamento, pagata.seriescad, restaPagamento);
+         }},
+        {"bank batch",
+         [&] {
+             bookkeeping::Appunto appunto;
+             appunto.seriescad = presentata.seriescad;
+             appunto.tipo = QStringLiteral("Tratta");
+             appunto.scadenza =
+                 other
+                     .SelectValue(QStringLiteral("SELECT SCADENZA FROM SCADENZE WHERE SERIESCAD = ?"),
+                                  {presentata.seriescad})
+                     .toDate();
+             appunto.rata = Rata(other, presentata.seriescad);
+             appunto.nome = QStringLiteral("Tratta");
+             bookkeeping::Distinta d;
+             d.numero = ++distinta;
+             d.banca = banca;
+             d.data = QDate::currentDate();
+             if (bookkeeping::RegistraDistinta(*Dati->Database2, d, {appunto}) != 1)
+                 return QStringLiteral("the due date was not presented");
+             return QString();
+         },
+         [&](db::Database &o) -> QString {
+             if (o.SelectValue(QStringLiteral("SELECT DISTINTA FROM SCADENZE WHERE SERIESCAD = ?"),
+                               {presentata.seriescad})
+                     .toInt() != distinta)
+                 return QStringLiteral("batch %1 is gone").arg(distinta);
+             return {};
+         },
+         [&](db::Database &o) {
+             o.ExecSQL(
+                 QStringLiteral("UPDATE SCADENZE SET DISTINTA = 0, BANCA = NULL, DATAPRESENTAZIONE = NULL "
+                                "WHERE SERIESCAD = ?"),
+                 {presentata.seriescad});
          }},
     };
 
@@ -214,19 +371,26 @@ TEST_F(PostingBesideEditingSweepTest, EveryPostingKeepsItsRowsWhateverAnOpenEdit
                     else
                         ran << &posting;
                 }
-                if (alive.isNull()) return;
-                {
+                bool left = false;
+                if (!alive.isNull()) {
                     ui::DialogScript script;
                     for (int i = 0; i < 4; ++i)
                         script.Answer(ui::mrNo);
-                    if (!leaving.leave(*alive)) return;
+                    // A window whose way out asks an OK/Cancel question ("Annulla" of the
+                    // attendance sheet) is not left by "No": its postings are still undone below.
+                    try {
+                        left = leaving.leave(*alive);
+                    } catch (const ui::ScriptError &) {
+                        left = false;
+                    }
                     QApplication::processEvents();
                 }
                 for (const Posting *posting : std::as_const(ran)) {
-                    const QString missing = posting->stands(other);
+                    const QString missing = left ? posting->stands(other) : QString();
                     if (!missing.isEmpty())
                         faults << where + QStringLiteral(": ") + QLatin1String(posting->name) +
                                       QStringLiteral(": ") + missing;
+                    if (posting->undo) posting->undo(other);
                 }
             },
             errors);
