@@ -372,10 +372,12 @@ bool TFDifferita::SalvaImpostazioni()
     const auto scegli = [&](const QString &campo, bool valore) {
         if (app::SettingYes(campo) != valore) cambiate.append({campo, valore});
     };
-    if (Salva->isChecked()) {
-        scegli(QStringLiteral("DifferitaAnalitica"), Analitico->isChecked());
-        scegli(QStringLiteral("DifferitaRiferimenti"), Riferimenti->isChecked());
-    }
+    // "Salva" asks for the options to be stored as shown: an empty one is written too.
+    if (Salva->isChecked())
+        for (const auto &[campo, valore] :
+             {std::pair{QStringLiteral("DifferitaAnalitica"), Analitico->isChecked()},
+              std::pair{QStringLiteral("DifferitaRiferimenti"), Riferimenti->isChecked()}})
+            if (app::Setting(campo).trimmed() != sn(valore)) cambiate.append({campo, valore});
     scegli(QStringLiteral("DifferitaSalva"), Salva->isChecked());
     if (cambiate.isEmpty()) {
         m_salvata = true;
