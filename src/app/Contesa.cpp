@@ -87,13 +87,13 @@ void Contesa::ImpostaLimite(std::optional<std::chrono::milliseconds> limite)
     limiteImpostato.store(limite ? std::max<qint64>(1, limite->count()) : 0);
 }
 
-TransazioneInAttesa::TransazioneInAttesa(db::Database &database, db::Transaction::Pending pending)
+TransazioneInAttesa::TransazioneInAttesa(db::Database &database)
 {
     // The connection's setting applies to the transactions it starts: the wait is set for this
     // one's start only, and the connection goes back to not waiting at once.
     database.SetLockTimeout(kAttesaBloccoSecondi);
     try {
-        m_transazione.emplace(database, pending);
+        m_transazione.emplace(database);
     } catch (...) {
         database.SetLockTimeout(0);
         throw;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/db/Error.h"
+#include "platform/db/Posting.h"
 #include "platform/db/Transaction.h"
 
 #include <QElapsedTimer>
@@ -83,16 +84,16 @@ private:
 // A posting's own transaction on `database`, a connection that otherwise does not wait on locks
 // (the main one), which waits up to kAttesaBloccoSecondi for a row another workstation is
 // changing instead of failing at once: postings that move the same stock row queue on it in the
-// server, each starting when the one before commits. Joining a transaction already open
-// (Pending::Join) leaves that transaction as it was started.
+// server, each starting when the one before commits. A posting owns its work (db::OwnTransaction):
+// beside the editors' open transaction it starts one of its own, and its Commit() is a commit;
+// inside another unit of work's transaction it joins that one.
 class TransazioneInAttesa {
 public:
-    explicit TransazioneInAttesa(db::Database &database,
-                                 db::Transaction::Pending pending = db::Transaction::Pending::Join);
+    explicit TransazioneInAttesa(db::Database &database);
     void Commit() { m_transazione->Commit(); }
 
 private:
-    std::optional<db::Transaction> m_transazione;
+    std::optional<db::OwnTransaction> m_transazione;
 };
 
 } // namespace app

@@ -192,7 +192,6 @@ int RegistraUnFinanziamento(TDati &dati, const RichiestaFinanziamento &r,
 int RegistraFinanziamento(TDati &dati, const RichiestaFinanziamento &r,
                           const AvanzamentoFinanziamento &avanza)
 {
-    riba::ChiudiTransazioneAperta(*dati.Database2);
     app::Contesa contesa(QStringLiteral("una scadenza del finanziamento"));
     for (;;) {
         try {

@@ -10,6 +10,7 @@
 #include "platform/db/Claim.h"
 #include "platform/db/Database.h"
 #include "platform/db/Error.h"
+#include "platform/db/Posting.h"
 
 #include <QElapsedTimer>
 #include <QSqlError>
@@ -272,7 +273,6 @@ EsitoContabile UnaChiusuraContabile(TDati &dati, const QDate &data, int utile, i
 EsitoContabile ChiusuraContabile(TDati &dati, const QDate &data, int utile, int perdita,
                                  const AvanzamentoChiusura &avanzamento)
 {
-    riba::ChiudiTransazioneAperta(*dati.Database2);
     app::Contesa contesa(QStringLiteral("la chiusura contabile"));
     for (;;) {
         try {
@@ -331,7 +331,7 @@ EsitoMagazzino UnaChiusuraMagazzino(TDati &dati, const QDate &data, const Avanza
     db::Database &main = *dati.Database2;
     const QDate limite = data.addDays(1);
     EsitoMagazzino esito;
-    db::Transaction transazione(main);
+    db::OwnTransaction transazione(main);
     // A write, not a SELECT ... WITH LOCK: the lock row is taken before anything is read, and a
     // closing started at the same moment on another workstation runs again once this one is over.
     try {
@@ -528,7 +528,6 @@ EsitoMagazzino UnaChiusuraMagazzino(TDati &dati, const QDate &data, const Avanza
 
 EsitoMagazzino ChiusuraMagazzino(TDati &dati, const QDate &data, const AvanzamentoChiusura &avanzamento)
 {
-    riba::ChiudiTransazioneAperta(*dati.Database2);
     app::Contesa contesa(QStringLiteral("la chiusura di magazzino"));
     for (;;) {
         try {

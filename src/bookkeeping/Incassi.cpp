@@ -167,7 +167,6 @@ int RegistraUnIncasso(TDati &dati, const Incasso &incasso)
 
 int RegistraIncasso(TDati &dati, const Incasso &incasso)
 {
-    riba::ChiudiTransazioneAperta(*dati.Database2);
     app::Contesa contesa(QStringLiteral("la scadenza"));
     for (;;) {
         try {

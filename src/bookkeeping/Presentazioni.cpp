@@ -9,6 +9,7 @@
 #include "platform/db/Claim.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
+#include "platform/db/Posting.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -132,7 +133,6 @@ QString Presa(const Appunto &a)
 // conflict the clerk is told to retry is run again here until the bound of app::Contesa.
 template <class Passo> auto InContesa(db::Database &main, const Passo &passo)
 {
-    riba::ChiudiTransazioneAperta(main);
     app::Contesa contesa(QStringLiteral("una scadenza della distinta"));
     for (;;) {
         try {
@@ -186,8 +186,7 @@ void EscludiAppunto(db::Database &main, const Appunto &appunto)
 
 int CancellaDistinta(db::Database &main, const Distinta &distinta, const Avanzamento &avanza)
 {
-    riba::ChiudiTransazioneAperta(main);
-    db::Transaction transazione(main);
+    db::OwnTransaction transazione(main);
     const QVariantList estremi = {distinta.numero, distinta.banca, Giorno(distinta.data), distinta.tipo};
     QList<int> chiavi;
     Money importo;

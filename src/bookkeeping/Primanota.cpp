@@ -16,6 +16,7 @@
 #include "platform/db/Claim.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
+#include "platform/db/Posting.h"
 
 #include <QHash>
 #include <QRegularExpression>
@@ -857,7 +858,7 @@ void Primanota::Registra()
     try {
         // What the editors had pending is not the journal's to register.
         std::optional<app::TransazioneInAttesa> transazione;
-        transazione.emplace(main, db::Transaction::Pending::Discard);
+        transazione.emplace(main);
         // A new line nobody typed into (the one Tab out of the last line starts) is dropped, never
         // stored; a header or a line typed into is posted (to the work tables) as it stands.
         if (Table2->Active() && Table2->State() == db::DataSetState::Insert && !Table2->Modified() &&
@@ -894,7 +895,7 @@ void Primanota::Registra()
                 transazione.reset();
                 if (!contesa.Ancora(errore)) throw;
             }
-            transazione.emplace(main, db::Transaction::Pending::Discard);
+            transazione.emplace(main);
         }
     } catch (const db::Abort &) {
         Ripristina();
@@ -1399,7 +1400,7 @@ void Primanota::EliminaMovimento(bool followNext)
     app::Contesa contesa(MovimentoConteso(protocollo));
     for (;;) {
         try {
-            app::TransazioneInAttesa transaction(main, db::Transaction::Pending::Discard);
+            app::TransazioneInAttesa transaction(main);
             // Deleted only as the window read it: a registration another workstation changed or
             // deleted since is refused by its number, and the window shows it as it is now.
             if (MovimentoCorrente > 0) {

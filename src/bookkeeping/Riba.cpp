@@ -176,7 +176,6 @@ QString Riba::Registra(const QString &tipoScadenza)
     if (ProtocolloRiferimento == 0 || SerieprimaRiferimento == 0)
         return QStringLiteral("Impossibile determinare il riferimento contabile degli appunti!");
 
-    riba::ChiudiTransazioneAperta(*m_dati.Database2);
     app::Contesa contesa(QStringLiteral("una scadenza degli appunti"));
     for (;;) {
         try {

@@ -1,6 +1,5 @@
 #include "bookkeeping/RibaComune.h"
 
-#include "masterdata/RecordEditorSession.h"
 #include "platform/db/Database.h"
 
 #include <QSqlError>
@@ -21,11 +20,6 @@ int MastroClienti(db::Database &main)
         .SelectValue(QStringLiteral("SELECT FIRST 1 COD_MAS FROM MASTRI WHERE FONTE = ? ORDER BY COD_MAS"),
                      {QStringLiteral("Clienti")})
         .toInt();
-}
-
-void ChiudiTransazioneAperta(db::Database &main)
-{
-    masterdata::EditingSession(main).Scarta();
 }
 
 int Esegui(QSqlQuery &statement, const QVariantList &values)

@@ -23,10 +23,6 @@ const QStringList &TipiScadenza();
 // COD_MAS of the ledger group whose FONTE is "Clienti"; 0 when there is none.
 int MastroClienti(db::Database &main);
 
-// These windows write their own rows: a transaction another form left open on the main
-// connection is rolled back first, so that the caller's guard owns a transaction of its own.
-void ChiudiTransazioneAperta(db::Database &main);
-
 // Binds the values in order and runs the statement; returns the rows it changed. A failure
 // throws the server's error.
 int Esegui(QSqlQuery &statement, const QVariantList &values);

@@ -189,6 +189,7 @@ void MovimentiMagazzino::Esegui()
     m_dettagliEliminati.clear();
     m_righeEvase.clear();
     m_codici.clear();
+    m_ordiniRivendicati.clear();
     // The same statements run for every line: each is prepared once in this attempt, and
     // released before the registration ends its transaction.
     m_istruzioni = std::make_unique<IstruzioniPreparate>(m_main);
@@ -460,7 +461,10 @@ void MovimentiMagazzino::RivendicaOrdine(int serieOrd, int rigo, const QString &
     // it is waited for, and a line it delivered whole stops this registration instead of being
     // delivered twice. A write, as a SELECT ... WITH LOCK reports its conflict only while fetching.
     // The line is delivered against the open quantity the clerk saw: one delivered in part
-    // elsewhere since no longer holds it.
+    // elsewhere since no longer holds it. The document's own lines on one order line are one
+    // claim of their sum: once claimed, the row is held, and what an earlier line of this
+    // document delivered from it is no change made elsewhere.
+    if (m_ordiniRivendicati.contains(serieOrd)) return;
     const std::optional<TabelleDocumento::OrdineRichiamato> visto = m_tabelle.Ordine(serieOrd);
     QString claim = QStringLiteral("UPDATE MAGAZZINO SET Seriemag = Seriemag WHERE Seriemag = ?");
     QVariantList parametri{serieOrd};
@@ -478,11 +482,13 @@ void MovimentiMagazzino::RivendicaOrdine(int serieOrd, int rigo, const QString &
                   .arg(visto && visto->carrello
                            ? QStringLiteral("aggiornare il carrello ed evadere di nuovo la riga.")
                            : QStringLiteral("eliminare il rigo e inserirlo di nuovo.")));
+    m_ordiniRivendicati.insert(serieOrd);
 }
 
 void MovimentiMagazzino::Rivendica()
 {
     m_noteBloccate.clear();
+    m_ordiniRivendicati.clear();
     QSqlQuery righe = m_local.Run(
         QStringLiteral("SELECT Rigo, Prodotto, SerieOrd, SerieFat, BolleUnite FROM \"%1\" WHERE Visualizza "
                        "ORDER BY IdRiga")

@@ -167,6 +167,7 @@ private:
     QSet<int> m_dettagliEliminati;                     // IdRiga of details whose stored row was deleted
     QList<int> m_righeEvase;                           // IdRiga of lines that fulfilled an order line
     QSet<int> m_noteBloccate;                          // delivery notes this attempt claimed
+    QSet<int> m_ordiniRivendicati;                     // order lines this pass claimed
     std::unique_ptr<IstruzioniPreparate> m_istruzioni; // live while Esegui() runs
     RigheLette m_dettagli;                             // the details copy, read once per attempt
     // Where the columns a movement copies from its line are in the lines read (-1: not there).

@@ -426,7 +426,6 @@ bool Registrazione::Registra()
             break;
         } catch (const std::exception &error) {
             const auto *dbError = dynamic_cast<const db::Error *>(&error);
-            db::EditingTransaction(m_main).Discard();
             if (DopoAnnullamento) DopoAnnullamento();
             if (dynamic_cast<const RegistrazioneInterrotta *>(&error)) {
                 RestituisciNumero();
@@ -467,6 +466,7 @@ bool Registrazione::Registra()
             const db::Error *proprio = dynamic_cast<const DocumentoModificato *>(&error);
             if (proprio == nullptr) proprio = dynamic_cast<const NumeroInArchivio *>(&error);
             if (proprio == nullptr) proprio = dynamic_cast<const db::ItemTaken *>(&error);
+            if (proprio == nullptr && dbError && db::HeldByEditors(*dbError)) proprio = dbError;
             // A value the schema refuses (a field left empty, a code that does not exist, a value
             // outside its domain): the clerk reads which field and which value.
             if (motivo.isEmpty() && dbError &&
@@ -1398,9 +1398,14 @@ void Registrazione::UsaCrediti()
             const double preso = voce.divisa.isEmpty() || divisaDoc.isEmpty() || voce.divisa == divisaDoc
                                      ? credito.ToDouble()
                                      : Dati->Cambia(divisaDoc, voce.divisa, credito.ToDouble());
-            Scrivi(QStringLiteral("INSERT INTO CREDITIUSATI (Protocollo, Seriescad, Importo, Eliminata) "
-                                  "VALUES (?, ?, ?, 'N')"),
-                   {m_protocollo, voce.seriescad, preso});
+            // With the credit as it stands, so that its give-back can make it again should
+            // another document use the rest whole meanwhile.
+            Scrivi(QStringLiteral(
+                       "INSERT INTO CREDITIUSATI (Protocollo, Seriescad, Importo, Eliminata, serieprima, "
+                       "ScadProtocollo, scadenza, Rata, tiposcadenza, Distinta, Note, banca, conto) "
+                       "SELECT ?, Seriescad, ?, 'N', serieprima, protocollo, scadenza, Rata, tiposcadenza, "
+                       "Distinta, Note, banca, conto FROM SCADENZE WHERE Seriescad = ?"),
+                   {m_protocollo, preso, voce.seriescad});
             Usata(
                 Scrivi(QStringLiteral("UPDATE SCADENZE SET Rata = Rata - ? WHERE Seriescad = ? AND Rata = ? "
                                       "AND COALESCE(Distinta, 0) = 0 AND COALESCE(Banca, 0) = ?"),

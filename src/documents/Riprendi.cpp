@@ -315,6 +315,9 @@ void EliminaRiferimentiPrecedenti(db::Database &main, int protocollo, int seriep
 
 void RestituisciCrediti(db::Database &main, int protocollo)
 {
+    const bool documento =
+        !main.SelectValue(QStringLiteral("SELECT FIRST 1 1 FROM FATTURE WHERE Protocollo = ?"), {protocollo})
+             .isNull();
     for (const QVariantHash &u : LeggiRighe(
              main,
              QStringLiteral("SELECT Seriescad, Importo, Eliminata, serieprima, ScadProtocollo, scadenza, "
@@ -328,22 +331,29 @@ void RestituisciCrediti(db::Database &main, int protocollo)
             main.SelectValue(QStringLiteral("SELECT 1 FROM REGISTRO WHERE Protocollo = ?"), {proprietaria})
                 .isNull())
             continue;
-        if (Testo(u, "ELIMINATA").trimmed() == QLatin1String("S")) {
-            main.ExecSQL(
-                QStringLiteral("INSERT INTO SCADENZE (Seriescad, serieprima, protocollo, scadenza, Rata, "
-                               "tiposcadenza, Distinta, Note, banca, conto) VALUES (?,?,?,?,?,?,?,?,?,?)"),
-                {c("SERIESCAD"), c("SERIEPRIMA"), c("SCADPROTOCOLLO"), c("SCADENZA"), c("RATA"),
-                 c("TIPOSCADENZA"), c("DISTINTA"), c("NOTE"), c("BANCA"), c("CONTO")});
-        } else if (main.ExecSQL(QStringLiteral("UPDATE SCADENZE SET Rata = Rata + ? WHERE Seriescad = ?"),
-                                {c("IMPORTO"), c("SERIESCAD")}) != 1) {
-            const QVariant scadenza = c("SCADENZA");
+        // What this registration took: a due date or credit it used whole, or part of one, given
+        // back where it stands.
+        const bool eliminata = Testo(u, "ELIMINATA").trimmed() == QLatin1String("S");
+        const QVariant preso = eliminata ? c("RATA") : c("IMPORTO");
+        if (main.ExecSQL(QStringLiteral("UPDATE SCADENZE SET Rata = Rata + ? WHERE Seriescad = ?"),
+                         {preso, c("SERIESCAD")}) == 1)
+            continue;
+        // Gone since. A payment's due date closed by a later registration holds the deletion until
+        // that one goes first; a document's credit whose rest another document used whole is made
+        // again with what this document took, as this document found it.
+        const QVariant scadenza = c("SCADENZA");
+        if (!eliminata && !documento)
             throw db::Error(
-                scadenza.isNull()
-                    ? QStringLiteral("Credito utilizzato dal documento non più presente in archivio!")
-                    : QStringLiteral("La scadenza del %1 saldata da questa registrazione è stata chiusa da "
-                                     "un'altra registrazione: eliminare prima quella.")
-                          .arg(DayText(scadenza)));
-        }
+                QStringLiteral("La scadenza del %1 saldata da questa registrazione è stata chiusa "
+                               "da un'altra registrazione: eliminare prima quella.")
+                    .arg(DayText(scadenza)));
+        if (c("SERIEPRIMA").isNull() && scadenza.isNull())
+            throw db::Error(QStringLiteral("Credito utilizzato dal documento non più presente in archivio!"));
+        main.ExecSQL(
+            QStringLiteral("INSERT INTO SCADENZE (Seriescad, serieprima, protocollo, scadenza, Rata, "
+                           "tiposcadenza, Distinta, Note, banca, conto) VALUES (?,?,?,?,?,?,?,?,?,?)"),
+            {c("SERIESCAD"), c("SERIEPRIMA"), c("SCADPROTOCOLLO"), scadenza, preso, c("TIPOSCADENZA"),
+             c("DISTINTA"), c("NOTE"), c("BANCA"), c("CONTO")});
     }
     main.ExecSQL(QStringLiteral("DELETE FROM CREDITIUSATI WHERE Protocollo = ?"), {protocollo});
 }

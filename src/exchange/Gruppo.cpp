@@ -9,6 +9,7 @@
 #include "platform/core/NumeroEsterno.h"
 #include "platform/db/Avanti.h"
 #include "platform/db/Database.h"
+#include "platform/db/Posting.h"
 #include "platform/db/Transaction.h"
 #include "platform/io/TabellaFile.h"
 #include "platform/io/ValoreNonValido.h"
@@ -212,7 +213,7 @@ void RigaRegistrata(db::Database &main, db::Database &locale, const std::functio
 {
     db::Transaction log(locale);
     try {
-        db::Transaction riga(main, db::Transaction::Pending::Discard);
+        db::OwnTransaction riga(main);
         Preparate q(main);
         applica(q);
         riga.Commit();
@@ -1173,7 +1174,7 @@ bool Gruppo::AggiornaGiacenze(const QString &percorso)
             percorso, {QStringLiteral("Id_Art"), QStringLiteral("Deposito"), QStringLiteral("Giacenza")}, {});
         const int massimo = int(t.righe.size());
         Avanza(0, massimo, false);
-        db::Transaction tutto(main, db::Transaction::Pending::Discard);
+        db::OwnTransaction tutto(main);
         Preparate q(main);
         for (int i = 0; i < massimo; ++i) {
             const Riga r(t, i);

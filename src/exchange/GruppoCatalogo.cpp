@@ -8,6 +8,7 @@
 #include "platform/core/LimiteImporti.h"
 #include "platform/db/Avanti.h"
 #include "platform/db/Database.h"
+#include "platform/db/Posting.h"
 #include "platform/db/Transaction.h"
 #include "platform/io/ValoreNonValido.h"
 #include "platform/ui/Dialogs.h"
@@ -62,7 +63,7 @@ bool FormatoDorvalte(const ConnessioniGruppo &c, const OpzioniCatalogoGruppo &o,
 {
     db::Database &main = *c.main;
     db::Database &system = *c.system;
-    db::Transaction transazione(main, db::Transaction::Pending::Discard);
+    db::OwnTransaction transazione(main);
     const QStringList colonne{
         QStringLiteral("Codice"),    QStringLiteral("Fornitore"),  QStringLiteral("Iva"),
         QStringLiteral("Reparto"),   QStringLiteral("Descrizion"), QStringLiteral("Scontrino"),

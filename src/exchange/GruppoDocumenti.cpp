@@ -9,6 +9,7 @@
 #include "platform/core/NumeroEsterno.h"
 #include "platform/db/Avanti.h"
 #include "platform/db/Database.h"
+#include "platform/db/Posting.h"
 #include "platform/db/Transaction.h"
 #include "platform/io/FixedWidth.h"
 #include "platform/io/TabellaFile.h"
@@ -348,7 +349,7 @@ bool Gruppo::AggiornaOrdine(const QString &tipo, const QString &percorso, int nu
         const bool ordine = tipo == QLatin1String("Ord");
         if (ordine && parte == 0) {
             const io::FixedFields l1(righe.first());
-            db::Transaction cliente(main, db::Transaction::Pending::Discard);
+            db::OwnTransaction cliente(main);
             parte = Parte(QStringLiteral("Clienti"), l1.Text(161, 170),
                           {l1.Text(171, 220), l1.Text(221, 250), l1.Text(251, 300), l1.Text(301, 305),
                            l1.Text(306, 355), l1.Text(356, 357), l1.Text(358, 368), l1.Text(369, 384)});
@@ -356,7 +357,7 @@ bool Gruppo::AggiornaOrdine(const QString &tipo, const QString &percorso, int nu
         }
         const int massimo = int(righe.size());
         Avanza(0, massimo, false);
-        db::Transaction documento(main, db::Transaction::Pending::Discard);
+        db::OwnTransaction documento(main);
         Preparate q(main);
         Documento d;
         d.modello = d.documento = ordine ? m_imp->modelloImp : m_imp->modelloOrd;
@@ -543,7 +544,7 @@ bool Gruppo::AggiornaVendite(const QString &percorso, int negozio)
         if (QFileInfo(percorso).size() == 0 || righe.isEmpty()) return true;
         const int massimo = int(righe.size());
         Avanza(0, massimo, false);
-        db::Transaction documento(main, db::Transaction::Pending::Discard);
+        db::OwnTransaction documento(main);
         Preparate q(main);
         // Movements posted before are not posted again: the stock would move twice.
         const QString impronta = Impronta(percorso, true);
@@ -685,7 +686,7 @@ bool Gruppo::AggiornaMagazzino(const QString &percorso)
                     QStringLiteral("'%1' non è una data valida").arg(testo).toStdString());
             return d;
         };
-        db::Transaction documento(main, db::Transaction::Pending::Discard);
+        db::OwnTransaction documento(main);
         Preparate q(main);
         // A package registered before (its files could not be removed, or it came twice) is not
         // registered again; its record goes in with the document, so two readers cannot both.

@@ -3,6 +3,7 @@
 #include "platform/core/Money.h"
 #include "platform/db/Avanti.h"
 #include "platform/db/Database.h"
+#include "platform/db/Posting.h"
 #include "platform/db/Transaction.h"
 #include "platform/io/FixedWidth.h"
 
@@ -175,7 +176,7 @@ QString CreaOrdineSuFile(db::Database &main, int serieprima, const OpzioniOrdine
     r.finish();
 
     // The waiting order is recorded with the file: a failure of either leaves neither.
-    db::Transaction t(main, db::Transaction::Pending::Join);
+    db::OwnTransaction t(main);
     main.ExecSQL(
         QStringLiteral("update or insert into ordinifile (file, serieprima) values (?, ?) matching (file)"),
         {percorso, serieprima});

@@ -4,6 +4,7 @@
 #include "exchange/TabelleGruppo.h"
 #include "platform/db/Avanti.h"
 #include "platform/db/Database.h"
+#include "platform/db/Posting.h"
 #include "platform/db/Transaction.h"
 #include "platform/io/TabellaFileScrittura.h"
 
@@ -144,7 +145,7 @@ QStringList EsportaPacchetto(db::Database &main, int serieprima, const OpzioniPa
         }
     }
     try {
-        db::Transaction marca(main, db::Transaction::Pending::Discard);
+        db::OwnTransaction marca(main);
         main.ExecSQL(QStringLiteral("update fatture set inoltrato = 'T', datarit = ? where serieprima = ?"),
                      {o.oggi, serieprima});
         marca.Commit();

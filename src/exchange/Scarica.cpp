@@ -8,6 +8,7 @@
 #include "platform/db/Avanti.h"
 #include "platform/db/Database.h"
 #include "platform/db/Error.h"
+#include "platform/db/Posting.h"
 #include "platform/db/Transaction.h"
 #include "platform/io/TabellaFile.h"
 #include "platform/io/ValoreNonValido.h"
@@ -320,7 +321,7 @@ void Scarico::Fornitori()
     const TracciatoTabella &t = Tracciato(QStringLiteral("TxFor"));
     const QStringList nomi = Nomi(t);
     const QList<QVariantList> righe = Righe(t.nome);
-    db::Transaction transazione(m_main, db::Transaction::Pending::Discard);
+    db::OwnTransaction transazione(m_main);
     Preparate q(m_main);
     for (int i = 0; i < righe.size(); ++i) {
         PerRiga(t.nome, m_numero, i, [&] {
@@ -392,7 +393,7 @@ void Scarico::Clienti()
     const TracciatoTabella &t = Tracciato(QStringLiteral("TxCli"));
     const QStringList nomi = Nomi(t);
     const QList<QVariantList> righe = Righe(t.nome);
-    db::Transaction transazione(m_main, db::Transaction::Pending::Discard);
+    db::OwnTransaction transazione(m_main);
     Preparate q(m_main);
     for (int i = 0; i < righe.size(); ++i) {
         PerRiga(t.nome, m_numero, i, [&] {
@@ -498,7 +499,7 @@ void Scarico::Chiusure()
             if (!data.isValid()) throw std::runtime_error("campo Data: data non valida");
             const QDate dataTx = QDate::fromString(r.Testo("DataTx"), Qt::ISODate);
             const QVariant giorno = QDateTime(data, QTime(0, 0));
-            db::Transaction transazione(m_main, db::Transaction::Pending::Discard);
+            db::OwnTransaction transazione(m_main);
             const QVariantList valori{r["Prec_Contanti"],
                                       r["Prec_Assegni"],
                                       r["Resta_Contanti"],
@@ -549,7 +550,7 @@ void Scarico::Cancellazioni()
     for (int i = 0; i < righe.size(); ++i) {
         PerRiga(t.nome, m_numero, i, [&] {
             const Riga r(nomi, righe.at(i));
-            db::Transaction transazione(m_main, db::Transaction::Pending::Discard);
+            db::OwnTransaction transazione(m_main);
             RimuoviRegistrazione(r.Testo("IdTx"));
             transazione.Commit();
         });
@@ -732,7 +733,7 @@ void Scarico::Articolo(db::Database &system, const OpzioniArticoli &o, const Tab
         ControllaCampo(m_main, tabella, colonna, QLatin1String(campo), a.Testo(campo));
     // The look-ups read inside the article's transaction; new code-table rows are
     // committed on the settings connection, which this read committed transaction sees.
-    db::Transaction transazione(m_main, db::Transaction::Pending::Discard);
+    db::OwnTransaction transazione(m_main);
     Preparate q(m_main);
     const QVariant oggi = QDateTime(m_oggi, QTime(0, 0));
     const qlonglong mittente = a["Cod_Art"].toLongLong();
@@ -1017,7 +1018,7 @@ void Scarico::Registrazioni(db::Database &system)
 void Scarico::Registrazione(db::Database &system, const Tabelle &t, int riga)
 {
     const Riga reg(t.reg.nomi, t.reg.righe.at(riga));
-    db::Transaction transazione(m_main, db::Transaction::Pending::Discard);
+    db::OwnTransaction transazione(m_main);
     Preparate q(m_main);
     RimuoviRegistrazione(reg.Testo("IdTx"));
     const int p = Prendi(system, "protocollo");

@@ -7,6 +7,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/Error.h"
+#include "platform/db/Posting.h"
 
 #include <QSqlQuery>
 
@@ -510,7 +511,7 @@ void AggiornaListino::EseguiVariazione()
     db::Database &main = *Dati->Database2;
     db::Table &t = *m_table1;
     if (t.State() != db::DataSetState::Browse) t.Post();
-    db::Transaction transaction(main);
+    db::OwnTransaction transaction(main);
     const QDate oggi = QDate::currentDate();
     const QString blinda = app::Setting(QStringLiteral("BLINDALISTINI"));
     int ultimoArticolo = 0;

@@ -8,6 +8,7 @@
 #include "masterdata/RecordEditorSession.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
+#include "platform/db/Posting.h"
 #include "platform/ui/Guarded.h"
 
 #include <QLabel>
@@ -34,7 +35,7 @@ bool ImpostaListinoVendita(QWidget *owner, const RichiestaListino &r)
     db::Database &database = *Dati->Database2;
     bool accettato = false;
     try {
-        db::Transaction transazione(database, db::Transaction::Pending::Discard);
+        db::OwnTransaction transazione(database);
         int codAlt = r.codAlt;
         if (codAlt == 0)
             codAlt = database

@@ -6,6 +6,7 @@
 #include "platform/db/Avanti.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
+#include "platform/db/Posting.h"
 #include "platform/ui/Dialogs.h"
 
 #include <QHash>
@@ -210,7 +211,7 @@ bool ImportazioneArticolo::Importa(const ProdottoCatalogo &corrente,
 {
     errore.clear();
     try {
-        db::Transaction transazione(*Dati->Database2, db::Transaction::Pending::Discard);
+        db::OwnTransaction transazione(*Dati->Database2);
         Esegui(corrente, selezionati.size() >= 2 ? selezionati : QList<ProdottoCatalogo>{corrente});
         transazione.Commit();
         return true;

@@ -4,6 +4,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/Error.h"
+#include "platform/db/Posting.h"
 #include "platform/ui/DBCodeField.h"
 #include "platform/ui/DBControls.h"
 #include "platform/ui/DBGrid.h"
@@ -15,9 +16,11 @@
 
 #include <QAction>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTabWidget>
@@ -64,7 +67,22 @@ RecordEditor::RecordEditor(QWidget *form, db::Dataset *table) : QObject(form), m
     SetMenuOwner(form);
 }
 
-RecordEditor::~RecordEditor() = default;
+namespace {
+
+// The connection and title each open editor named itself by (see db::SetEditingWindow).
+struct Registrato {
+    QPointer<db::Database> connessione;
+    QString titolo;
+};
+QHash<const RecordEditor *, Registrato> registrati;
+
+} // namespace
+
+RecordEditor::~RecordEditor()
+{
+    const Registrato registrato = registrati.take(this);
+    if (registrato.connessione) db::SetEditingWindow(*registrato.connessione, registrato.titolo, false);
+}
 
 db::Database *RecordEditor::Connection() const
 {
@@ -173,6 +191,10 @@ void RecordEditor::FormCreate()
     for (db::Dataset *detail : std::as_const(m_details))
         detail->Open();
     StartTransaction();
+    // Named to a posting that meets the rows this window posted and has not confirmed.
+    const Registrato registrato{Connection(), m_form->windowTitle()};
+    registrati.insert(this, registrato);
+    db::SetEditingWindow(*Connection(), registrato.titolo, true);
 }
 
 void RecordEditor::FormShow()

@@ -6,6 +6,7 @@
 #include "platform/db/Avanti.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
+#include "platform/db/Posting.h"
 #include "platform/db/SearchText.h"
 #include "platform/io/DbfReader.h"
 #include "platform/ui/Dialogs.h"
@@ -186,7 +187,7 @@ int ImportaClienti(io::DbfReader &file, db::Table &clienti,
     db::Database &database = *clienti.GetDatabase();
     int rows = 0;
     {
-        db::Transaction transaction(database, db::Transaction::Pending::Discard);
+        db::OwnTransaction transaction(database);
         // Customers found by code through the code's index; rows added by this import as well.
         QSqlQuery trova =
             database.Prepare(QStringLiteral("SELECT FIRST 1 COD_CLI FROM CLIENTI WHERE ID_CLI = ?"));
@@ -256,7 +257,7 @@ int ImportaClienti(io::DbfReader &file, db::Table &clienti,
 void UnisciSoggetti(db::Dataset &tabella, int vecchio, int base, const QString &archivio, int codMas)
 {
     db::Database &database = *tabella.GetDatabase();
-    db::Transaction transaction(database, db::Transaction::Pending::Discard);
+    db::OwnTransaction transaction(database);
     database.ExecSQL(QStringLiteral("EXECUTE PROCEDURE UNISCISOGGETTI(?, ?, ?, ?)"),
                      {vecchio, base, archivio, codMas});
     if (tabella.FieldByName(QStringLiteral("COD_CLI")).AsInteger() != vecchio &&

@@ -10,6 +10,7 @@
 #include "platform/db/Claim.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
+#include "platform/db/Posting.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/FieldEntered.h"
@@ -255,7 +256,7 @@ void TVerArt::ImpostaListino1Click()
         try {
             Dati->Iva->Refresh();
             Dati->Reparti->Refresh();
-            db::Transaction transazione(main, db::Transaction::Pending::Discard);
+            db::OwnTransaction transazione(main);
             const masterdata::ProposteListino p = masterdata::PreparaProposte(codArt, QDate::currentDate());
             auto aggiorna = std::make_unique<TFAggiorna>(this);
             for (QPushButton *nascosto : {aggiorna->Button3, aggiorna->Button4, aggiorna->Button6})

@@ -48,7 +48,7 @@ EsitoRevisione RegistraRevisione(db::Database &main, int codArt, const QString &
         try {
             // The review commits on its own. The new code's lock row first: a review giving the
             // same code elsewhere waits here, and then finds the code taken.
-            app::TransazioneInAttesa guard(main, db::Transaction::Pending::Discard);
+            app::TransazioneInAttesa guard(main);
             try {
                 main.ExecSQL(
                     QStringLiteral("update or insert into revisionecodici (id_art, cod_art) values (?, ?) "

@@ -4,6 +4,7 @@
 #include "platform/db/Avanti.h"
 #include "platform/db/Claim.h"
 #include "platform/db/Database.h"
+#include "platform/db/Posting.h"
 #include "platform/db/Transaction.h"
 
 #include <QDateTime>
@@ -43,8 +44,8 @@ void RegistraFornitore(db::Database &main, const ArticoloSenzaFornitore &articol
                        const QString &codiceProdotto, int codFor, const QString &divisa, const QDate &oggi)
 {
     const int codArt = articolo.codArt;
-    // Straight to the main connection: into its open transaction, or one of its own.
-    db::Transaction transazione(main);
+    // A posting of its own, committed here whatever an editing window holds.
+    db::OwnTransaction transazione(main);
     // The article is held as the list showed it, still without a standard supplier: a second
     // workstation giving it one at the same moment, or later from a list not read again, is
     // refused instead of adding a second standard row.

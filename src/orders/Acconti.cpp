@@ -12,6 +12,7 @@
 #include "platform/db/Claim.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
+#include "platform/db/Posting.h"
 #include "platform/db/Transaction.h"
 #include "platform/report/Engine.h"
 #include "platform/report/Preview.h"
@@ -122,7 +123,7 @@ EsitoAcconto RegistraAcconto(TDati &dati, const Acconto &a)
     const double importo = std::abs(a.importo.ToDouble());
     e.protocollo = dati.Puntatore(QStringLiteral("protocollo"), QStringLiteral("W"));
     e.serieprima = dati.Puntatore(QStringLiteral("serieprima"), QStringLiteral("W"));
-    db::Transaction transazione(main, db::Transaction::Pending::Discard);
+    db::OwnTransaction transazione(main);
     Registro(main, e.protocollo, a.oggi);
     Riga(main, e.serieprima, e.protocollo, mastro, a.codSub, e.descrizione, e.segno, importo);
     if (e.gestioneCassa)
@@ -236,7 +237,7 @@ void RegistraRimborso(TDati &dati, int codMas, int codSub, Money importo, const 
     if (Money::FromDouble(rimborso) == Money()) throw std::invalid_argument("Importo non valido!");
     db::Database &main = *dati.Database2;
     const QString divisa = app::Setting(QStringLiteral("Divisa"));
-    db::Transaction transazione(main, db::Transaction::Pending::Discard);
+    db::OwnTransaction transazione(main);
     // The clerk chose the amount from the credit the window showed: one refunded or used
     // elsewhere since would be paid out again and come back as a debt of the customer.
     const auto controllaMostrato = [&](const Money &ora) {

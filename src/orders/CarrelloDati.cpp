@@ -10,6 +10,7 @@
 #include "platform/db/Avanti.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
+#include "platform/db/Posting.h"
 #include "platform/db/Transaction.h"
 
 #include <QSqlQuery>
@@ -209,7 +210,7 @@ void ConsegnaArticolo(TFDocumenti &documento, const QVariantHash &riga, bool ric
 bool SegnaCatalogo(TDati &dati, int riga, int codiceArticolo, int codiceProdotto, bool eliminato)
 {
     db::Database &main = *dati.Database2;
-    db::Transaction transazione(main, db::Transaction::Pending::Discard);
+    db::OwnTransaction transazione(main);
     const QVariant valore = eliminato ? QVariant(QStringLiteral("S")) : QVariant(QString());
     if (main.ExecSQL(QStringLiteral("UPDATE LISTFOR SET ELIMINATO = ? WHERE COD_ART = ? AND COD_ALT = ?"),
                      {valore, codiceArticolo, codiceProdotto}) == 0)
@@ -223,7 +224,7 @@ bool SegnaCatalogo(TDati &dati, int riga, int codiceArticolo, int codiceProdotto
 void RipristinaOrdine(TDati &dati, int riga, int seriemag)
 {
     db::Database &main = *dati.Database2;
-    db::Transaction transazione(main, db::Transaction::Pending::Discard);
+    db::OwnTransaction transazione(main);
     if (main.ExecSQL(QStringLiteral("UPDATE MAGAZZINO SET DISPONIBILE = NULL WHERE SERIEMAG = ?"),
                      {seriemag}) == 0)
         throw std::runtime_error("Record magazzino non trovato!");

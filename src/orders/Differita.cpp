@@ -365,16 +365,29 @@ bool TFDifferita::SalvaImpostazioni()
     if (m_salvata) return true;
     db::Dataset &puntatori = *Dati->Puntatori;
     const auto sn = [](bool si) { return si ? QStringLiteral("S") : QStringLiteral("N"); };
+    // Only an option whose meaning the clerk changed is written: an empty stored value reads as
+    // "no", and writing "N" over it would be a change of this window's own, refused on the next
+    // workstation that read it empty as if someone had changed the option there.
+    QList<QPair<QString, bool>> cambiate;
+    const auto scegli = [&](const QString &campo, bool valore) {
+        if (app::SettingYes(campo) != valore) cambiate.append({campo, valore});
+    };
+    // "Salva" asks for the options to be stored as shown: an empty one is written too.
+    if (Salva->isChecked())
+        for (const auto &[campo, valore] :
+             {std::pair{QStringLiteral("DifferitaAnalitica"), Analitico->isChecked()},
+              std::pair{QStringLiteral("DifferitaRiferimenti"), Riferimenti->isChecked()}})
+            if (app::Setting(campo).trimmed() != sn(valore)) cambiate.append({campo, valore});
+    scegli(QStringLiteral("DifferitaSalva"), Salva->isChecked());
+    if (cambiate.isEmpty()) {
+        m_salvata = true;
+        return true;
+    }
     try {
         // Through the settings record, whose update compares what this window read.
         puntatori.Edit();
-        if (Salva->isChecked()) {
-            puntatori.FieldByName(QStringLiteral("DifferitaAnalitica"))
-                .SetAsString(sn(Analitico->isChecked()));
-            puntatori.FieldByName(QStringLiteral("DifferitaRiferimenti"))
-                .SetAsString(sn(Riferimenti->isChecked()));
-        }
-        puntatori.FieldByName(QStringLiteral("DifferitaSalva")).SetAsString(sn(Salva->isChecked()));
+        for (const auto &[campo, valore] : std::as_const(cambiate))
+            puntatori.FieldByName(campo).SetAsString(sn(valore));
         puntatori.Post();
     } catch (const db::Error &error) {
         if (puntatori.State() != db::DataSetState::Browse) puntatori.Cancel();

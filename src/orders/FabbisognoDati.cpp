@@ -10,6 +10,7 @@
 #include "platform/db/Avanti.h"
 #include "platform/db/Claim.h"
 #include "platform/db/Database.h"
+#include "platform/db/Posting.h"
 #include "platform/db/Transaction.h"
 
 #include <QDateTime>
@@ -96,7 +97,7 @@ private:
 void TogliRigaUnaVolta(db::Database &main, int seriemag, int serieprima, const QString &mancante,
                        const std::function<void(db::Database &)> &prima)
 {
-    db::Transaction transazione(main, db::Transaction::Pending::Discard);
+    db::OwnTransaction transazione(main);
     TieniDocumento(main, serieprima);
     if (prima) prima(main);
     if (main.ExecSQL(QStringLiteral("DELETE FROM MAGAZZINO WHERE SERIEMAG = ?"), {seriemag}) == 0)
@@ -455,7 +456,7 @@ int GeneraOrdiniLibri(TDati &dati, const QDate &oggi, std::optional<int> lista)
     }
 
     try {
-        db::Transaction transazione(main, db::Transaction::Pending::Discard);
+        db::OwnTransaction transazione(main);
         try {
             app::Rivendica(
                 main,

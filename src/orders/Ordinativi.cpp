@@ -5,6 +5,7 @@
 #include "app/Settings.h"
 #include "orders/StatoOrdine.h"
 #include "platform/db/Database.h"
+#include "platform/db/Posting.h"
 #include "platform/db/Transaction.h"
 #include "warehouse/Giacenze.h"
 
@@ -102,7 +103,7 @@ namespace {
 int TagliaUnaSegnalazione(TDati &dati, const TaglioSegnalazione &t)
 {
     db::Database &main = *dati.Database2;
-    db::Transaction transazione(main, db::Transaction::Pending::Discard);
+    db::OwnTransaction transazione(main);
     const int protocollo =
         main.SelectValue(QStringLiteral("SELECT PROTOCOLLO FROM FATTURE WHERE SERIEPRIMA = ?"),
                          {t.serieprima})
@@ -150,7 +151,7 @@ void RettificaQuantita(TDati &dati, int seriemag, double letta, double quantita)
     app::Contesa contesa(warehouse::giacenze::RigaContesa(main, seriemag));
     for (;;) {
         try {
-            app::TransazioneInAttesa transazione(main, db::Transaction::Pending::Discard);
+            app::TransazioneInAttesa transazione(main);
             // The lists' own expression, so that an unchanged line compares equal.
             if (main.ExecSQL(QStringLiteral(
                                  "UPDATE MAGAZZINO SET COLLI = 1, CONFEZIONE = ?, COLLIOMAGGIO = 0, "
@@ -169,7 +170,7 @@ void RettificaQuantita(TDati &dati, int seriemag, double letta, double quantita)
 void SegnaNonDisponibile(TDati &dati, int seriemag)
 {
     db::Database &main = *dati.Database2;
-    db::Transaction transazione(main, db::Transaction::Pending::Discard);
+    db::OwnTransaction transazione(main);
     if (main.ExecSQL(QStringLiteral("UPDATE MAGAZZINO SET DISPONIBILE = 'N' WHERE SERIEMAG = ?"),
                      {seriemag}) == 0)
         throw std::runtime_error("Record segnalazione interna non trovato!");

@@ -21,6 +21,7 @@
 #include "platform/db/Claim.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
+#include "platform/db/Posting.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Guarded.h"
@@ -656,10 +657,13 @@ void TRicDoc::EliminaClick()
         } catch (const db::ItemTaken &cambiato) {
             busy.Restore();
             ui::MessageDlg(cambiato.Message(), ui::DialogType::Warning, ui::mbOk);
-        } catch (const std::exception &) {
+        } catch (const std::exception &errore) {
             busy.Restore();
-            ui::MessageDlg(QStringLiteral("Errore nella cancellazione del movimento"), ui::DialogType::Error,
-                           ui::mbOk);
+            // The reason goes with the message: a clerk told only that it failed cannot act on it.
+            const auto *dbErrore = dynamic_cast<const db::Error *>(&errore);
+            ui::MessageDlg(QStringLiteral("Errore nella cancellazione del movimento\n") +
+                               (dbErrore ? dbErrore->Message() : QString::fromUtf8(errore.what())),
+                           ui::DialogType::Error, ui::mbOk);
         }
     }
     BitBtn1Click();
@@ -709,8 +713,7 @@ void TRicDoc::DaFatturareClick()
     Query1->GotoBookmark(corrente);
     db::Database &main = *Dati->Database2;
     try {
-        masterdata::EditingSession(main).Scarta();
-        db::Transaction transazione(main);
+        db::OwnTransaction transazione(main);
         for (int s : serie)
             main.ExecSQL(QStringLiteral("UPDATE FATTURE SET DIFFERITA = 'S' WHERE SERIEPRIMA = ?"), {s});
         transazione.Commit();

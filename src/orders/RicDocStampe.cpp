@@ -17,6 +17,7 @@
 #include "platform/core/Money.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
+#include "platform/db/Posting.h"
 #include "platform/db/Transaction.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/Dialogs.h"
@@ -376,7 +377,7 @@ void TRicDoc::ListinoVendita1Click()
         try {
             TDati::RefreshQuery(Dati->Iva);
             TDati::RefreshQuery(Dati->Reparti);
-            db::Transaction transazione(main, db::Transaction::Pending::Discard);
+            db::OwnTransaction transazione(main);
             QVariant codIva = main.SelectValue(
                 QStringLiteral("SELECT r.COD_IVA FROM ARTICOLI a JOIN REPARTI r ON r.COD_REP = a.COD_REP "
                                "WHERE a.COD_ART = ?"),

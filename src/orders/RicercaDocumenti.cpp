@@ -4,13 +4,13 @@
 #include "app/Dati.h"
 #include "app/Settings.h"
 #include "documents/BolleFatturate.h"
-#include "masterdata/RecordEditorSession.h"
 #include "orders/Icone.h"
 #include "platform/core/Italian.h"
 #include "platform/core/Money.h"
 #include "platform/db/Avanti.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
+#include "platform/db/Posting.h"
 
 #include <QSqlQuery>
 
@@ -409,9 +409,7 @@ void EliminaDocumento(TDati &dati, int protocollo, int generale,
                       const std::optional<DocumentoElencato> &elencato)
 {
     db::Database &main = *dati.Database2;
-    // Whatever another form left pending on the main connection is given up first.
-    masterdata::EditingSession(main).Scarta();
-    db::Transaction transazione(main);
+    db::OwnTransaction transazione(main);
     if (elencato) RivendicaDocumento(main, *elencato);
     documents::EliminaRigheRegistrazione(main, protocollo);
     main.ExecSQL(QStringLiteral("DELETE FROM REGISTRO WHERE GENERALE = ?"), {generale});
@@ -422,8 +420,7 @@ void UnisciDocumenti(TDati &dati, const QList<DaUnire> &documenti)
 {
     if (documenti.size() < 2) return;
     db::Database &main = *dati.Database2;
-    masterdata::EditingSession(main).Scarta();
-    db::Transaction transazione(main);
+    db::OwnTransaction transazione(main);
     for (const DaUnire &d : documenti)
         RivendicaDocumento(main, d);
     const int neo = documenti.first().serieprima;

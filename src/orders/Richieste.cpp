@@ -9,6 +9,7 @@
 #include "platform/db/Claim.h"
 #include "platform/db/Database.h"
 #include "platform/db/Error.h"
+#include "platform/db/Posting.h"
 #include "platform/db/Transaction.h"
 
 #include <QDateTime>
@@ -293,7 +294,7 @@ EsitoRichiesta CreaDocumento(TDati &dati, const Richiesta &r)
         *dati.Database1, {.protocollo = 1, .serieprima = 1, .seriemag = 1}, &numero);
     EsitoRichiesta esito{presi.serieprima, presi.protocollo, numero.preso, presi.seriemag};
 
-    db::Transaction transazione(main, db::Transaction::Pending::Discard);
+    db::OwnTransaction transazione(main);
     const QString divisa = app::Setting(QStringLiteral("Divisa"));
     const QVariant giorno = Giorno(r.oggi);
     PrezziRiga prezzi;
@@ -335,7 +336,7 @@ EsitoRichiesta AggiungiDocumento(TDati &dati, const Richiesta &r, const Document
     const int serieprima = documento.serieprima;
     EsitoRichiesta esito;
     esito.serieprima = serieprima;
-    db::Transaction transazione(main, db::Transaction::Pending::Discard);
+    db::OwnTransaction transazione(main);
     // The header is held until the line is written: a forwarding or a deletion elsewhere waits
     // for this posting, or has already happened and refuses it.
     db::Claim(main,

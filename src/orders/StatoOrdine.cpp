@@ -9,6 +9,7 @@
 #include "platform/db/Avanti.h"
 #include "platform/db/Claim.h"
 #include "platform/db/Database.h"
+#include "platform/db/Posting.h"
 #include "platform/db/Transaction.h"
 
 #include <QDateTime>
@@ -148,7 +149,7 @@ bool ImpostaStato(TDati &dati, const DocumentoElencato &documento, const QString
                   const QString &stato, const QDate &oggi, const std::function<bool()> &dopo)
 {
     db::Database &main = *dati.Database2;
-    db::Transaction transazione(main, db::Transaction::Pending::Discard);
+    db::OwnTransaction transazione(main);
     // Claimed before the order file or the letter is written: a second workstation acting on
     // the same list finds it taken and sends nothing.
     RivendicaDocumento(main, documento);
@@ -173,7 +174,7 @@ void RiproponiRiga(TDati &dati, const DocumentoElencato &documento, int seriemag
                    const QString &disponibileLetto)
 {
     db::Database &main = *dati.Database2;
-    db::Transaction transazione(main, db::Transaction::Pending::Discard);
+    db::OwnTransaction transazione(main);
     RivendicaDocumento(main, documento);
     db::Claim(
         main,
@@ -186,7 +187,7 @@ void RiproponiRiga(TDati &dati, const DocumentoElencato &documento, int seriemag
 bool SegnaTrasmesso(TDati &dati, int serieprima, const QDate &oggi)
 {
     db::Database &main = *dati.Database2;
-    db::Transaction transazione(main, db::Transaction::Pending::Discard);
+    db::OwnTransaction transazione(main);
     const int righe =
         main.ExecSQL(QStringLiteral("UPDATE FATTURE SET INOLTRATO = 'T', DATARIT = ? WHERE SERIEPRIMA = ?"),
                      {Giorno(oggi), serieprima});
@@ -249,7 +250,7 @@ namespace {
 int TagliaUnaRiga(TDati &dati, const Taglio &t)
 {
     db::Database &main = *dati.Database2;
-    db::Transaction transazione(main, db::Transaction::Pending::Discard);
+    db::OwnTransaction transazione(main);
     const RigaTagliata tagliata = RimuoviRigaOrdine(main, t.seriemag, t.serieprima, t.protocollo,
                                                     RigaDocumento(!t.impegnativo, t.dataDocumento));
     if (t.impegnativo && app::SettingYes(QStringLiteral("ConservaSegnalazioni")))

@@ -11,6 +11,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/Error.h"
+#include "platform/db/Posting.h"
 #include "platform/db/Transaction.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Layout.h"
@@ -125,7 +126,7 @@ void TFStoria::RiproponiClick()
 void RidataOrdine(TDati &dati, int serieprima, const QDate &oggi)
 {
     db::Database &main = *dati.Database2;
-    db::Transaction transazione(main, db::Transaction::Pending::Discard);
+    db::OwnTransaction transazione(main);
     if (main.ExecSQL(QStringLiteral("UPDATE FATTURE SET DATADOC = ? WHERE SERIEPRIMA = ?"),
                      {QDateTime(oggi, QTime(0, 0)), serieprima}) == 0)
         throw db::Error(QStringLiteral("Record documento non trovato!"));

@@ -7,6 +7,7 @@
 #include "platform/db/Avanti.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
+#include "platform/db/Posting.h"
 #include "platform/db/Transaction.h"
 #include "platform/io/FixedWidth.h"
 #include "platform/io/Unita.h"
@@ -181,7 +182,7 @@ QString EsportaTestoEsterno(db::Database &main, const QString &soggetto, int ser
 
 void MarcaTrasmesso(db::Database &main, int serieprima)
 {
-    db::Transaction t(main);
+    db::OwnTransaction t(main);
     main.ExecSQL(QStringLiteral("update fatture set inoltrato = 'T', datarit = ? where serieprima = ?"),
                  {QDate::currentDate(), serieprima});
     t.Commit();

@@ -6,6 +6,7 @@
 #include "platform/db/Avanti.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
+#include "platform/db/Posting.h"
 
 #include <QSqlError>
 #include <QSqlRecord>
@@ -183,7 +184,7 @@ app::Divisa Lavoro::DivisaDa(const QString &codice)
 
 void Lavoro::Inizia()
 {
-    m_transazione = std::make_unique<db::Transaction>(*Dati->Database2, db::Transaction::Pending::Discard);
+    m_transazione = std::make_unique<db::OwnTransaction>(*Dati->Database2);
     m_principale = std::make_unique<Istruzioni>(*Dati->Database2);
 }
 

@@ -13,6 +13,7 @@
 
 namespace db {
 class Database;
+class OwnTransaction;
 class Transaction;
 } // namespace db
 
@@ -126,7 +127,7 @@ private:
     QHash<QString, double> m_aliquote;
     double m_sommaVariazioni = 0;
     int m_variazioni = 0;
-    std::unique_ptr<db::Transaction> m_transazione;
+    std::unique_ptr<db::OwnTransaction> m_transazione;
     std::unique_ptr<db::Transaction> m_transazioneCatalogo;
     std::unique_ptr<Istruzioni> m_principale;
     std::unique_ptr<Istruzioni> m_catalogo;

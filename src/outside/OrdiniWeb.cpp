@@ -8,6 +8,7 @@
 #include "platform/db/Avanti.h"
 #include "platform/db/Database.h"
 #include "platform/db/Error.h"
+#include "platform/db/Posting.h"
 #include "platform/db/Transaction.h"
 
 #include <QDebug>
@@ -317,7 +318,7 @@ EsitoWeb ElaboraOrdini(db::Database &main, db::Database &local, const OpzioniWeb
     try {
         // One transaction for the run, so that every statement is prepared once and the lock is
         // held throughout; each order is undone on its own when it fails.
-        db::Transaction t(main, db::Transaction::Pending::Discard);
+        db::OwnTransaction t(main);
         Istruzioni sql(main);
         Blocca(sql, o.quando);
         for (int i = 0; i < ordini.size(); ++i) {

@@ -5,6 +5,7 @@
 #include "platform/db/Claim.h"
 #include "platform/db/Database.h"
 #include "platform/db/Error.h"
+#include "platform/db/Posting.h"
 #include "platform/db/Transaction.h"
 
 #include <QSqlQuery>
@@ -106,7 +107,7 @@ namespace {
 
 void RegistraUnaChiusura(db::Database &main, const Chiusura &chiusura, const UltimaChiusura &letta)
 {
-    db::Transaction transazione(main, db::Transaction::Pending::Discard);
+    db::OwnTransaction transazione(main);
     // The chain moves on only from the closing this one was worked out on.
     const int righe = main.ExecSQL(
         QStringLiteral("update puntatori set datachiusura=?,contanti=?,assegni=? "

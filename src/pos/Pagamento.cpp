@@ -5,6 +5,7 @@
 #include "platform/core/Mask.h"
 #include "platform/db/Avanti.h"
 #include "platform/db/Database.h"
+#include "platform/db/Posting.h"
 #include "platform/db/Transaction.h"
 
 #include <QSqlQuery>
@@ -86,7 +87,7 @@ void RegistroPagamento::Memorizza(const RigaPagamento &riga)
     for (const QVariant &importo : riga.importi)
         valori << (importo.isNull() ? QVariant() : QVariant(Importo(importo).ToDouble()));
     valori << riga.operatore << riga.numMag << m_serieprima;
-    db::Transaction transazione(*m_dati.Database2);
+    db::OwnTransaction transazione(*m_dati.Database2);
     m_dati.Database2->ExecSQL(
         QStringLiteral("UPDATE FATTURE SET CONTANTI = ?, ASSEGNI = ?, BANCOMAT = ?, CARTECREDITO = ?, "
                        "FINANZIAMENTI = ?, UTILIZZOBUONI = ?, SOSPESO = ?, OPERATORE = ?, NUM_MAG = ? "
@@ -138,7 +139,7 @@ bool RegistroPagamento::RegistraSospeso(const RigaPagamento &riga, const Money &
             {chiave, riga.protocollo, cod_mas, cod_sub, descrizione, s, pagato, avere ? 0.0 : pagato,
              avere ? pagato : 0.0});
     };
-    db::Transaction transazione(main);
+    db::OwnTransaction transazione(main);
     // The receipt's due dates, as its terms spread the total: what is left on credit is spread
     // over them the same way, so that they add up to it and no instalment stays open for the
     // part paid at the till.

@@ -4,6 +4,7 @@
 #include "app/Settings.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
+#include "platform/db/Posting.h"
 #include "platform/db/Transaction.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/Dialogs.h"
@@ -166,7 +167,7 @@ void TFTrasmetti::EliminaClick()
             {Query1->FieldByName(QStringLiteral("STATOTX")).Value(),
              Query1->FieldByName(QStringLiteral("CODICE")).Value()});
         if (!id.isNull()) {
-            db::Transaction transazione(*Dati->Database2);
+            db::OwnTransaction transazione(*Dati->Database2);
             Dati->Database2->ExecSQL(QStringLiteral("DELETE FROM VARIAZIONI WHERE ID = ?"), {id});
             transazione.Commit();
         }
@@ -282,7 +283,7 @@ void TFRManut::CancellaClick()
                                   Query1->FieldByName(QStringLiteral("TIPO")).Value()};
         }
         for (const QVariantList &lotto : lotti) {
-            db::Transaction transazione(*Dati->Database2);
+            db::OwnTransaction transazione(*Dati->Database2);
             Dati->Database2->ExecSQL(QStringLiteral("EXECUTE PROCEDURE PULISCIMANUT(?, ?, ?)"), lotto);
             transazione.Commit();
         }

@@ -9,6 +9,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/Error.h"
+#include "platform/db/Posting.h"
 #include "platform/db/Transaction.h"
 #include "platform/io/Unita.h"
 #include "pos/Periferiche.h"
@@ -192,7 +193,7 @@ namespace {
 void SegnaTrasmesse(db::Database &main, const QList<RigaVariazione> &righe, const QString &ora,
                     const QDateTime &data)
 {
-    db::Transaction transazione(main, db::Transaction::Pending::Discard);
+    db::OwnTransaction transazione(main);
     for (const RigaVariazione &r : righe) {
         const QString messaggio =
             QStringLiteral("La variazione del codice %1 è già stata trasmessa o eliminata da un'altra "

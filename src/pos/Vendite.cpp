@@ -10,6 +10,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/Error.h"
+#include "platform/db/Posting.h"
 #include "platform/db/Transaction.h"
 #include "platform/io/DbfReader.h"
 #include "platform/io/DbfWriter.h"
@@ -368,7 +369,7 @@ void ScriviRicerca(const QString &nome, const QByteArray &dati)
 // same sales file does not write it (and have it sent) again.
 void RicercaScritta(db::Database &main, int serieprima)
 {
-    db::Transaction transazione(main, db::Transaction::Pending::Discard);
+    db::OwnTransaction transazione(main);
     main.ExecSQL(QStringLiteral("UPDATE VENDUTIREGISTRATI SET RICERCA = NULL, RICERCADATI = NULL WHERE "
                                 "SERIEPRIMA = ?"),
                  {serieprima});
@@ -736,7 +737,7 @@ PostaVendite(TDati &dati, const ImpostazioniVendite &impostazioni,
     try {
         // The look-ups in one read-only transaction: what the editors left open is given up, as
         // the posting does anyway.
-        db::Transaction letture(main, db::Transaction::Pending::Discard, db::Database::Access::ReadOnly);
+        db::OwnTransaction letture(main, db::Database::Access::ReadOnly);
         QSqlQuery modello = main.Run(
             QStringLiteral("SELECT CODICE, PUNTATORE, SERIE, CAUSALE, TIPO, REGISTRAMAGAZZINO FROM MODELLI "
                            "WHERE CODICE = ?"),

@@ -191,7 +191,7 @@ void RegistraCantiere(TDati &dati, DocumentoCantiere &documento)
         for (;;) {
             d = letto;
             try {
-                app::TransazioneInAttesa transazione(main, db::Transaction::Pending::Discard);
+                app::TransazioneInAttesa transazione(main);
                 // Before any row is written and any counter taken.
                 if (!nuovo) ControllaVersione(main, d);
                 const QString tipoMov =

@@ -9,6 +9,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/Error.h"
+#include "platform/db/Posting.h"
 #include "platform/db/Transaction.h"
 #include "platform/report/Band.h"
 #include "platform/report/DataSource.h"
@@ -30,7 +31,7 @@ namespace {
 // A card counts as reported once its repair report is printed.
 void SegnaRefertata(db::Database &db, int anno, int numero)
 {
-    db::Transaction transazione(db);
+    db::OwnTransaction transazione(db);
     db.ExecSQL(QStringLiteral("UPDATE SCHEDE SET RIF_SCHEDA = ? WHERE ANNO = ? AND NUMERO = ?"),
                {QString::number(numero), anno, numero});
     transazione.Commit();

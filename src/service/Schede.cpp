@@ -11,6 +11,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/Error.h"
+#include "platform/db/Posting.h"
 #include "platform/db/Transaction.h"
 #include "platform/db/ValoreLetto.h"
 
@@ -354,7 +355,7 @@ void Schede::Registra(Scheda &scheda, QList<Ricambio> &righe)
 void Schede::RegistraUnaVolta(Scheda &lavoro, QList<Ricambio> &righeLavoro)
 {
     {
-        app::TransazioneInAttesa transazione(*m_dati.Database2, db::Transaction::Pending::Discard);
+        app::TransazioneInAttesa transazione(*m_dati.Database2);
         // What another workstation changed since the card was read refuses it before any
         // counter is taken.
         ControllaLetti(lavoro, righeLavoro);
@@ -881,7 +882,7 @@ void Schede::Elimina(int anno, int numero, int serieprima, int seriescarico)
     };
     const int p1 = protocollo(serieprima);
     const int p2 = protocollo(seriescarico);
-    db::Transaction transazione(db, db::Transaction::Pending::Discard);
+    db::OwnTransaction transazione(db);
     db.ExecSQL(QStringLiteral("EXECUTE PROCEDURE ELIMINASCHEDA(?, ?, ?)"), {anno, numero, serieprima});
     QList<int> fatti;
     for (int p : {p1, p2}) {

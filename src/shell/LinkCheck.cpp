@@ -3,6 +3,7 @@
 #include "app/Dati.h"
 #include "platform/db/Avanti.h"
 #include "platform/db/Database.h"
+#include "platform/db/Posting.h"
 
 #include <QDebug>
 #include <QSqlQuery>
@@ -78,7 +79,7 @@ bool RepairPair(db::Database &main, const Pair &broken)
             .toInt() > 0;
     if (!held) return false;
     try {
-        db::Transaction transaction(main, db::Transaction::Pending::Discard);
+        db::OwnTransaction transaction(main);
         main.ExecSQL(QStringLiteral("update magazzino set codicearticolo=:nArt,codiceprodotto=:nPro "
                                     "where codicearticolo=:oArt and codiceprodotto=:oPro"),
                      {target.articolo, target.prodotto, broken.articolo, broken.prodotto});

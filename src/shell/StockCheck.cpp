@@ -1,10 +1,10 @@
 #include "shell/StockCheck.h"
 
 #include "app/Dati.h"
-#include "masterdata/RecordEditorSession.h"
 #include "platform/core/Mask.h"
 #include "platform/db/Avanti.h"
 #include "platform/db/Database.h"
+#include "platform/db/Posting.h"
 
 #include <QElapsedTimer>
 #include <QHash>
@@ -63,7 +63,6 @@ StockCheckResult VerificaGiacenze(TDati &dati, bool rigenera,
                                   const std::function<void(const StockCheckProgress &)> &progress)
 {
     db::Database &main = *dati.Database2;
-    masterdata::EditingSession(main).Scarta();
 
     QElapsedTimer timer;
     timer.start();
@@ -77,9 +76,9 @@ StockCheckResult VerificaGiacenze(TDati &dati, bool rigenera,
             stored.insert(Key(rows.value(0).toInt(), rows.value(1).toInt()), rows.value(2).toDouble());
     }
 
-    std::unique_ptr<db::Transaction> transaction;
+    std::unique_ptr<db::OwnTransaction> transaction;
     if (rigenera) {
-        transaction = std::make_unique<db::Transaction>(main);
+        transaction = std::make_unique<db::OwnTransaction>(main);
         main.ExecSQL(QStringLiteral("delete from giacenze"));
     }
 

@@ -182,7 +182,7 @@ void RettificaQuantita(db::Database &main, int serieMag, double pezzi, double om
     app::Contesa contesa(RigaContesa(main, serieMag));
     for (;;) {
         try {
-            app::TransazioneInAttesa transazione(main, db::Transaction::Pending::Discard);
+            app::TransazioneInAttesa transazione(main);
             // The same products the list computed, so that an unchanged line compares equal.
             const int righe = main.ExecSQL(
                 QStringLiteral(

@@ -88,8 +88,6 @@ int ImpostaScorte(db::Database &main, const QList<int> &articoli, const Parametr
 {
     const FinestraSettimane finestra = Finestra(main, parametri);
     const QDateTime oggi(parametri.oggi.isValid() ? parametri.oggi : QDate::currentDate(), QTime(0, 0));
-    // Whatever an editor left open on the connection is discarded first.
-    if (main.InTransaction()) db::EditingTransaction(main).Discard();
     QSqlQuery venduto = main.Prepare(kVenduto);
     int aggiornati = 0, posizione = 0;
     for (int articolo : articoli) {

@@ -200,7 +200,7 @@ EsitoInventario RegistraDocumento(TDati &dati, const DocumentoMagazzino &documen
 
     try {
         // Postings that move the same stock rows queue on them instead of failing at once.
-        app::TransazioneInAttesa transazione(main, db::Transaction::Pending::Discard);
+        app::TransazioneInAttesa transazione(main);
         if (documento.primaDeiNumeri) documento.primaDeiNumeri(main);
         // The stock to zero first: until it is read nothing is written.
         QList<RigaMagazzino> righe = documento.righe;

@@ -25,7 +25,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "platform/db/Transaction.h"
 #include "support/TestPaths.h"
+
 #include <gtest/gtest.h>
 
 using namespace bookkeeping;
@@ -144,8 +146,10 @@ TEST_F(PresentazioniTest, BatchesArePresentedListedAndTakenBackApart)
         EXPECT_EQ(TotaleLista(query, QStringLiteral("IMPORTO")), Money::FromDouble(310));
     }
 
-    // A transaction another window left open is rolled back, not committed with the batch.
-    m_dati->Database2->StartTransaction();
+    // What an editing window posted and has not confirmed is neither committed with the batch
+    // nor dropped by it.
+    db::EditingTransaction editors(*m_dati->Database2);
+    editors.Begin();
     m_dati->Database2->ExecSQL(
         QStringLiteral("INSERT INTO CLIENTI (COD_CLI, NOMINATIVO) VALUES (99, 'Pendente')"));
     // A due date removed meanwhile refuses the whole batch, by its key.
@@ -163,6 +167,12 @@ TEST_F(PresentazioniTest, BatchesArePresentedListedAndTakenBackApart)
     EXPECT_EQ(RegistraDistinta(*m_dati->Database2, {5, 701, m_giorno}, InLista({900100, 900101})), 2);
     EXPECT_EQ(RegistraDistinta(*m_dati->Database2, {5, 702, m_giorno}, InLista({900200})), 1);
     EXPECT_EQ(Count(QStringLiteral("CLIENTI"), QStringLiteral("COD_CLI = 99")), 0);
+    ASSERT_TRUE(editors.Active());
+    EXPECT_EQ(
+        m_dati->Database2->SelectValue(QStringLiteral("SELECT COUNT(*) FROM CLIENTI WHERE COD_CLI = 99"))
+            .toInt(),
+        1);
+    editors.Discard();
     EXPECT_TRUE(Aperte().isEmpty());
     EXPECT_EQ(Presentate(),
               (QList<QStringList>{{"5", "Banca Uno Sbf", "150", "2"}, {"5", "Banca Due Sbf", "160", "1"}}));

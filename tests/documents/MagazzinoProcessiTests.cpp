@@ -77,6 +77,8 @@ struct Postazione : test::Postazione {
     // `dopoRichiamo` runs between the recall and the registration.
     bool richiama = false;
     std::function<void()> dopoRichiamo;
+    // The third line (three pieces of the first line's article) is linked to the same order line.
+    bool ordineAncheRigo3 = false;
     // The lines, once recalled, are kept as a list when the form is left, and the list is opened
     // again in a new document, which is registered instead.
     bool riapri = false;
@@ -116,7 +118,8 @@ struct Postazione : test::Postazione {
                     "SerieMag, SerieFat, SerieOrd) VALUES (?, 0, ?, ?, 10, 1, 22, 1, 10, 10, ?, 'VEN', 1, 0, "
                     "?, ?)")
                     .arg(tabelle.NomeCopia(documents::Copia::Mov)),
-                {rigo == 2 ? 2 : 1, rigo, rigo == 1 ? quantita : 1.0, rigo, bolla, rigo == 1 ? ordine : 0});
+                {rigo == 2 ? 2 : 1, rigo, rigo == 1 ? quantita : 1.0, rigo, bolla,
+                 rigo == 1 || (rigo == 3 && ordineAncheRigo3) ? ordine : 0});
         if (ordine > 0 && richiamato > 0) tabelle.RichiamaOrdine(ordine, {richiamato, 0, true});
         if (bolla > 0 && richiama)
             if (const auto nota = documents::TabelleDocumento::LeggiNota(*dati.Database2, bolla))
@@ -670,6 +673,45 @@ TEST(MagazzinoProcessi, AnOrderLineDeliveredInPartElsewhereIsNotDeliveredWholeAg
         EXPECT_EQ(
             main.SelectValue(QStringLiteral("SELECT COUNT(*) FROM FATTURE WHERE SERIEPRIMA = 800")).toInt(),
             0);
+    }
+}
+
+// Two lines of one document on one order line of 10 (2 and 3 pieces): one claim of their sum, the
+// order keeps 5. Lines of 8 and 3 on it: the first delivers 8, the second the 2 left, and the
+// order is done; no line is refused as if another workstation had delivered it.
+TEST(MagazzinoProcessi, TwoLinesOfOneDocumentOnOneOrderLineAreOneClaim)
+{
+    if (!test::HasTestServer()) GTEST_SKIP() << "no test server (V2K_FB_SERVER)";
+    struct Caso {
+        double primo;
+        double resto; // on order after the registration (-1: the order line is gone)
+    };
+    for (const Caso &caso : {Caso{2, 5}, Caso{8, -1}}) {
+        SCOPED_TRACE(caso.primo);
+        test::TempDataFolder cartella;
+        const db::Alias alias = test::MakeServerDatabase(
+            QStringLiteral("due_righe_%1.fdb").arg(int(caso.primo)), CompanySchemaScripts());
+        db::Database main(QStringLiteral("Varnetica"));
+        main.SetAlias(alias);
+        main.Open();
+        OrdineDiUnaRiga(main, 10);
+        const QString file = alias.database.mid(alias.database.indexOf(QLatin1Char(':')) + 1);
+        Postazione postazione(file);
+        postazione.ordineAncheRigo3 = true;
+        QStringList avvisi;
+        EXPECT_TRUE(postazione.Registra({}, 0, &avvisi, 800, caso.primo, 10))
+            << avvisi.join(u'|').toStdString();
+        EXPECT_TRUE(avvisi.isEmpty() || !avvisi.join(u'|').contains(QStringLiteral("riga d'ordine")))
+            << avvisi.join(u'|').toStdString();
+        EXPECT_EQ(
+            main.SelectValue(QStringLiteral("SELECT COUNT(*) FROM FATTURE WHERE TIPODOC = 'Bolla'")).toInt(),
+            1);
+        const QVariant resto =
+            main.SelectValue(QStringLiteral("SELECT Colli * Confezione FROM MAGAZZINO WHERE Seriemag = 800"));
+        if (caso.resto < 0)
+            EXPECT_TRUE(resto.isNull());
+        else
+            EXPECT_DOUBLE_EQ(resto.toDouble(), caso.resto);
     }
 }
 

@@ -6,6 +6,7 @@
 
 #include "app/Session.h"
 #include "datamodel/SchemaScripts.h"
+#include "documents/BolleFatturate.h"
 #include "documents/Registrazione.h"
 #include "documents/Riprendi.h"
 #include "documents/Tabelle.h"
@@ -187,6 +188,8 @@ TEST(RegistraWorkerProcess, Registra)
         }));
         return;
     }
+    if (qEnvironmentVariableIsSet("V2K_REGISTRA_WORKER_CREDITI"))
+        postazione.crediti = qEnvironmentVariableIntValue("V2K_REGISTRA_WORKER_CREDITI");
     const int volte = qEnvironmentVariableIntValue("V2K_REGISTRA_WORKER_VOLTE");
     for (int i = 0; i < volte; ++i) {
         // Credits another workstation used first are the only reason to refuse, and then said.
@@ -399,6 +402,58 @@ TEST(RegistraProcessi, CreditsUsedByAnotherWorkstationAfterTheFormReadThemAreNot
     EXPECT_EQ(
         altra.SelectValue(QStringLiteral("SELECT SERIEA FROM PROGRESSIVI WHERE TIPO = 'FATTURE'")).toInt(),
         8);
+}
+
+// A's invoice uses credit 1 whole and 5 of credit 2; B's uses the 5 left of credit 2 (deleted).
+// A's invoice is deleted all the same, giving back its 15 (credit 2 made again with A's 5), and
+// then B's, whose 5 go back to credit 2: the customer's credits are whole again.
+TEST(RegistraProcessi, AnInvoiceWhoseCreditsRestAnotherUsedIsDeletedAndGivesBackWhatItTook)
+{
+    if (!test::HasTestServer()) GTEST_SKIP() << "no test server (V2K_FB_SERVER)";
+    test::TempDataFolder cartella;
+    const db::Alias alias =
+        test::MakeServerDatabase(QStringLiteral("registra_resto_credito.fdb"), CompanySchemaScripts());
+    db::Database osserva(QStringLiteral("Osservatore"));
+    osserva.SetAlias(alias);
+    osserva.Open();
+    Anagrafiche(osserva);
+    const QString file = alias.database.mid(alias.database.indexOf(QLatin1Char(':')) + 1);
+    const auto rata = [&](int seriescad) {
+        const QVariant r =
+            osserva.SelectValue(QStringLiteral("SELECT Rata FROM SCADENZE WHERE Seriescad = ?"), {seriescad});
+        return r.isNull() ? -1.0 : r.toDouble();
+    };
+    // The oldest invoice left.
+    const auto elimina = [&](db::Database &main) {
+        const int protocollo =
+            main.SelectValue(QStringLiteral("SELECT MIN(Protocollo) FROM FATTURE")).toInt();
+        db::Transaction transazione(main);
+        documents::EliminaRigheRegistrazione(main, protocollo);
+        main.ExecSQL(QStringLiteral("DELETE FROM REGISTRO WHERE Protocollo = ?"), {protocollo});
+        transazione.Commit();
+    };
+    {
+        Postazione a(file);
+        a.crediti = 15;
+        QStringList avvisi;
+        ASSERT_TRUE(a.Registra({}, 1, {}, &avvisi)) << avvisi.join(u'|').toStdString();
+    }
+    EXPECT_DOUBLE_EQ(rata(900000), -1);
+    EXPECT_DOUBLE_EQ(rata(900001), 5);
+    auto b = Avvia({{QStringLiteral("V2K_REGISTRA_WORKER_SERVER"), file},
+                    {QStringLiteral("V2K_REGISTRA_WORKER_VOLTE"), QStringLiteral("1")},
+                    {QStringLiteral("V2K_REGISTRA_WORKER_CREDITI"), QStringLiteral("5")}});
+    ASSERT_TRUE(b->waitForFinished(240000));
+    ASSERT_EQ(b->exitCode(), 0);
+    EXPECT_DOUBLE_EQ(rata(900001), -1);
+    Postazione a(file);
+    EXPECT_NO_THROW(elimina(*a.dati.Database2));
+    EXPECT_DOUBLE_EQ(rata(900000), 10);
+    EXPECT_DOUBLE_EQ(rata(900001), 5);
+    EXPECT_NO_THROW(elimina(*a.dati.Database2));
+    EXPECT_DOUBLE_EQ(rata(900001), 10);
+    EXPECT_EQ(osserva.SelectValue(QStringLiteral("SELECT COUNT(*) FROM CREDITIUSATI")).toInt(), 0);
+    EXPECT_DOUBLE_EQ(osserva.SelectValue(QStringLiteral("SELECT SUM(Rata) FROM SCADENZE")).toDouble(), 80);
 }
 
 // A credit another workstation handed to the bank in a registered batch after the form read the

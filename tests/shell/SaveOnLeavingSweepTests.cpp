@@ -22,6 +22,7 @@
 #include "platform/ui/DBControls.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/Guarded.h"
 #include "platform/ui/Modal.h"
 #include "printing/LookupBox.h"
 #include "shell/Main.h"
@@ -570,6 +571,83 @@ TEST_F(SaveOnLeavingSweepTest, ARefusedSaveOnLeavingComesOnceShowsWhatIsStoredAn
     EXPECT_EQ(faults.join(u'\n').toStdString(), "");
     for (const char *form : kSwept)
         EXPECT_TRUE(driven.contains(QString::fromLatin1(form))) << form << " was never swept";
+}
+
+// The deferred invoicing's options empty on the server: the other workstation that left the window
+// first stored "no" where this one read nothing. Leaving this one, whose clerk changed no option,
+// writes nothing and says nothing, by each way out; an option this clerk does change is stored.
+TEST_F(SaveOnLeavingSweepTest, AnOptionNobodyChangedIsNotTakenForAChangeElsewhere)
+{
+    PrepareCompanyInUse();
+    ExecOnCompany(QStringLiteral("UPDATE PUNTATORI SET DIFFERITASALVA = NULL, DIFFERITAANALITICA = NULL, "
+                                 "DIFFERITARIFERIMENTI = NULL"));
+    const test::ScopedRegistrations registrations;
+    shell::RegisterSubsystems();
+    ASSERT_EQ(Start(), shell::ExitOk);
+    db::Database other(QStringLiteral("AltraPostazione"));
+    other.SetAlias(db::AliasRegistry::Load().Find(QStringLiteral("Varnetica")));
+    other.Open();
+    const auto stored = [&] {
+        return other.SelectValue(QStringLiteral("SELECT COALESCE(DIFFERITASALVA, '-') FROM PUNTATORI"))
+            .toString();
+    };
+    auto *documento = new TFDocumenti(Main);
+    documento->setAttribute(Qt::WA_DeleteOnClose);
+    documento->show();
+    QStringList faults;
+    for (const Leaving &leaving : kLeavings) {
+        // The options as the company holds them when this window opens: empty.
+        other.ExecSQL(QStringLiteral("UPDATE PUNTATORI SET DIFFERITASALVA = NULL"));
+        ui::Guarded([] { Dati->Puntatori->Refresh(); });
+        auto *differita = new orders::TFDifferita(*documento, QStringLiteral("Clienti"));
+        differita->setAttribute(Qt::WA_DeleteOnClose);
+        differita->show();
+        const QPointer<QWidget> alive = differita;
+        if (!test::Activated(differita)) {
+            faults << QString::fromLatin1(leaving.how) +
+                          QStringLiteral(": the window never took the keyboard");
+            continue;
+        }
+        other.ExecSQL(QStringLiteral("UPDATE PUNTATORI SET DIFFERITASALVA = 'N'"));
+        QStringList said;
+        {
+            ui::DialogScript script;
+            leaving.leave(*differita);
+            said = script.Texts();
+        }
+        if (!said.isEmpty())
+            faults << QString::fromLatin1(leaving.how) + QStringLiteral(": leaving said [") +
+                          said.join(u'|') + u']';
+        if (!alive.isNull() && alive->isVisible()) {
+            faults << QString::fromLatin1(leaving.how) + QStringLiteral(": the window stayed");
+            ui::DialogScript closing;
+            closing.Answer(ui::mrNo).Answer(ui::mrNo);
+            alive->close();
+        }
+        if (stored() != QLatin1String("N"))
+            faults << QString::fromLatin1(leaving.how) + QStringLiteral(": stored ") + stored();
+        QApplication::processEvents();
+    }
+    // A change of this clerk's own is still stored.
+    ui::Guarded([] { Dati->Puntatori->Refresh(); });
+    auto *differita = new orders::TFDifferita(*documento, QStringLiteral("Clienti"));
+    differita->setAttribute(Qt::WA_DeleteOnClose);
+    differita->show();
+    ASSERT_TRUE(test::Activated(differita));
+    test::ShowPage(*differita->Salva);
+    QTest::mouseClick(differita->Salva, Qt::LeftButton, {}, QPoint(6, differita->Salva->height() / 2));
+    {
+        ui::DialogScript script;
+        PressEsc(*differita);
+        EXPECT_EQ(script.Texts().join(u'|').toStdString(), "");
+    }
+    EXPECT_EQ(stored().toStdString(), "S");
+    {
+        ui::DialogScript closing;
+        closing.Answer(ui::mrNo).Answer(ui::mrNo);
+        documento->close();
+    }
+    EXPECT_EQ(faults.join(u'\n').toStdString(), "");
 }
 
 } // namespace

@@ -6,6 +6,8 @@
 #include "platform/db/Database.h"
 #include "warehouse/RegistraInventario.h"
 
+#include "platform/db/Transaction.h"
+
 #include <gtest/gtest.h>
 
 namespace test {
@@ -124,8 +126,9 @@ TEST_F(RegistraInventarioTest, FailedPostingRollsBackEveryRowAndKeepsTheNumbersT
     Exec(QStringLiteral("CREATE EXCEPTION T_RIFIUTO 'riga rifiutata'"));
     Exec(QStringLiteral("CREATE TRIGGER T_RIFIUTA FOR MAGAZZINO BEFORE INSERT AS BEGIN "
                         "IF (NEW.CODICEARTICOLO = 101) THEN EXCEPTION T_RIFIUTO; END"));
-    // Work another form left open on the main connection is given up, not committed with it.
-    m_dati->Database2->StartTransaction();
+    // Work an editing window posted and has not confirmed is neither committed with it nor dropped.
+    db::EditingTransaction editors(*m_dati->Database2);
+    editors.Begin();
     m_dati->Database2->ExecSQL(
         QStringLiteral("UPDATE ARTICOLI SET DESCRIZ = 'Cambiata' WHERE COD_ART = 103"));
 
@@ -140,7 +143,8 @@ TEST_F(RegistraInventarioTest, FailedPostingRollsBackEveryRowAndKeepsTheNumbersT
         EXPECT_EQ(errore.Message(), warehouse::RegistrazioneAnnullata);
         EXPECT_TRUE(errore.Dettaglio().contains(QStringLiteral("riga rifiutata")));
     }
-    EXPECT_FALSE(m_dati->Database2->InTransaction());
+    EXPECT_TRUE(editors.Active());
+    editors.Discard();
     for (const char *tabella : {"REGISTRO", "FATTURE", "PRIMANOTA", "MAGAZZINO", "GIACENZE"})
         EXPECT_EQ(Count(QString::fromUtf8(tabella)), 0) << tabella;
     EXPECT_EQ(Value(QStringLiteral("SELECT DESCRIZ FROM ARTICOLI WHERE COD_ART = 103")).toString(),

@@ -3,6 +3,7 @@
 #include "platform/db/Avanti.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/Error.h"
+#include "platform/db/Posting.h"
 #include "platform/db/SchemaCount.h"
 #include "platform/db/SqlParams.h"
 #include "platform/db/UncertainCommit.h"
@@ -20,8 +21,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <map>
 #include <mutex>
 #include <unordered_map>
+#include <utility>
 
 namespace db {
 
@@ -33,11 +36,33 @@ void SetBrowseAttachment(const QVariant &driverHandle, bool browse);
 void SetNextTransactionReadOnly(const QVariant &driverHandle, bool readOnly);
 void SetNextTransactionExplicit(const QVariant &driverHandle, bool isExplicit);
 void ForgetTransactions(const QVariant &driverHandle);
+QString StartBeside(const QVariant &driverHandle, bool readOnly);
+QString EndBeside(const QVariant &driverHandle, bool commit);
+
+// The server's numbers of the editors' transactions that a posting's transaction beside them may
+// meet, with the titles of their windows: a lock conflict with one of them is the clerk's own.
+namespace {
+std::mutex editorsMutex;
+std::map<qint64, QStringList> editorsHolding;
+} // namespace
+
+bool EditorsHolding(qint64 number, QStringList &windows)
+{
+    const std::lock_guard lock(editorsMutex);
+    const auto found = editorsHolding.find(number);
+    if (found == editorsHolding.end()) return false;
+    windows = found->second;
+    return true;
+}
 } // namespace detail
+
+// Defined beside the translation of the server's errors (ServerErrors.cpp).
+Error ServerErrorOfText(const QString &text);
 
 namespace {
 
 std::atomic<int> connectionCounter{0};
+std::atomic<quint64> transactionCounter{0};
 
 // Changes of tables, triggers or procedures made through any Firebird connection of the
 // program. A Firebird statement runs on what it compiled when it was prepared (a trigger created
@@ -185,6 +210,31 @@ Prepared &PreparedOf(const Database *database)
     return preparedByConnection[database];
 }
 
+// What a connection knows of the editors' transaction and of a posting's beside it, kept beside the
+// class as Prepared is (see Posting.h).
+struct Side {
+    bool editing = false;     // the open transaction is the editors'
+    bool beside = false;      // a posting's transaction is open beside it
+    bool nextEditing = false; // the next start begins the editors' transaction
+    bool nextBeside = false;  // the next start opens a posting's transaction beside the editors'
+    quint64 number = 0;       // of the current transaction
+    // The editors' transaction while a posting's is open beside it.
+    quint64 editingNumber = 0;
+    bool editingWrote = false;
+    bool editingChangedMetadata = false;
+    qint64 editorsServerNumber = -1;
+    QStringList windows;
+};
+
+std::mutex sideMutex;
+std::unordered_map<const Database *, Side> sideByConnection;
+
+Side &SideOf(const Database *database)
+{
+    const std::lock_guard lock(sideMutex);
+    return sideByConnection[database];
+}
+
 // Releases what the queries hold while keeping them where callers' references point.
 void Release(Prepared &prepared, const QHash<QString, std::shared_ptr<QSqlQuery>> &cached)
 {
@@ -260,9 +310,8 @@ void LookForSchemaChange(const QSqlDatabase &browse, Prepared &prepared, QObject
 
 // A commit that failed: refused by the server (the client's stand-in rolled the transaction back,
 // see FirebirdTransactions.cpp), or without a reply, when nobody can tell whether it was done.
-[[noreturn]] void ThrowCommitFailure(const QSqlError &sqlError)
+[[noreturn]] void ThrowCommitFailure(const Error &error)
 {
-    const Error error = ServerError(sqlError);
     if (error.Fault() == ServerFault::ConnectionLost)
         throw UncertainCommit(QStringLiteral(
             "La connessione al database si è interrotta durante la conferma delle modifiche: non "
@@ -292,8 +341,12 @@ Database::~Database()
     }
     QSqlDatabase::removeDatabase(m_connectionName);
     QSqlDatabase::removeDatabase(m_browseConnectionName);
-    const std::lock_guard lock(preparedMutex);
-    preparedByConnection.erase(this);
+    {
+        const std::lock_guard lock(preparedMutex);
+        preparedByConnection.erase(this);
+    }
+    const std::lock_guard lock(sideMutex);
+    sideByConnection.erase(this);
 }
 
 void Database::SetAlias(const Alias &alias)
@@ -360,12 +413,21 @@ void Database::Close()
     if (!QSqlDatabase::contains(m_connectionName)) return;
     if (Connected()) Q_EMIT AboutToClose();
     QSqlDatabase connection = Connection();
+    if (SideOf(this).beside) {
+        try {
+            Rollback();
+        } catch (const Error &error) {
+            qWarning("Annullamento della transazione su %s non riuscito: %s", qPrintable(m_name),
+                     qPrintable(error.Message()));
+        }
+    }
     if (m_inTransaction) {
         // Closing abandons the work of an open transaction.
         FinishCursors();
         DropStatements();
         connection.rollback();
         m_inTransaction = false;
+        SideOf(this).editing = false;
     }
     DropStatements();
     {
@@ -399,6 +461,35 @@ bool Database::Connected() const
 void Database::StartTransaction(Access access)
 {
     Open();
+    Side &side = SideOf(this);
+    const bool editing = std::exchange(side.nextEditing, false);
+    if (std::exchange(side.nextBeside, false) && m_inTransaction && side.editing && !side.beside &&
+        GetEngine() == Engine::Firebird) {
+        // A row the editors wrote is held by their transaction: the server names it when the
+        // posting meets it, and the clerk is told which windows to confirm or cancel.
+        qint64 editorsNumber = -1;
+        if (m_transactionWrote) {
+            QSqlQuery number =
+                RunOn(Connection(), QStringLiteral("SELECT CURRENT_TRANSACTION FROM RDB$DATABASE"), {}, true);
+            if (number.next()) editorsNumber = number.value(0).toLongLong();
+        }
+        const QString failure =
+            detail::StartBeside(Connection().driver()->handle(), access == Access::ReadOnly);
+        if (!failure.isEmpty()) throw ServerErrorOfText(failure);
+        if (editorsNumber >= 0) {
+            const std::lock_guard lock(detail::editorsMutex);
+            detail::editorsHolding[editorsNumber] = side.windows;
+        }
+        side.editorsServerNumber = editorsNumber;
+        side.editingNumber = side.number;
+        side.editingWrote = m_transactionWrote;
+        side.editingChangedMetadata = m_transactionChangedMetadata;
+        side.beside = true;
+        side.number = ++transactionCounter;
+        m_transactionWrote = false;
+        m_transactionChangedMetadata = false;
+        return;
+    }
     if (m_inTransaction)
         throw Error(QStringLiteral("Una transazione è già attiva sulla connessione %1").arg(m_name));
     const bool firebird = m_alias.engine == Engine::Firebird;
@@ -410,6 +501,8 @@ void Database::StartTransaction(Access access)
     if (readOnly) detail::SetNextTransactionReadOnly(QVariant(), false);
     Check(started, QString());
     m_inTransaction = true;
+    side.editing = editing;
+    side.number = ++transactionCounter;
     m_transactionWrote = false;
     m_transactionChangedMetadata = false;
     if (firebird) {
@@ -420,8 +513,44 @@ void Database::StartTransaction(Access access)
     }
 }
 
+namespace {
+
+// Ends a posting's transaction beside the editors': the statements run in theirs again, with
+// what it had written. Returns the server's words for a failure, empty on success.
+QString EndBesideEditing(const Database &database, bool commit, bool &wrote, bool &changedMetadata)
+{
+    Side &side = SideOf(&database);
+    const QString failure = detail::EndBeside(database.Connection().driver()->handle(), commit);
+    if (side.editorsServerNumber >= 0) {
+        const std::lock_guard lock(detail::editorsMutex);
+        detail::editorsHolding.erase(side.editorsServerNumber);
+        side.editorsServerNumber = -1;
+    }
+    if (failure.isEmpty() && commit && changedMetadata) ++metadataChanges;
+    side.beside = false;
+    side.number = side.editingNumber;
+    wrote = side.editingWrote;
+    changedMetadata = side.editingChangedMetadata;
+    return failure;
+}
+
+} // namespace
+
 void Database::Commit()
 {
+    if (SideOf(this).beside) {
+        // Cursors read in it end with it; the editors' own open again where they stood.
+        FinishCursors();
+        KeepStatementsPastTransaction();
+        const QString failure =
+            EndBesideEditing(*this, true, m_transactionWrote, m_transactionChangedMetadata);
+        m_lastCommitted = failure.isEmpty();
+        if (failure.isEmpty()) return;
+        PreparedOf(this).stale = true;
+        m_seenMetadataChanges = ~quint64(0);
+        DropStaleStatements();
+        ThrowCommitFailure(ServerErrorOfText(failure));
+    }
     if (!m_inTransaction) return;
     FinishCursors();
     if (GetEngine() == Engine::Firebird) KeepStatementsPastTransaction();
@@ -441,16 +570,26 @@ void Database::Commit()
     // open for a rollback.
     if (ok || m_alias.engine == Engine::Firebird) {
         m_inTransaction = false;
+        SideOf(this).editing = false;
         m_transactionWrote = false;
         m_lastCommitted = ok;
         Q_EMIT TransactionEnded(ok);
     }
-    if (!ok && GetEngine() == Engine::Firebird) ThrowCommitFailure(connection.lastError());
+    if (!ok && GetEngine() == Engine::Firebird) ThrowCommitFailure(ServerError(connection.lastError()));
     Check(ok, QString());
 }
 
 void Database::Rollback()
 {
+    if (SideOf(this).beside) {
+        FinishCursors();
+        KeepStatementsPastTransaction();
+        const QString failure =
+            EndBesideEditing(*this, false, m_transactionWrote, m_transactionChangedMetadata);
+        m_lastCommitted = false;
+        if (!failure.isEmpty()) throw ServerErrorOfText(failure);
+        return;
+    }
     if (!m_inTransaction) return;
     FinishCursors();
     if (GetEngine() == Engine::Firebird) KeepStatementsPastTransaction();
@@ -458,6 +597,7 @@ void Database::Rollback()
     const bool ok = connection.rollback();
     if (!ok && GetEngine() == Engine::Firebird) DropStatements();
     m_inTransaction = false;
+    SideOf(this).editing = false;
     m_transactionWrote = false;
     m_lastCommitted = false;
     Q_EMIT TransactionEnded(false);
@@ -987,6 +1127,43 @@ struct BoundValues : QSqlResult {
 };
 
 } // namespace
+
+bool InEditingTransaction(const Database &database)
+{
+    const Side &side = SideOf(&database);
+    return database.InTransaction() && side.editing && !side.beside;
+}
+
+bool BesideEditing(const Database &database)
+{
+    return SideOf(&database).beside;
+}
+
+void SetEditingWindow(Database &database, const QString &title, bool open)
+{
+    QStringList &windows = SideOf(&database).windows;
+    windows.removeOne(title);
+    if (open) windows.append(title);
+}
+
+namespace detail {
+
+quint64 CurrentTransaction(const Database &database)
+{
+    return database.InTransaction() ? SideOf(&database).number : 0;
+}
+
+void NextIsEditing(Database &database)
+{
+    SideOf(&database).nextEditing = true;
+}
+
+void NextIsBeside(Database &database)
+{
+    SideOf(&database).nextBeside = true;
+}
+
+} // namespace detail
 
 void BindInOrder(QSqlQuery &query, const QVariantList &params, const QList<int> *order)
 {

@@ -24,6 +24,15 @@
 // of each attachment is therefore known here: a statement that runs with the handle of an ended
 // one gets the attachment's open explicit transaction written into the result's own copy. A live
 // handle, or one of a transaction the driver opened around a single statement, is never replaced.
+//
+// The driver keeps one transaction per connection, and on the main one that is the editors' shared
+// transaction, which lives from one "Conferma" or "Annulla" to the next. A posting must commit its
+// own work whatever the editors hold, so it runs in a second transaction of the same attachment
+// (Firebird allows several): started here beside the explicit one, it takes the explicit one's
+// place in every statement the attachment runs until it ends, and the editors' transaction then
+// goes on untouched.
+
+#include "platform/db/FirebirdStatus.h"
 
 #include <ibase.h>
 
@@ -154,6 +163,21 @@ bool RenewTransaction(isc_tr_handle *transaction)
     return true;
 }
 
+// Transactions started beside an attachment's explicit one (see StartBeside): the statements the
+// driver runs with the explicit one's handle run in the transaction beside it while it is open.
+std::mutex besideMutex;
+std::map<isc_tr_handle, isc_tr_handle> besideOf;
+
+// The handle a statement prepared with `transaction` runs with now. The result's own copy is left
+// as it is: once the transaction beside ends, the statement runs in the explicit one again.
+isc_tr_handle RunningHandle(const isc_tr_handle *transaction)
+{
+    if (transaction == nullptr || *transaction == 0) return transaction ? *transaction : 0;
+    const std::lock_guard lock(besideMutex);
+    const auto found = besideOf.find(*transaction);
+    return found == besideOf.end() ? *transaction : found->second;
+}
+
 // The client library's own definition of a function that this file defines in its place.
 template <typename Function> Function ClientFunction(const char *name)
 {
@@ -251,7 +275,9 @@ extern "C" ISC_STATUS ISC_EXPORT isc_dsql_execute(ISC_STATUS *status, isc_tr_han
 {
     static const auto execute = ClientFunction<decltype(&isc_dsql_execute)>("isc_dsql_execute");
     RenewTransaction(transaction);
-    return execute(status, transaction, statement, dialect, input);
+    isc_tr_handle running = RunningHandle(transaction);
+    return execute(status, transaction && running != *transaction ? &running : transaction, statement,
+                   dialect, input);
 }
 
 extern "C" ISC_STATUS ISC_EXPORT isc_dsql_execute2(ISC_STATUS *status, isc_tr_handle *transaction,
@@ -260,7 +286,9 @@ extern "C" ISC_STATUS ISC_EXPORT isc_dsql_execute2(ISC_STATUS *status, isc_tr_ha
 {
     static const auto execute = ClientFunction<decltype(&isc_dsql_execute2)>("isc_dsql_execute2");
     RenewTransaction(transaction);
-    return execute(status, transaction, statement, dialect, input, output);
+    isc_tr_handle running = RunningHandle(transaction);
+    return execute(status, transaction && running != *transaction ? &running : transaction, statement,
+                   dialect, input, output);
 }
 
 // The driver writes a blob value before it runs the statement, and reads one after, with the
@@ -271,7 +299,9 @@ extern "C" ISC_STATUS ISC_EXPORT isc_create_blob2(ISC_STATUS *status, isc_db_han
 {
     static const auto create = ClientFunction<decltype(&isc_create_blob2)>("isc_create_blob2");
     RenewTransaction(transaction);
-    return create(status, database, transaction, blob, id, length, options);
+    isc_tr_handle running = RunningHandle(transaction);
+    return create(status, database, transaction && running != *transaction ? &running : transaction, blob, id,
+                  length, options);
 }
 
 extern "C" ISC_STATUS ISC_EXPORT isc_open_blob2(ISC_STATUS *status, isc_db_handle *database,
@@ -280,7 +310,9 @@ extern "C" ISC_STATUS ISC_EXPORT isc_open_blob2(ISC_STATUS *status, isc_db_handl
 {
     static const auto open = ClientFunction<decltype(&isc_open_blob2)>("isc_open_blob2");
     RenewTransaction(transaction);
-    return open(status, database, transaction, blob, id, length, options);
+    isc_tr_handle running = RunningHandle(transaction);
+    return open(status, database, transaction && running != *transaction ? &running : transaction, blob, id,
+                length, options);
 }
 
 namespace db::detail {
@@ -309,6 +341,56 @@ void SetNextTransactionReadOnly(const QVariant &driverHandle, bool readOnly)
 void SetNextTransactionExplicit(const QVariant &driverHandle, bool isExplicit)
 {
     explicitNext = isExplicit ? AttachmentOf(driverHandle) : 0;
+}
+
+// Starts a transaction beside the attachment's open explicit one (the editors' shared one), with
+// the options its connection gives every transaction, and runs the attachment's statements in it
+// until EndBeside. Returns the server's words for a failure, empty on success.
+QString StartBeside(const QVariant &driverHandle, bool readOnly)
+{
+    isc_db_handle attachment = AttachmentOf(driverHandle);
+    isc_tr_handle outer = 0;
+    {
+        const std::lock_guard lock(explicitMutex);
+        const auto open = openExplicit.find(attachment);
+        if (attachment != 0 && open != openExplicit.end()) outer = open->second;
+    }
+    if (outer == 0) return QStringLiteral("nessuna transazione aperta sulla connessione");
+    ISC_STATUS_ARRAY status;
+    isc_tr_handle beside = 0;
+    readOnlyNext = readOnly ? attachment : 0;
+    const ISC_STATUS result = isc_start_transaction(status, &beside, 1, &attachment, 0, nullptr);
+    readOnlyNext = 0;
+    if (result != 0) return db::FirebirdStatusText(status);
+    const std::lock_guard lock(besideMutex);
+    besideOf[outer] = beside;
+    return {};
+}
+
+// Commits or rolls back the transaction beside the attachment's explicit one; the statements run
+// in the explicit one again either way. A commit the server refuses is rolled back (see
+// isc_commit_transaction above). Returns the server's words for a failure, empty on success.
+QString EndBeside(const QVariant &driverHandle, bool commit)
+{
+    const isc_db_handle attachment = AttachmentOf(driverHandle);
+    isc_tr_handle outer = 0;
+    {
+        const std::lock_guard lock(explicitMutex);
+        const auto open = openExplicit.find(attachment);
+        if (attachment != 0 && open != openExplicit.end()) outer = open->second;
+    }
+    isc_tr_handle beside = 0;
+    {
+        const std::lock_guard lock(besideMutex);
+        const auto found = besideOf.find(outer);
+        if (found == besideOf.end()) return {};
+        beside = found->second;
+        besideOf.erase(found);
+    }
+    ISC_STATUS_ARRAY status;
+    const ISC_STATUS result =
+        commit ? isc_commit_transaction(status, &beside) : isc_rollback_transaction(status, &beside);
+    return result == 0 ? QString() : db::FirebirdStatusText(status);
 }
 
 // The attachment closes: its transactions are of no more use to any statement.

@@ -3,11 +3,13 @@
 
 #include "platform/core/Motivo.h"
 #include "platform/db/Database.h"
+#include "platform/db/Posting.h"
 
 #include <QLocale>
 #include <QRegularExpression>
 #include <QSqlError>
 
+#include <optional>
 #include <vector>
 
 namespace db {
@@ -289,14 +291,61 @@ QString ServerText(const QSqlError &error)
 
 } // namespace
 
-Error ServerError(const QSqlError &error)
+namespace detail {
+bool EditorsHolding(qint64 number, QStringList &windows);
+} // namespace detail
+
+Error ServerErrorOfText(const QString &text);
+
+namespace {
+const QString kConfermarleOAnnullarle = QStringLiteral("Confermarle o annullarle e ripetere l'operazione.");
+} // namespace
+
+namespace {
+
+// A conflict with a transaction of this program's own editors, which holds the row until the
+// clerk confirms or cancels in their window: no other workstation is to blame, and no wait helps.
+std::optional<Error> HeldByEditorsOf(const QString &text)
 {
-    const QString text = ServerText(error);
+    static const QRegularExpression number = Pattern("concurrent transaction number is (\\d+)");
+    const QRegularExpressionMatch m = number.match(text);
+    QStringList windows;
+    if (!m.hasMatch() || !detail::EditorsHolding(m.captured(1).toLongLong(), windows)) return std::nullopt;
+    QStringList quoted;
+    for (const QString &window : std::as_const(windows))
+        quoted << QStringLiteral("«%1»").arg(window);
+    const QString who = quoted.isEmpty() ? QStringLiteral("Una finestra di modifica aperta")
+                        : quoted.size() == 1
+                            ? QStringLiteral("La finestra %1").arg(quoted.first())
+                            : QStringLiteral("Le finestre %1").arg(quoted.join(QStringLiteral(", ")));
+    // Not a conflict to run again: only the clerk's "Conferma" or "Annulla" there frees the row.
+    return Error(QStringLiteral("Operazione non eseguita: %1 %2 modifiche non confermate sugli stessi dati. ")
+                         .arg(who, quoted.size() > 1 ? QStringLiteral("hanno") : QStringLiteral("ha")) +
+                     kConfermarleOAnnullarle,
+                 ServerFault::None);
+}
+
+} // namespace
+
+bool HeldByEditors(const Error &error)
+{
+    return error.Message().endsWith(kConfermarleOAnnullarle);
+}
+
+Error ServerErrorOfText(const QString &text)
+{
     if (text.isEmpty()) return Error(QStringLiteral("Errore sconosciuto del database"));
     const Translation translation = Translate(text);
     if (translation.message.isEmpty()) return Error(text);
     qWarning("Errore del server: %s", qPrintable(text));
+    if (translation.fault == ServerFault::Conflict)
+        if (std::optional<Error> held = HeldByEditorsOf(text)) return *held;
     return Error(translation.message, translation.fault, translation.column);
+}
+
+Error ServerError(const QSqlError &error)
+{
+    return ServerErrorOfText(ServerText(error));
 }
 
 QString ServerTextInItalian(const QString &text)

@@ -2,6 +2,7 @@
 
 #include "platform/db/Database.h"
 #include "platform/db/Error.h"
+#include "platform/db/Posting.h"
 
 #include <QSignalSpy>
 
@@ -131,6 +132,75 @@ TEST_P(TransactionTest, PendingEditsAreDiscardedOrCommittedFirstByAGuardThatOwns
     editors.Discard();
     EXPECT_FALSE(editors.Active());
     EXPECT_EQ(Count(QStringLiteral("RIGHE"), QStringLiteral("ID >= 30")), 1);
+}
+
+// A posting while an editor holds posted rows: its own transaction beside the editors' commits
+// alone, its reads and writes see committed rows only, a guard inside it joins it, and the
+// editors' work goes on as it was. A row the editor posted is refused at once, naming the window.
+TEST_P(TransactionTest, APostingBesideTheEditorsOwnsItsWorkAndLeavesTheirsAsItWas)
+{
+    if (!IsFirebird()) GTEST_SKIP() << "the local store has one transaction per connection";
+    Insert(5);
+    db::EditingTransaction editors(*m_db);
+    db::SetEditingWindow(*m_db, QStringLiteral("Anagrafica Articoli"), true);
+    editors.Begin();
+    Insert(1); // posted by an editor, not confirmed
+    auto other = Connect(QStringLiteral("System"));
+    const auto committed = [&](int id) {
+        return other->SelectValue(QStringLiteral("SELECT COUNT(*) FROM RIGHE WHERE ID = ?"), {id}).toInt();
+    };
+    {
+        db::OwnTransaction own(*m_db);
+        EXPECT_TRUE(own.Owns());
+        EXPECT_TRUE(db::BesideEditing(*m_db));
+        EXPECT_EQ(Count(QStringLiteral("RIGHE"), QStringLiteral("ID = 1")), 0);
+        Insert(2);
+        {
+            db::OwnTransaction inner(*m_db);
+            EXPECT_FALSE(inner.Owns());
+            Insert(3);
+            inner.Commit(); // the outer posting's to commit
+        }
+        EXPECT_EQ(committed(2), 0);
+        own.Commit();
+    }
+    EXPECT_EQ(committed(2), 1);
+    EXPECT_EQ(committed(3), 1);
+    EXPECT_TRUE(editors.Active());
+    EXPECT_FALSE(db::BesideEditing(*m_db));
+    EXPECT_EQ(Count(QStringLiteral("RIGHE"), QStringLiteral("ID = 1")), 1);
+    { // left without Commit: its own work goes, the editors' stays
+        db::OwnTransaction own(*m_db);
+        Insert(4);
+    }
+    EXPECT_TRUE(editors.Active());
+    EXPECT_EQ(Count(QStringLiteral("RIGHE"), QStringLiteral("ID IN (1, 4)")), 1);
+    // The editor changes row 5; a posting that must write it is told which window holds it.
+    m_db->ExecSQL(QStringLiteral("UPDATE RIGHE SET ID = 6 WHERE ID = 5"));
+    try {
+        db::OwnTransaction own(*m_db);
+        m_db->ExecSQL(QStringLiteral("DELETE FROM RIGHE WHERE ID = 5"));
+        ADD_FAILURE() << "the editor's row was written";
+    } catch (const db::Error &error) {
+        EXPECT_TRUE(db::HeldByEditors(error)) << error.Message().toStdString();
+        EXPECT_TRUE(error.Message().contains(QStringLiteral("«Anagrafica Articoli»")))
+            << error.Message().toStdString();
+    }
+    EXPECT_TRUE(editors.Active());
+    // "Annulla" in the editor: the posting's rows stay.
+    editors.Discard();
+    db::SetEditingWindow(*m_db, QStringLiteral("Anagrafica Articoli"), false);
+    EXPECT_EQ(committed(1), 0);
+    EXPECT_EQ(committed(2) + committed(3) + committed(5), 3);
+    // No editor: Own starts and owns an ordinary transaction.
+    {
+        db::OwnTransaction own(*m_db);
+        EXPECT_TRUE(own.Owns());
+        EXPECT_FALSE(db::BesideEditing(*m_db));
+        Insert(7);
+        own.Commit();
+    }
+    EXPECT_EQ(committed(7), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, TransactionTest,
