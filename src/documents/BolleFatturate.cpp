@@ -29,6 +29,7 @@ void EliminaRigheRegistrazione(db::Database &main, int protocollo)
 {
     RestituisciBolle(main, protocollo);
     RestituisciCrediti(main, protocollo);
+    RestituisciProvvigioni(main, protocollo);
     SganciaPacchetti(main, QStringLiteral("SELECT serieprima FROM FATTURE WHERE Protocollo = ?"),
                      {protocollo});
     main.ExecSQL(QStringLiteral("EXECUTE PROCEDURE ELIMINAPROTOCOLLO(?)"), {protocollo});
