@@ -222,29 +222,6 @@ int RegistraUnFinanziamento(TDati &dati, const RichiestaFinanziamento &r,
 
 } // namespace
 
-void ControllaFinanziamentoEliminabile(db::Database &main, int protocollo)
-{
-    if (main.SelectValue(
-                QStringLiteral("SELECT 1 FROM FATTURE WHERE PROTOCOLLO = ? AND TIPODOC = 'Finanziamento'"),
-                {protocollo})
-            .isNull() ||
-        !main.SelectValue(QStringLiteral("SELECT FIRST 1 1 FROM CREDITIUSATI WHERE PROTOCOLLO = ?"),
-                          {protocollo})
-             .isNull())
-        return;
-    QStringList documenti;
-    QSqlQuery righe =
-        main.Run(QStringLiteral("SELECT DESCRIZIONE FROM PRIMANOTA WHERE PROTOCOLLO = ? AND COD_MAS = ? "
-                                "AND SEGNO = 'A' ORDER BY SERIEPRIMA"),
-                 {protocollo, riba::MastroClienti(main)});
-    while (db::Avanti(righe))
-        documenti << righe.value(0).toString().trimmed();
-    documenti.removeDuplicates();
-    throw db::Error(QStringLiteral("Il finanziamento non conserva le scadenze e le provvigioni che ha "
-                                   "sostituito (%1): eliminandolo non tornerebbero al cliente.")
-                        .arg(documenti.join(QStringLiteral(", "))));
-}
-
 int RegistraFinanziamento(TDati &dati, const RichiestaFinanziamento &r,
                           const AvanzamentoFinanziamento &avanza)
 {

@@ -11,9 +11,8 @@
 class TDati;
 
 namespace db {
-class Database;
 class Query;
-} // namespace db
+}
 
 // Financing of an agent's customer documents: a financing party pays the selected due dates
 // and repays the amount raised by a loading coefficient in monthly instalments.
@@ -86,10 +85,5 @@ using AvanzamentoFinanziamento = std::function<void(int)>;
 // PROTOCOLLO.
 int RegistraFinanziamento(TDati &dati, const RichiestaFinanziamento &richiesta,
                           const AvanzamentoFinanziamento &avanza = {});
-
-// Refuses (db::Error naming the financed documents) the deletion of a financing registered
-// without the log of the due dates and commissions it took over: deleting it would leave the
-// customer owing them with no due date and no commission. Anything else passes.
-void ControllaFinanziamentoEliminabile(db::Database &main, int protocollo);
 
 } // namespace bookkeeping

@@ -1,5 +1,4 @@
 #include "bookkeeping/Primanota.h"
-#include "bookkeeping/Accolli.h"
 #include "bookkeeping/PrimanotaScadenze.h"
 #include "bookkeeping/PrimanotaStato.h"
 #include "bookkeeping/ScadenzaPresa.h"
@@ -1410,10 +1409,7 @@ void Primanota::EliminaMovimento(bool followNext)
                                     (stato.isEmpty() ? db::DeletedByOther : db::ChangedByOther));
             }
             // A registration never stored has no number yet, and nothing on the server.
-            if (protocollo != kProtocolloDaAssegnare) {
-                ControllaFinanziamentoEliminabile(main, protocollo);
-                documents::EliminaRigheRegistrazione(main, protocollo);
-            }
+            if (protocollo != kProtocolloDaAssegnare) documents::EliminaRigheRegistrazione(main, protocollo);
             main.ExecSQL(QStringLiteral("DELETE FROM REGISTRO WHERE GENERALE = ?"), {MovimentoCorrente});
             transaction.Commit();
             break;
