@@ -33,7 +33,7 @@ CLASSES = ("claim", "own", "not consuming", "local", "adds to a shared header", 
 # added to a header that already exists (and claimed there) or as a line of a header the same
 # posting creates.
 LINE_TABLES = {"MAGAZZINO", "DETTAGLI", "SCADENZE", "PRIMANOTA", "DETTPRIMA", "ERARIO", "PROVVIGIONI",
-               "CREDITIUSATI", "DETTSCHEDE", "PRESENZE"}
+               "CREDITIUSATI", "PROVVIGIONITOLTE", "DETTSCHEDE", "PRESENZE"}
 INSERT_CLASSES = ("adds to a shared header", "a new header's own line")
 # Receivers of a call that run SQL on the workstation's SQLite file.
 LOCAL_RECEIVERS = re.compile(r"^(local|locale|locali|m_local|m_locale|Database3|l|db3)$")

@@ -109,6 +109,7 @@ std::vector<Cancellabile> Costruisci()
                  // The settings' switch of the operator's entry.
                  Altra("PUNTATORI", "OPERATORE"),
                  Altra("PROVVIGIONI", "COD_SUB"),
+                 Altra("PROVVIGIONITOLTE", "COD_SUB"),
                  Altra("AGENTI", "COD_CLI"),
                  Altra("FORNITORI", "COD_CLI"),
                  Altra("PERSONALE", "COD_CLI"),
@@ -146,6 +147,7 @@ std::vector<Cancellabile> Costruisci()
                  // The service centre's accounting code as a supplier, a text of its own.
                  Altra("ASSISTENZE", "FORNITORE"),
                  Altra("PROVVIGIONI", "COD_SUB"),
+                 Altra("PROVVIGIONITOLTE", "COD_SUB"),
                  Altra("CLIENTI_RICEVUTI", "COD_CLI"),
                  Altra("CLIENTI", "COD_CLI"),
                  Altra("AGENTI", "COD_CLI"),
@@ -169,6 +171,12 @@ std::vector<Cancellabile> Costruisci()
                   A::Rifiuta,
                   {},
                   QStringLiteral("provvigioni"),
+                  kMovimentiAgente},
+                 {QStringLiteral("PROVVIGIONITOLTE"),
+                  QStringLiteral("COD_SUB"),
+                  A::Rifiuta,
+                  {},
+                  QStringLiteral("provvigioni finanziate"),
                   kMovimentiAgente},
                  {QStringLiteral("FATTURE"),
                   QStringLiteral("AGENTE"),
@@ -229,6 +237,7 @@ std::vector<Cancellabile> Costruisci()
                  Usato("PUNTATORI", "SOTTOCONTOIVASOSPENSIONE", kImpostazioni),
                  Usato("PUNTATORI", "SOTTOCONTOSPESE", kImpostazioni),
                  Altra("PROVVIGIONI", "COD_SUB"),
+                 Altra("PROVVIGIONITOLTE", "COD_SUB"),
              }});
     mappa.push_back({QStringLiteral("IVA"),
                      QStringLiteral("COD_IVA"),

@@ -6,10 +6,12 @@
 #include "bookkeeping/RibaComune.h"
 #include "bookkeeping/ScadenzaPresa.h"
 #include "platform/core/Italian.h"
+#include "platform/db/Avanti.h"
 #include "platform/db/Claim.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 
+#include <QSet>
 #include <QSqlQuery>
 
 namespace bookkeeping {
@@ -109,16 +111,36 @@ int RegistraUnFinanziamento(TDati &dati, const RichiestaFinanziamento &r,
     app::TransazioneInAttesa transazione(main);
 
     // The financed due dates go first, each only as the list showed it: still there, outside the
-    // bank flow, with the same open amount.
-    for (const DocumentoFinanziato &d : r.documenti)
+    // bank flow, with the same open amount. Each is read as it is deleted, to be logged whole as
+    // taken by the financing, so that deleting the financing writes it again.
+    QList<QVariantList> tolte;
+    for (const DocumentoFinanziato &d : r.documenti) {
+        QSqlQuery riga =
+            main.Run(QStringLiteral(
+                         "SELECT Seriescad, serieprima, protocollo, scadenza, Rata, tiposcadenza, Distinta, "
+                         "Note, banca, conto FROM SCADENZE WHERE Seriescad = ?"),
+                     {d.seriescad});
+        QVariantList valori;
+        if (db::Avanti(riga))
+            for (int i = 0; i < 10; ++i)
+                valori << riga.value(i);
+        riga.finish();
         db::Claim(
             main,
             QStringLiteral("DELETE FROM SCADENZE WHERE SERIESCAD = ? AND (TIPOSCADENZA IS NULL OR "
                            "TIPOSCADENZA = '') AND ABS(RATA - ?) < 0.00005"),
             {d.seriescad, d.rata}, 1,
             ScadenzaPresa(QStringLiteral("di ") + Riferimento(d), QStringLiteral("finanziata o incassata")));
+        tolte << valori;
+    }
 
     const int protocollo = dati.Puntatore(QStringLiteral("protocollo"), QStringLiteral("W"));
+    QSqlQuery registraScadenza = main.Prepare(QStringLiteral(
+        "INSERT INTO CREDITIUSATI (Protocollo, Eliminata, Seriescad, serieprima, ScadProtocollo, scadenza, "
+        "Rata, Importo, tiposcadenza, Distinta, Note, banca, conto) VALUES (?,'S',?,?,?,?,?,?,?,?,?,?,?)"));
+    for (const QVariantList &t : tolte)
+        riba::Esegui(registraScadenza,
+                     {protocollo, t[0], t[1], t[2], t[3], t[4], t[4], t[5], t[6], t[7], t[8], t[9]});
     const int s1 = dati.Puntatore(QStringLiteral("serieprima"), QStringLiteral("W"));
     const int clienti = riba::MastroClienti(main);
     const QString descrizione = QStringLiteral("Documenti dal ") + r.dal + QStringLiteral(" al ") + r.al;
@@ -163,13 +185,24 @@ int RegistraUnFinanziamento(TDati &dati, const RichiestaFinanziamento &r,
     scrivi(dati.Puntatore(QStringLiteral("serieprima"), QStringLiteral("W")), mastroRicavi, ricavi,
            QStringLiteral("Ricavi diversi su finanziamento"), false, f.interessi);
 
+    // The documents' own commissions give way to the financing's, logged so that deleting the
+    // financing writes them again; a document financed on two due dates is taken once.
+    QSqlQuery registraProvvigione = main.Prepare(QStringLiteral(
+        "INSERT INTO PROVVIGIONITOLTE (Protocollo, Serieprovv, Serieprima, ProvProtocollo, Cod_Sub, "
+        "Base_Provv, Extra, Perc_Provv, Provvig) SELECT ?, Serieprovv, Serieprima, Protocollo, Cod_Sub, "
+        "Base_Provv, Extra, Perc_Provv, Provvig FROM PROVVIGIONI WHERE PROTOCOLLO = ? AND SERIEPRIMA = ?"));
     QSqlQuery eliminaProvvigione =
         main.Prepare(QStringLiteral("DELETE FROM PROVVIGIONI WHERE PROTOCOLLO = ? AND SERIEPRIMA = ?"));
+    QSet<std::pair<int, int>> provvigioniTolte;
     int fatti = 0;
     for (const DocumentoFinanziato &d : r.documenti) {
         scrivi(dati.Puntatore(QStringLiteral("serieprima"), QStringLiteral("W")), clienti, d.codice,
                Riferimento(d), false, d.totale);
-        riba::Esegui(eliminaProvvigione, {d.protocollo, d.serieprima});
+        if (!provvigioniTolte.contains({d.protocollo, d.serieprima})) {
+            provvigioniTolte.insert({d.protocollo, d.serieprima});
+            riba::Esegui(registraProvvigione, {protocollo, d.protocollo, d.serieprima});
+            riba::Esegui(eliminaProvvigione, {d.protocollo, d.serieprima});
+        }
         if (avanza) avanza(++fatti);
     }
 
@@ -181,7 +214,7 @@ int RegistraUnFinanziamento(TDati &dati, const RichiestaFinanziamento &r,
                             Giorno(ScadenzaRata(p.data, n, p.fineMese)),
                             (n == p.pagamenti ? f.ultima : f.prima).ToDouble(),
                             QStringLiteral("rata n.%1/%2").arg(n).arg(p.pagamenti), r.tipoScadenza});
-    for (QSqlQuery *statement : {&linea, &eliminaProvvigione, &rata})
+    for (QSqlQuery *statement : {&registraScadenza, &linea, &registraProvvigione, &eliminaProvvigione, &rata})
         statement->finish();
     transazione.Commit();
     return protocollo;

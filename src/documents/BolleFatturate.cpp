@@ -1,7 +1,12 @@
 #include "documents/BolleFatturate.h"
 
 #include "documents/Riprendi.h"
+#include "platform/db/Avanti.h"
 #include "platform/db/Database.h"
+#include "platform/db/Error.h"
+
+#include <QSqlQuery>
+#include <QStringList>
 
 namespace documents {
 
@@ -23,12 +28,42 @@ void SganciaPacchetti(db::Database &main, const QString &documenti, const QVaria
                  chiavi);
 }
 
+// A financing registered without the log of the due dates and commissions it took over cannot
+// give them back: deleting it would leave the customer owing the financed amounts with no due
+// date and no commission, so it is refused naming the financed documents (its credit lines on
+// the ledger of its debit line).
+void ControllaFinanziamentoRegistrato(db::Database &main, int protocollo)
+{
+    if (main.SelectValue(
+                QStringLiteral("SELECT 1 FROM FATTURE WHERE Protocollo = ? AND TipoDoc = 'Finanziamento'"),
+                {protocollo})
+            .isNull() ||
+        !main.SelectValue(QStringLiteral("SELECT FIRST 1 1 FROM CREDITIUSATI WHERE Protocollo = ?"),
+                          {protocollo})
+             .isNull())
+        return;
+    QStringList documenti;
+    QSqlQuery righe = main.Run(
+        QStringLiteral(
+            "SELECT Descrizione FROM PRIMANOTA WHERE Protocollo = ? AND Segno = 'A' AND Cod_Mas IN "
+            "(SELECT Cod_Mas FROM PRIMANOTA WHERE Protocollo = ? AND Segno = 'D') ORDER BY Serieprima"),
+        {protocollo, protocollo});
+    while (db::Avanti(righe))
+        documenti << righe.value(0).toString().trimmed();
+    documenti.removeDuplicates();
+    throw db::Error(QStringLiteral("Il finanziamento non conserva le scadenze e le provvigioni che ha "
+                                   "sostituito (%1): eliminandolo non tornerebbero al cliente.")
+                        .arg(documenti.join(QStringLiteral(", "))));
+}
+
 } // namespace
 
 void EliminaRigheRegistrazione(db::Database &main, int protocollo)
 {
+    ControllaFinanziamentoRegistrato(main, protocollo);
     RestituisciBolle(main, protocollo);
     RestituisciCrediti(main, protocollo);
+    RestituisciProvvigioni(main, protocollo);
     SganciaPacchetti(main, QStringLiteral("SELECT serieprima FROM FATTURE WHERE Protocollo = ?"),
                      {protocollo});
     main.ExecSQL(QStringLiteral("EXECUTE PROCEDURE ELIMINAPROTOCOLLO(?)"), {protocollo});

@@ -358,6 +358,27 @@ void RestituisciCrediti(db::Database &main, int protocollo)
     main.ExecSQL(QStringLiteral("DELETE FROM CREDITIUSATI WHERE Protocollo = ?"), {protocollo});
 }
 
+void RestituisciProvvigioni(db::Database &main, int protocollo)
+{
+    for (const QVariantHash &t : LeggiRighe(
+             main,
+             QStringLiteral("SELECT Serieprovv, Serieprima, ProvProtocollo, Cod_Sub, Base_Provv, Extra, "
+                            "Perc_Provv, Provvig FROM PROVVIGIONITOLTE WHERE Protocollo = ? ORDER BY Id"),
+             {protocollo})) {
+        const auto c = [&](const char *colonna) { return t.value(QLatin1String(colonna)); };
+        // The document's own registration is gone: its commission went with it.
+        if (main.SelectValue(QStringLiteral("SELECT 1 FROM REGISTRO WHERE Protocollo = ?"),
+                             {c("PROVPROTOCOLLO")})
+                .isNull())
+            continue;
+        main.ExecSQL(QStringLiteral("INSERT INTO PROVVIGIONI (Serieprovv, Serieprima, Protocollo, Cod_Sub, "
+                                    "Base_Provv, Extra, Perc_Provv, Provvig) VALUES (?,?,?,?,?,?,?,?)"),
+                     {c("SERIEPROVV"), c("SERIEPRIMA"), c("PROVPROTOCOLLO"), c("COD_SUB"), c("BASE_PROVV"),
+                      c("EXTRA"), c("PERC_PROVV"), c("PROVVIG")});
+    }
+    main.ExecSQL(QStringLiteral("DELETE FROM PROVVIGIONITOLTE WHERE Protocollo = ?"), {protocollo});
+}
+
 void RegistraScadenzaUsata(db::Database &main, int protocollo, int seriescad, double preso, bool consumata)
 {
     main.ExecSQL(

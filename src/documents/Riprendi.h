@@ -56,6 +56,11 @@ void EliminaRiferimentiPrecedenti(db::Database &main, int protocollo, int seriep
 // transaction.
 void RestituisciCrediti(db::Database &main, int protocollo);
 
+// Writes again the commissions of other documents that registration `protocollo` (a financing)
+// took over, and empties its log of them; a commission whose document's registration was deleted
+// meanwhile is passed over. Inside the caller's transaction.
+void RestituisciProvvigioni(db::Database &main, int protocollo);
+
 // Logs, before the write, that registration `protocollo` takes `preso` (in the item's own
 // amounts) of due date `seriescad`, or the whole of it when `consumata` (the caller then deletes
 // it), so that deleting or registering it again gives it back. Inside the caller's transaction.

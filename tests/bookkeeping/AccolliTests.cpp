@@ -2,11 +2,13 @@
 
 #include "bookkeeping/Accolli.h"
 #include "bookkeeping/AccolliForm.h"
+#include "bookkeeping/PrimanotaForm.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/Dialogs.h"
 #include "printing/CodeBox.h"
+#include "support/ActiveWindow.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -17,6 +19,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTest>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -113,6 +116,56 @@ protected:
                         q.value(1).toString() + QLatin1Char(' ') + q.value(2).toString() + QLatin1Char(' ') +
                         q.value(3).toString() + QLatin1Char(' ') + q.value(4).toString();
         return rows;
+    }
+    // Every due date and commission of the company, one text per row in key order.
+    QStringList ScadenzeEProvvigioni()
+    {
+        QStringList rows;
+        for (const char *sql : {"SELECT SERIESCAD, SERIEPRIMA, PROTOCOLLO, SCADENZA, RATA, TIPOSCADENZA, "
+                                "DISTINTA, NOTE, BANCA, "
+                                "CONTO FROM SCADENZE ORDER BY SERIESCAD",
+                                "SELECT SERIEPROVV, SERIEPRIMA, PROTOCOLLO, COD_SUB, BASE_PROVV, EXTRA, "
+                                "PERC_PROVV, PROVVIG FROM "
+                                "PROVVIGIONI ORDER BY SERIEPROVV"}) {
+            QSqlQuery q = m_observer.varnetica->Run(QLatin1String(sql));
+            while (q.next()) {
+                QStringList texts;
+                for (int i = 0; i < q.record().count(); ++i)
+                    texts << q.value(i).toString();
+                rows << texts.join(QLatin1Char(' '));
+            }
+        }
+        return rows;
+    }
+    // The documents 9001, 9002 and 9004 carry the agent's commission.
+    void Provvigioni()
+    {
+        for (int protocollo : {9001, 9002, 9004})
+            Exec(QStringLiteral(
+                     "INSERT INTO PROVVIGIONI (SERIEPROVV, SERIEPRIMA, PROTOCOLLO, COD_SUB, "
+                     "BASE_PROVV, EXTRA, PERC_PROVV, PROVVIG) VALUES (?, ?, ?, 30, 100, 1.5, 3, 4.5)"),
+                 {protocollo * 10 + 7, protocollo * 10, protocollo});
+    }
+    // The financing's registration deleted in the shown journal window, by its bin, confirmed with
+    // OK. Returns what the window showed.
+    QStringList EliminaNellaPrimanota(int protocollo)
+    {
+        ui::DialogScript script;
+        script.Answer(ui::mrOk);
+        QPointer<TFPrimanota> form = new TFPrimanota(nullptr);
+        form->show();
+        EXPECT_TRUE(test::Activated(form));
+        form->Movimento->MovimentoCorrente =
+            Committed(QStringLiteral("SELECT GENERALE FROM REGISTRO WHERE PROTOCOLLO = ?"), {protocollo})
+                .toInt();
+        form->Movimento->RiprendiMovimento();
+        QToolButton *elimina = nullptr;
+        for (QToolButton *button : form->findChildren<QToolButton *>())
+            if (button->toolTip() == QStringLiteral("Elimina")) elimina = button;
+        EXPECT_NE(elimina, nullptr);
+        if (elimina) QTest::mouseClick(elimina, Qt::LeftButton);
+        delete form.data();
+        return script.Texts();
     }
 };
 
@@ -358,6 +411,94 @@ TEST_F(AccolliTest, TabLeavesTheDocumentListWithItsSelection)
     ASSERT_EQ(selected.size(), 1);
     EXPECT_EQ(selected.first().row(), 0);
     delete form.data();
+}
+
+// Deleting a financing in the journal gives the customer back the due dates it financed and the
+// documents their commissions, as they were; a document financed on two due dates gets its
+// commission back once.
+TEST_F(AccolliTest, DeletingTheFinancingInTheJournalGivesBackDueDatesAndCommissions)
+{
+    Provvigioni();
+    const QStringList prima = ScadenzeEProvvigioni();
+    int protocollo = 0;
+    {
+        ui::DialogScript script;
+        QPointer<TFAccolli> form = new TFAccolli(nullptr);
+        form->show();
+        ASSERT_TRUE(test::Activated(form));
+        form->Dal->setText(QStringLiteral("01/02/2026"));
+        form->Al->setText(QStringLiteral("28/02/2026"));
+        QTest::keyClicks(form->Agente->CodeEdit(), QStringLiteral("30"));
+        QTest::keyClick(form->Agente->CodeEdit(), Qt::Key_Return);
+        QTest::mouseClick(form->Trova, Qt::LeftButton);
+        ASSERT_EQ(form->Documenti->RecordCount(), 3);
+        for (int row : {0, 1, 2})
+            form->DBGrid1->selectionModel()->select(form->DBGrid1->model()->index(row, 0),
+                                                    QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        QTest::mouseClick(form->Calcola, Qt::LeftButton);
+        QTest::keyClicks(form->Intestazione->CodeEdit(), QStringLiteral("11"));
+        QTest::keyClick(form->Intestazione->CodeEdit(), Qt::Key_Return);
+        // Alt+R clicks it only after its press is shown (a timer): the mouse does the same at once.
+        QTest::mouseClick(form->Registra, Qt::LeftButton);
+        EXPECT_EQ(script.Texts(), QStringList{QStringLiteral("Registrazione completata con successo.")});
+        delete form.data();
+        protocollo =
+            Committed(QStringLiteral("SELECT PROTOCOLLO FROM FATTURE WHERE TIPODOC = 'Finanziamento'"))
+                .toInt();
+    }
+    ASSERT_GT(protocollo, 0);
+    ASSERT_EQ(Count(QStringLiteral("SCADENZE"), QStringLiteral("SERIESCAD IN (900200, 900201, 900400)")), 0);
+    ASSERT_EQ(Count(QStringLiteral("PROVVIGIONI"), QStringLiteral("PROTOCOLLO IN (9002, 9004)")), 0);
+
+    EXPECT_EQ(EliminaNellaPrimanota(protocollo), QStringList{QStringLiteral("Eliminare il record?")});
+    EXPECT_EQ(Count(QStringLiteral("REGISTRO"), QStringLiteral("PROTOCOLLO = ?"), {protocollo}), 0);
+    EXPECT_EQ(ScadenzeEProvvigioni(), prima);
+    EXPECT_EQ(Count(QStringLiteral("CREDITIUSATI")), 0);
+    EXPECT_EQ(Count(QStringLiteral("PROVVIGIONITOLTE")), 0);
+    // The documents can be financed again.
+    EXPECT_EQ(Lista().size(), 3);
+}
+
+// A document whose own registration was deleted after it was financed gets nothing back: its
+// debt and commission went with it. The other document gets its due dates and commission back.
+TEST_F(AccolliTest, ADocumentDeletedMeanwhileGetsNothingBack)
+{
+    Provvigioni();
+    const QStringList prima = ScadenzeEProvvigioni();
+    const int protocollo = RegistraFinanziamento(*m_dati, Richiesta(Lista()));
+    Exec(QStringLiteral("DELETE FROM SCADENZE WHERE PROTOCOLLO = 9004"));
+    Exec(QStringLiteral("DELETE FROM PROVVIGIONI WHERE PROTOCOLLO = 9004"));
+    Exec(QStringLiteral("DELETE FROM REGISTRO WHERE PROTOCOLLO = 9004"));
+    QStringList attese;
+    for (const QString &riga : prima)
+        if (!riga.contains(QStringLiteral(" 90040 9004 "))) attese << riga;
+    EXPECT_EQ(EliminaNellaPrimanota(protocollo), QStringList{QStringLiteral("Eliminare il record?")});
+    EXPECT_EQ(Count(QStringLiteral("REGISTRO"), QStringLiteral("PROTOCOLLO = ?"), {protocollo}), 0);
+    EXPECT_EQ(ScadenzeEProvvigioni(), attese);
+}
+
+// A financing registered without the log of what it took (a company whose financings were
+// registered before the log was kept): deleting it would leave the customer owing the financed
+// amounts with no due date, so the deletion is refused naming the financed documents, and
+// nothing is deleted.
+TEST_F(AccolliTest, AFinancingWithoutTheLogOfWhatItTookIsNotDeleted)
+{
+    Provvigioni();
+    const int protocollo = RegistraFinanziamento(*m_dati, Richiesta(Lista()));
+    Exec(QStringLiteral("DELETE FROM CREDITIUSATI"));
+    Exec(QStringLiteral("DELETE FROM PROVVIGIONITOLTE"));
+    const QStringList dopo = ScadenzeEProvvigioni();
+    const QStringList testi = EliminaNellaPrimanota(protocollo);
+    ASSERT_EQ(testi.size(), 3) << testi.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(testi[0], QStringLiteral("Eliminare il record?"));
+    EXPECT_EQ(testi[1], QStringLiteral("Errore nella cancellazione del movimento"));
+    EXPECT_TRUE(testi[2].contains(
+        QStringLiteral("Il finanziamento non conserva le scadenze e le provvigioni che ha sostituito "
+                       "(Fattura n.2 del 10/02/2026, Fattura n.4 del 28/02/2026)")))
+        << testi[2].toStdString();
+    EXPECT_EQ(Count(QStringLiteral("REGISTRO"), QStringLiteral("PROTOCOLLO = ?"), {protocollo}), 1);
+    EXPECT_EQ(Count(QStringLiteral("PRIMANOTA"), QStringLiteral("PROTOCOLLO = ?"), {protocollo}), 5);
+    EXPECT_EQ(ScadenzeEProvvigioni(), dopo);
 }
 
 } // namespace

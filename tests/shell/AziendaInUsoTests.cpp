@@ -4,21 +4,26 @@
 #include "app/Cassa.h"
 #include "app/Dati.h"
 #include "app/Session.h"
+#include "bookkeeping/AccolliForm.h"
 #include "bookkeeping/Presentazioni.h"
+#include "bookkeeping/PrimanotaForm.h"
 #include "documents/Documenti.h"
 #include "documents/Richiamo.h"
 #include "orders/CarrelloDati.h"
 #include "outside/Posta.h"
 #include "platform/core/Money.h"
 #include "platform/db/Alias.h"
+#include "platform/db/Avanti.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/ui/DBCodeField.h"
+#include "platform/ui/DBGrid.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Modal.h"
 #include "pos/Chiusura.h"
 #include "pos/Monitor.h"
 #include "pos/Programmi.h"
+#include "printing/CodeBox.h"
 #include "service/CodiciAssistenza.h"
 #include "service/FSchede.h"
 #include "support/ActiveWindow.h"
@@ -30,11 +35,15 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTest>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -350,6 +359,136 @@ TEST_F(AziendaInUsoTest, TheRepairCardIsConfirmedAsItStands)
     EXPECT_FALSE(script.Texts().contains(QStringLiteral("Inserire il tipo di intervento.")))
         << script.Texts().join(u'|').toStdString();
     EXPECT_EQ(Value(QStringLiteral("SELECT TRIM(TIPO_INT) FROM SCHEDE")).toString(), QStringLiteral("R"));
+}
+
+// The company's due dates and commissions, one text per row in key order.
+QStringList ScadenzeEProvvigioni(db::Database &main)
+{
+    QStringList rows;
+    for (const char *sql :
+         {"SELECT SERIESCAD, SERIEPRIMA, PROTOCOLLO, SCADENZA, RATA, TIPOSCADENZA, DISTINTA, NOTE, BANCA, "
+          "CONTO FROM SCADENZE ORDER BY SERIESCAD",
+          "SELECT SERIEPROVV, SERIEPRIMA, PROTOCOLLO, COD_SUB, BASE_PROVV, EXTRA, PERC_PROVV, PROVVIG FROM "
+          "PROVVIGIONI ORDER BY SERIEPROVV"}) {
+        QSqlQuery q = main.Run(QLatin1String(sql));
+        while (db::Avanti(q)) {
+            QStringList texts;
+            for (int i = 0; i < q.record().count(); ++i)
+                texts << q.value(i).toString();
+            rows << texts.join(QLatin1Char(' '));
+        }
+    }
+    return rows;
+}
+
+// Registration `protocollo` deleted in the shown journal window by its bin, confirmed with OK;
+// returns the texts the window showed.
+QStringList EliminaNellaPrimanota(db::Database &main, int protocollo)
+{
+    ui::DialogScript script;
+    script.Answer(ui::mrOk);
+    QPointer<TFPrimanota> form = new TFPrimanota(nullptr);
+    form->show();
+    EXPECT_TRUE(test::Activated(form));
+    form->Movimento->MovimentoCorrente =
+        main.SelectValue(QStringLiteral("SELECT GENERALE FROM REGISTRO WHERE PROTOCOLLO = ?"), {protocollo})
+            .toInt();
+    form->Movimento->RiprendiMovimento();
+    QToolButton *elimina = nullptr;
+    for (QToolButton *button : form->findChildren<QToolButton *>())
+        if (button->toolTip() == QStringLiteral("Elimina")) elimina = button;
+    EXPECT_NE(elimina, nullptr);
+    if (elimina) QTest::mouseClick(elimina, Qt::LeftButton);
+    delete form.data();
+    return script.Texts();
+}
+
+// Agent 2's invoice 7 financed in the shown window, then the financing deleted in the journal: the
+// customer's due date and the agent's commission on the invoice are back as they were. The
+// company's own financing gives back its documents' too.
+TEST_F(AziendaInUsoTest, AFinancingDeletedInTheJournalGivesBackItsDueDatesAndCommissions)
+{
+    db::Database &main = *m_dati->Database2;
+    const QStringList prima = ScadenzeEProvvigioni(main);
+    const int agente = Value(QStringLiteral("SELECT COD_CLI FROM AGENTI WHERE ID_CLI = 'AG2'")).toInt();
+    const QVariant fattura = Value(QStringLiteral("SELECT PROTOCOLLO FROM FATTURE WHERE TIPODOC = 'Fattura' "
+                                                  "AND NUMDOC = '7' AND SOGGETTO = 'Clienti'"));
+    ASSERT_FALSE(fattura.isNull());
+    ASSERT_GT(
+        Value(QStringLiteral("SELECT COUNT(*) FROM PROVVIGIONI WHERE PROTOCOLLO = ?"), {fattura}).toInt(), 0);
+    {
+        ui::DialogScript script;
+        QPointer<TFAccolli> form = new TFAccolli(nullptr);
+        form->show();
+        ASSERT_TRUE(test::Activated(form));
+        form->Dal->setText(QStringLiteral("01/11/2026"));
+        form->Al->setText(QStringLiteral("30/11/2026"));
+        QTest::keyClicks(form->Agente->CodeEdit(), QString::number(agente));
+        QTest::keyClick(form->Agente->CodeEdit(), Qt::Key_Return);
+        QTest::mouseClick(form->Trova, Qt::LeftButton);
+        db::Query &documenti = *form->Documenti;
+        int riga = -1;
+        int n = 0;
+        for (documenti.First(); !documenti.Eof(); documenti.Next(), ++n)
+            if (documenti.FieldByName(QStringLiteral("PROTOCOLLO")).AsInteger() == fattura.toInt()) riga = n;
+        ASSERT_GE(riga, 0);
+        form->DBGrid1->selectionModel()->select(form->DBGrid1->model()->index(riga, 0),
+                                                QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        QTest::mouseClick(form->Calcola, Qt::LeftButton);
+        QTest::keyClicks(form->Intestazione->CodeEdit(),
+                         QString::number(Cliente(QStringLiteral("Credito al Consumo Veneto S.p.A."))));
+        QTest::keyClick(form->Intestazione->CodeEdit(), Qt::Key_Return);
+        // Alt+R clicks it only after its press is shown (a timer): the mouse does the same at once.
+        QTest::mouseClick(form->Registra, Qt::LeftButton);
+        EXPECT_EQ(script.Texts(), QStringList{QStringLiteral("Registrazione completata con successo.")});
+        delete form.data();
+    }
+    const int nuovo =
+        Value(QStringLiteral("SELECT MAX(PROTOCOLLO) FROM FATTURE WHERE TIPODOC = 'Finanziamento'")).toInt();
+    ASSERT_EQ(
+        Value(QStringLiteral("SELECT COUNT(*) FROM PROVVIGIONI WHERE PROTOCOLLO = ?"), {fattura}).toInt(), 0);
+    ASSERT_NE(ScadenzeEProvvigioni(main), prima);
+
+    EXPECT_EQ(EliminaNellaPrimanota(main, nuovo), QStringList{QStringLiteral("Eliminare il record?")});
+    EXPECT_TRUE(Value(QStringLiteral("SELECT 1 FROM REGISTRO WHERE PROTOCOLLO = ?"), {nuovo}).isNull());
+    EXPECT_EQ(ScadenzeEProvvigioni(main), prima);
+
+    // The company's own financing: its documents' due dates and commissions come back, and its
+    // instalments and commission go.
+    const int proprio =
+        Value(QStringLiteral("SELECT PROTOCOLLO FROM FATTURE WHERE TIPODOC = 'Finanziamento'")).toInt();
+    const int tolte =
+        Value(QStringLiteral("SELECT COUNT(*) FROM CREDITIUSATI WHERE PROTOCOLLO = ?"), {proprio}).toInt();
+    ASSERT_GT(tolte, 0);
+    const int rate =
+        Value(QStringLiteral("SELECT COUNT(*) FROM SCADENZE WHERE PROTOCOLLO = ?"), {proprio}).toInt();
+    const int scadenze = Value(QStringLiteral("SELECT COUNT(*) FROM SCADENZE")).toInt();
+    EXPECT_EQ(EliminaNellaPrimanota(main, proprio), QStringList{QStringLiteral("Eliminare il record?")});
+    EXPECT_EQ(Value(QStringLiteral("SELECT COUNT(*) FROM SCADENZE")).toInt(), scadenze - rate + tolte);
+    EXPECT_EQ(
+        Value(QStringLiteral("SELECT COUNT(*) FROM CREDITIUSATI WHERE PROTOCOLLO = ?"), {proprio}).toInt(),
+        0);
+}
+
+// A company whose financing was registered without the log of what it took (as every financing
+// registered before the log was kept): its deletion is refused naming the financed documents, and
+// nothing is deleted.
+TEST_F(AziendaInUsoTest, AFinancingWithoutTheLogOfWhatItTookIsNotDeleted)
+{
+    db::Database &main = *m_dati->Database2;
+    const int proprio =
+        Value(QStringLiteral("SELECT PROTOCOLLO FROM FATTURE WHERE TIPODOC = 'Finanziamento'")).toInt();
+    main.ExecSQL(QStringLiteral("DELETE FROM CREDITIUSATI WHERE PROTOCOLLO = ?"), {proprio});
+    main.ExecSQL(QStringLiteral("DELETE FROM PROVVIGIONITOLTE WHERE PROTOCOLLO = ?"), {proprio});
+    const QStringList prima = ScadenzeEProvvigioni(main);
+    const QStringList testi = EliminaNellaPrimanota(main, proprio);
+    ASSERT_EQ(testi.size(), 3) << testi.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(testi[1], QStringLiteral("Errore nella cancellazione del movimento"));
+    EXPECT_EQ(testi[2], QStringLiteral("Il finanziamento non conserva le scadenze e le provvigioni che ha "
+                                       "sostituito (Fattura n.5 del 16/11/2026): eliminandolo non "
+                                       "tornerebbero al cliente."));
+    EXPECT_FALSE(Value(QStringLiteral("SELECT 1 FROM REGISTRO WHERE PROTOCOLLO = ?"), {proprio}).isNull());
+    EXPECT_EQ(ScadenzeEProvvigioni(main), prima);
 }
 
 } // namespace
