@@ -252,6 +252,33 @@ template <class Function> void InRiga(const char *tabella, int riga, Function f)
     }
 }
 
+// The local code row (Cod_Alt, Cod_Art) that holds a received code, both null when there is none.
+// EAN and PLU codes are found by themselves, the others with their supplier: a code whose
+// supplier is not known here (or that has none) is one stored without a supplier, which is no
+// key, or 0 as older rows and the windows have it.
+std::pair<QVariant, QVariant> CodiceLocale(Preparate &q, const QString &codice, const QString &tipo,
+                                           const QVariant &fornitore)
+{
+    QSqlQuery &trovato =
+        (tipo == QLatin1String("EAN") || tipo == QLatin1String("PLU"))
+            ? q.Esegui(QStringLiteral("select first 1 cod_alt, cod_art from listfor where "
+                                      "id_for = ? and tipocodice = ? order by cod_alt"),
+                       {codice, tipo})
+        : fornitore.isNull()
+            ? q.Esegui(QStringLiteral("select first 1 cod_alt, cod_art from listfor where "
+                                      "id_for = ? and (cod_for is null or cod_for = 0) and "
+                                      "tipocodice = ? order by cod_alt"),
+                       {codice, tipo})
+            : q.Esegui(QStringLiteral("select first 1 cod_alt, cod_art from listfor where "
+                                      "id_for = ? and cod_for = ? and tipocodice = ? order by "
+                                      "cod_alt"),
+                       {codice, fornitore.toInt(), tipo});
+    std::pair<QVariant, QVariant> chiavi;
+    if (db::Avanti(trovato)) chiavi = {trovato.value(0), trovato.value(1)};
+    trovato.finish();
+    return chiavi;
+}
+
 // Runs the merge of one row, naming packet, table and row when it fails.
 template <class Function> void PerRiga(const QString &tabella, int numero, int riga, Function f)
 {
@@ -769,24 +796,7 @@ void Scarico::Articolo(db::Database &system, const OpzioniArticoli &o, const Tab
         const QString tipo = r.Testo("TipoCodice");
         // A code wider than the column would stop the look-up itself, without naming the field.
         ControllaCampo(m_main, "listfor", "id_for", QStringLiteral("Id_For"), r.Testo("Id_For"));
-        QSqlQuery &trovato =
-            (tipo == QLatin1String("EAN") || tipo == QLatin1String("PLU"))
-                ? q.Esegui(QStringLiteral("select first 1 cod_alt, cod_art from listfor where "
-                                          "id_for = ? and tipocodice = ? order by cod_alt"),
-                           {r.Testo("Id_For"), tipo})
-            : fornitore(r).isNull()
-                ? // Stored without a supplier: no key, or 0 as older rows and the windows have it.
-                q.Esegui(QStringLiteral("select first 1 cod_alt, cod_art from listfor where "
-                                        "id_for = ? and (cod_for is null or cod_for = 0) and "
-                                        "tipocodice = ? order by cod_alt"),
-                         {r.Testo("Id_For"), tipo})
-                : q.Esegui(QStringLiteral("select first 1 cod_alt, cod_art from listfor where "
-                                          "id_for = ? and cod_for = ? and tipocodice = ? order by "
-                                          "cod_alt"),
-                           {r.Testo("Id_For"), fornitore(r).toInt(), tipo});
-        std::pair<QVariant, QVariant> chiavi;
-        if (db::Avanti(trovato)) chiavi = {trovato.value(0), trovato.value(1)};
-        trovato.finish();
+        const std::pair<QVariant, QVariant> chiavi = CodiceLocale(q, r.Testo("Id_For"), tipo, fornitore(r));
         codiciLetti.insert(chiave, chiavi);
         return chiavi;
     };
@@ -1161,24 +1171,23 @@ void Scarico::Registrazione(db::Database &system, const Tabelle &t, int riga)
         diRiga(t.mag, t.magDi, "TxMag", [&](const Riga &r) {
             QVariant articolo = 0;
             QVariant prodotto = 0;
-            if (r.Testo("Id_For") != QLatin1String(">.<")) {
-                const QString tipo = r.Testo("TipoCodice");
-                QSqlQuery &codice =
-                    (tipo == QLatin1String("EAN") || tipo == QLatin1String("PLU"))
-                        ? q.Esegui(QStringLiteral(
-                                       "select first 1 cod_art, cod_alt from listfor where id_for = ? and "
-                                       "tipocodice = ? order by cod_alt"),
-                                   {r.Testo("Id_Pro"), tipo})
-                        : q.Esegui(QStringLiteral(
-                                       "select first 1 l.cod_art, l.cod_alt from listfor l join fornitori "
-                                       "f on f.cod_cli = l.cod_for where l.id_for = ? and f.id_cli = ? "
-                                       "and l.tipocodice = ? order by l.cod_alt"),
-                                   {r.Testo("Id_Pro"), r.Testo("Id_For"), tipo});
-                if (db::Avanti(codice)) {
-                    articolo = codice.value(0);
-                    prodotto = codice.value(1);
+            const QString idFor = r.Testo("Id_For");
+            if (idFor != QLatin1String(">.<")) {
+                // The article is the local one holding the same code, found as the article merge
+                // finds it: a code row without a supplier travels with an empty supplier code.
+                const QString codice = r.Testo("Id_Pro");
+                ControllaCampo(m_main, "listfor", "id_for", QStringLiteral("Id_Pro"), codice);
+                const QVariant fornitore =
+                    idFor.isEmpty()
+                        ? QVariant()
+                        : q.Valore(QStringLiteral("select first 1 cod_cli from fornitori where id_cli = ? "
+                                                  "order by cod_cli"),
+                                   {idFor});
+                const auto [codAlt, codArt] = CodiceLocale(q, codice, r.Testo("TipoCodice"), fornitore);
+                if (!codAlt.isNull()) {
+                    articolo = codArt;
+                    prodotto = codAlt;
                 }
-                codice.finish();
             }
             QList<std::pair<const char *, QVariant>> v{
                 {"seriemag", Prendi(system, "seriemag")},

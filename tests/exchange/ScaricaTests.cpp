@@ -263,4 +263,64 @@ TEST_F(ScaricaTest, StockLinesWithoutADocumentHeaderAreReplacedWhenTheRegistrati
     }
 }
 
+// A stock line names the local article holding the line's code: a supplier's code with that
+// supplier, a code without supplier (stored with no key or with 0), an EAN by itself. A free-text
+// line, and one whose code is not here, name no article.
+TEST_F(ScaricaTest, StockLinesNameTheLocalArticleHoldingTheirCode)
+{
+    Main().ExecSQL(QStringLiteral("INSERT INTO PUNTATORI (DIVISA) VALUES ('EUR')"));
+    for (const char *sql :
+         {"INSERT INTO ARTICOLI (COD_ART, ID_ART, DESCRIZ, ULT_VAR) VALUES (21, 'A1', 'Uno', '2024-01-01')",
+          "INSERT INTO ARTICOLI (COD_ART, ID_ART, DESCRIZ, ULT_VAR) VALUES (22, 'A2', 'Due', '2024-01-01')",
+          "INSERT INTO LISTFOR (COD_ALT, COD_ART, ID_FOR, COD_FOR, TIPOCODICE) VALUES (31, 21, 'A1', NULL, "
+          "'<Standard>')",
+          "INSERT INTO LISTFOR (COD_ALT, COD_ART, ID_FOR, COD_FOR, TIPOCODICE) VALUES (32, 22, 'A2', 0, "
+          "'<Standard>')",
+          "INSERT INTO LISTFOR (COD_ALT, COD_ART, ID_FOR, COD_FOR, TIPOCODICE) VALUES (33, 21, 'F-A', 101, "
+          "'<Standard>')",
+          "INSERT INTO LISTFOR (COD_ALT, COD_ART, ID_FOR, COD_FOR, TIPOCODICE) VALUES (34, 22, 'F-A', 102, "
+          "'<Standard>')",
+          "INSERT INTO LISTFOR (COD_ALT, COD_ART, ID_FOR, COD_FOR, TIPOCODICE) VALUES (35, 22, "
+          "'8001234567026', "
+          "NULL, 'EAN')"})
+        Main().ExecSQL(QLatin1String(sql));
+    struct Caso {
+        const char *idFor, *idPro, *tipo, *atteso;
+    };
+    const Caso casi[] = {
+        {"", "A1", "<Standard>", "21|31"},     {"", "A2", "<Standard>", "22|32"},
+        {"OLD", "F-A", "<Standard>", "21|33"}, {"V01", "F-A", "<Standard>", "22|34"},
+        {"", "8001234567026", "EAN", "22|35"}, {">.<", "", "", "0|0"},
+        {"", "NONE", "<Standard>", "0|0"},     {"OLD", "A1", "<Standard>", "0|0"},
+    };
+    QList<QHash<QString, QVariant>> mag;
+    QStringList attese;
+    for (const Caso &c : casi) {
+        mag.append(QHash<QString, QVariant>{{"Serieprima", 11},
+                                            {"Colli", 1},
+                                            {"Confezione", 1.0},
+                                            {"Id_Mag", "SCA"},
+                                            {"Magazzino", 1},
+                                            {"Calcola", "S"},
+                                            {"Id_For", c.idFor},
+                                            {"Id_Pro", c.idPro},
+                                            {"TipoCodice", c.tipo}});
+        attese << QLatin1String(c.atteso);
+    }
+    Scrivi(QStringLiteral("TxReg"), {{{"Protocollo", 1}, {"DataReg", "2024-03-01"}, {"IdTx", "07-1"}}});
+    Scrivi(QStringLiteral("TxPri"),
+           {{{"Serieprima", 11}, {"Protocollo", 1}, {"Importo", 0.0}, {"Segno", "D"}}});
+    Scrivi(QStringLiteral("TxMag"), mag);
+    for (const char *t :
+         {"TxArt", "TxAcq", "TxVen", "TxFor", "TxCli", "TxSca", "TxPro", "TxFat", "TxDel", "TxChi"})
+        Scrivi(QLatin1String(t), {});
+    exchange::RiceviPacchetto(Main(), *m_company.system, Cartella(), 5, {});
+    const QStringList ricevute =
+        Righe(QStringLiteral("SELECT CODICEARTICOLO, CODICEPRODOTTO FROM MAGAZZINO ORDER BY SERIEMAG"));
+    ASSERT_EQ(ricevute.size(), attese.size());
+    for (int i = 0; i < ricevute.size(); ++i)
+        EXPECT_EQ(ricevute.at(i).toStdString(), attese.at(i).toStdString())
+            << "Id_For '" << casi[i].idFor << "', Id_Pro '" << casi[i].idPro << "', " << casi[i].tipo;
+}
+
 } // namespace
