@@ -6,6 +6,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/Error.h"
 #include "platform/ui/Dialogs.h"
+#include "support/Istantanea.h"
 
 #include <QSqlQuery>
 
@@ -146,6 +147,19 @@ TEST_F(StandardTest, CatalogueCodesArticlesAndListsOfOneFile)
 
 // The supplier's own list row, by the list rule and CollegaListini, next to an unlinked base
 // row and a promotion row of the same list.
+// The same catalogue imported twice: the company after the second import equals the company
+// after the first, table by table.
+TEST_F(StandardTest, TheSameCatalogueTwiceChangesNothing)
+{
+    test::Istantanea dopo[2];
+    for (int volta = 0; volta < 2; ++volta) {
+        ui::DialogScript script;
+        ASSERT_EQ(Importa(Standard(Catalogo4())), Esito::Completato) << volta;
+        dopo[volta] = test::Fotografa(*Dati->Database2);
+    }
+    EXPECT_EQ(test::TabelleDiverse(dopo[0], dopo[1]).join(QStringLiteral("; ")).toStdString(), "");
+}
+
 TEST_F(StandardTest, SupplierListRowByListRuleAndLink)
 {
     struct Caso {
