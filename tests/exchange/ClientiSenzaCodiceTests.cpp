@@ -115,4 +115,29 @@ TEST_F(ClientiSenzaCodiceTest, TheReceiverFindsThemAgainAndMergesNone)
         (QStringList{"#7|Bianchi Luca", "#8|Verdi Sara", "#9|Ditta con partita iva"}));
 }
 
+// An empty code names no subject: a customer received without a carrier gets none, not the
+// local supplier that has no code either.
+TEST_F(ClientiSenzaCodiceTest, AnEmptyCarrierNamesNoSupplier)
+{
+    test::Company b = test::MakeCompany(CompanySchemaScripts());
+    for (const char *sql :
+         {"INSERT INTO PUNTATORI (DIVISA) VALUES ('EUR')",
+          "INSERT INTO FORNITORI (ID_CLI, NOMINATIVO) VALUES ('', 'Fornitore senza codice')"})
+        b.varnetica->ExecSQL(QString::fromUtf8(sql));
+    QVariantList cliente;
+    for (const io::CampoTabella &c : exchange::Tracciato(QStringLiteral("TxCli")).campi)
+        cliente << (c.nome == QLatin1String("Id_Cli")       ? QVariant(QStringLiteral("C1"))
+                    : c.nome == QLatin1String("Nominativo") ? QVariant(QStringLiteral("Neri Ugo"))
+                    : c.nome == QLatin1String("Vettore")    ? QVariant(QStringLiteral(""))
+                                                            : QVariant());
+    for (const char *nome : {"TxArt", "TxAcq", "TxVen", "TxFor", "TxCli"})
+        io::ScriviTabellaFile(exchange::FilePacchetto(Cartella(), QLatin1String(nome), 5),
+                              QLatin1String(nome), exchange::Tracciato(QLatin1String(nome)).campi,
+                              QLatin1String(nome) == QLatin1String("TxCli") ? QList<QVariantList>{cliente}
+                                                                            : QList<QVariantList>{});
+    exchange::RiceviPacchetto(*b.varnetica, *b.system, Cartella(), 5, {}, Oggi);
+    EXPECT_EQ(Righe(*b.varnetica, QStringLiteral("SELECT ID_CLI, VETTORE FROM CLIENTI")),
+              QStringList{"C1|0"});
+}
+
 } // namespace

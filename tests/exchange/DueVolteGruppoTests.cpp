@@ -82,11 +82,13 @@ TEST_P(TabelleGruppoDueVolte, TheSecondReadingChangesNothing)
     ASSERT_FALSE(scritte.articoli.isEmpty());
     test::TempDataFolder dati;
     test::Company c = test::PreparaAzienda(GetParam());
-    // The shop's group: the head office as one of its suppliers.
-    c.varnetica->ExecSQL(QStringLiteral("UPDATE PUNTATORI SET GRUPPO = (SELECT COALESCE(MAX(COD_CLI), 0) + "
-                                        "1 FROM FORNITORI)"));
-    c.varnetica->ExecSQL(QStringLiteral("INSERT INTO FORNITORI (COD_CLI, ID_CLI, NOMINATIVO, LISTINO) SELECT "
-                                        "FIRST 1 GRUPPO, 'SEDEGR', 'Sede del gruppo', 3 FROM PUNTATORI"));
+    // The shop's group: the head office as one of its suppliers, keyed by the company as the
+    // suppliers' form keys a new one (a key written by hand would not move the company's own
+    // numbering, and the next supplier the reading records would collide with it).
+    const QVariant capo = c.varnetica->SelectValue(
+        QStringLiteral("INSERT INTO FORNITORI (ID_CLI, NOMINATIVO, LISTINO) VALUES ('SEDEGR', 'Sede del "
+                       "gruppo', 3) RETURNING COD_CLI"));
+    c.varnetica->ExecSQL(QStringLiteral("UPDATE PUNTATORI SET GRUPPO = ?"), {capo});
     m_dati = std::make_unique<TDati>();
     Dati = m_dati.get();
     test::ConnectDataModule(*m_dati);
@@ -100,7 +102,10 @@ TEST_P(TabelleGruppoDueVolte, TheSecondReadingChangesNothing)
         ui::DialogScript script;
         EXPECT_TRUE(g.AggiornaPacchetto(QDir(arrivi.path()).filePath(scritte.articoli), {}))
             << script.Texts().join(QLatin1Char('\n')).toStdString();
-        dopo[volta] = test::Fotografa(*c.varnetica);
+        // Every article row writes its supplier again, and the count of changes to suppliers
+        // (what workstations read to know their list is stale) follows each write.
+        dopo[volta] = test::Fotografa(*c.varnetica,
+                                      {{QStringLiteral("VERSIONEFORNITORI"), {QStringLiteral("MODIFICHE")}}});
     }
     EXPECT_EQ(test::TabelleDiverse(dopo[0], dopo[1]).join(QStringLiteral("; ")).toStdString(), "")
         << test::NomeTipo(GetParam()).toStdString();

@@ -32,15 +32,19 @@ const test::FileInMemoria &PacchettoScritto()
 }
 
 // What a receipt takes anew by design, left out of the comparison: a registration received again
-// replaces its first copy under new local keys (and the counters they come from advance), and an
-// article's prices are written anew, each row with a new identity.
+// replaces its first copy under new local keys (and the counters they come from advance; its
+// general number is the database's own, given to every registration written), an article's
+// prices are written anew, each row with a new identity, and the suppliers the packet carries are
+// written again, which the count of changes to suppliers that workstations read to know their
+// list is stale follows.
 const test::ColonneEscluse &ChiaviNuove()
 {
     static const test::ColonneEscluse escluse{
+        {QStringLiteral("VERSIONEFORNITORI"), {QStringLiteral("MODIFICHE")}},
         {QStringLiteral("PUNTATORI"),
          {QStringLiteral("PROTOCOLLO"), QStringLiteral("SERIEPRIMA"), QStringLiteral("SERIEPROVV"),
           QStringLiteral("SERIESCAD"), QStringLiteral("SERIEMAG")}},
-        {QStringLiteral("REGISTRO"), {QStringLiteral("PROTOCOLLO")}},
+        {QStringLiteral("REGISTRO"), {QStringLiteral("PROTOCOLLO"), QStringLiteral("GENERALE")}},
         {QStringLiteral("PRIMANOTA"), {QStringLiteral("PROTOCOLLO"), QStringLiteral("SERIEPRIMA")}},
         {QStringLiteral("FATTURE"), {QStringLiteral("PROTOCOLLO"), QStringLiteral("SERIEPRIMA")}},
         {QStringLiteral("PROVVIGIONI"),

@@ -145,8 +145,6 @@ TEST_F(StandardTest, CatalogueCodesArticlesAndListsOfOneFile)
     EXPECT_EQ(Conta(QStringLiteral("SELECT COUNT(*) FROM LISTCLI")), 4);
 }
 
-// The supplier's own list row, by the list rule and CollegaListini, next to an unlinked base
-// row and a promotion row of the same list.
 // The same catalogue imported twice: the company after the second import equals the company
 // after the first, table by table.
 TEST_F(StandardTest, TheSameCatalogueTwiceChangesNothing)
@@ -155,11 +153,16 @@ TEST_F(StandardTest, TheSameCatalogueTwiceChangesNothing)
     for (int volta = 0; volta < 2; ++volta) {
         ui::DialogScript script;
         ASSERT_EQ(Importa(Standard(Catalogo4())), Esito::Completato) << volta;
-        dopo[volta] = test::Fotografa(*Dati->Database2);
+        // The import dates the supplier's last list each time, and the count of changes to
+        // suppliers (what workstations read to know their list is stale) follows that write.
+        dopo[volta] = test::Fotografa(*Dati->Database2,
+                                      {{QStringLiteral("VERSIONEFORNITORI"), {QStringLiteral("MODIFICHE")}}});
     }
     EXPECT_EQ(test::TabelleDiverse(dopo[0], dopo[1]).join(QStringLiteral("; ")).toStdString(), "");
 }
 
+// The supplier's own list row, by the list rule and CollegaListini, next to an unlinked base
+// row and a promotion row of the same list.
 TEST_F(StandardTest, SupplierListRowByListRuleAndLink)
 {
     struct Caso {
