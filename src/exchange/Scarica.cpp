@@ -26,6 +26,7 @@
 #include <limits>
 #include <stdexcept>
 #include <tuple>
+#include <utility>
 
 namespace exchange {
 
@@ -440,9 +441,13 @@ void Scarico::Clienti()
                                               .arg(QLatin1String(colonna)),
                                           {r.Testo(campo)});
             }
-            const QVariant vettore = q.Valore(
-                QStringLiteral("select first 1 cod_cli from fornitori where id_cli = ? order by cod_cli"),
-                {r.Testo("Vettore")});
+            // An empty code names no carrier, not a local supplier that has no code either.
+            const QVariant vettore =
+                r.Testo("Vettore").isEmpty()
+                    ? QVariant()
+                    : q.Valore(QStringLiteral(
+                                   "select first 1 cod_cli from fornitori where id_cli = ? order by cod_cli"),
+                               {r.Testo("Vettore")});
             const QVariant iva =
                 q.Valore(QStringLiteral("select first 1 cod_iva from iva where id_iva = ? order by cod_iva"),
                          {r.Testo("Cod_Iva")});
@@ -685,6 +690,8 @@ int Scarico::Sottoconto(db::Database &system, Preparate &q, int mastro, const QS
                         const QString &fonte, const QString &nome)
 {
     if (fonte == QLatin1String("Clienti")) return ClienteRicevuto(q, codice).toInt();
+    // An empty code names no supplier (nor, above, customer): not one that has no code here.
+    if (fonte == QLatin1String("Fornitori") && codice.isEmpty()) return 0;
     if (fonte == QLatin1String("Fornitori"))
         return Chiave(
                    q,
@@ -1019,6 +1026,24 @@ void Scarico::Registrazioni(db::Database &system)
     t.fatDi = PerCampo(t.fat, QStringLiteral("Serieprima"));
     t.scaDi = PerCampo(t.sca, QStringLiteral("Serieprima"));
     t.magDi = PerCampo(t.mag, QStringLiteral("Serieprima"));
+    // The agents the packet's commissions and journal lines bring are recorded before any
+    // registration: a document names its agent by code alone and finds it only once it exists, so
+    // a document read before the commission that brings its agent would lose it on the first
+    // receipt and keep it on the next.
+    {
+        db::Transaction letture(m_main, db::Transaction::Pending::Discard);
+        Preparate q(m_main);
+        for (const QVariantList &v : std::as_const(t.pro.righe)) {
+            const Riga r(t.pro.nomi, v);
+            if (!r.Testo("Id_Sub").isEmpty()) Agente(system, q, r.Testo("Id_Sub"), r.Testo("Agente"));
+        }
+        for (const QVariantList &v : std::as_const(t.pri.righe)) {
+            const Riga r(t.pri.nomi, v);
+            if (r.Testo("Fonte") == QLatin1String("Agenti") && !r.Testo("Id_Sub").isEmpty())
+                Agente(system, q, r.Testo("Id_Sub"), r.Testo("Sottoconto"));
+        }
+        letture.Commit();
+    }
     for (int i = 0; i < t.reg.righe.size(); ++i) {
         PerRiga(QStringLiteral("TxReg"), m_numero, i, [&] { Registrazione(system, t, i); });
         Avanza();
@@ -1074,11 +1099,16 @@ void Scarico::Registrazione(db::Database &system, const Tabelle &t, int riga)
             const auto chiave = [&](const char *sql, const char *campo) {
                 return Chiave(q, QLatin1String(sql), r.Testo(campo));
             };
+            // The carrier and the agent are subjects: an empty code names neither.
+            const auto soggetto = [&](const char *sql, const char *campo) {
+                return r.Testo(campo).isEmpty() ? QVariant(0) : chiave(sql, campo);
+            };
             QList<std::pair<const char *, QVariant>> v{
                 {"protocollo", p},
                 {"serieprima", s},
-                {"vettore", chiave("select first 1 cod_cli from fornitori where id_cli = ? order by cod_cli",
-                                   "Vettore")},
+                {"vettore",
+                 soggetto("select first 1 cod_cli from fornitori where id_cli = ? order by cod_cli",
+                          "Vettore")},
                 {"mastroivadestinazione",
                  chiave("select first 1 cod_mas from mastri where id_mas = ? order by cod_mas",
                         "MastroIvaDestinazione")},
@@ -1088,7 +1118,7 @@ void Scarico::Registrazione(db::Database &system, const Tabelle &t, int riga)
                         "SottocontoIvaDestinazione")},
                 {"pagamento", 0},
                 {"agente",
-                 chiave("select first 1 cod_cli from agenti where id_cli = ? order by cod_cli", "Id_Age")},
+                 soggetto("select first 1 cod_cli from agenti where id_cli = ? order by cod_cli", "Id_Age")},
                 {"codice", sub},
                 {"ivaspesa1",
                  chiave("select first 1 cod_iva from iva where id_iva = ? order by cod_iva", "IvaSpesa1")},

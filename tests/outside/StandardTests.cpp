@@ -6,6 +6,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/Error.h"
 #include "platform/ui/Dialogs.h"
+#include "support/Istantanea.h"
 
 #include <QSqlQuery>
 
@@ -142,6 +143,22 @@ TEST_F(StandardTest, CatalogueCodesArticlesAndListsOfOneFile)
     EXPECT_EQ(m_ultimo.nuovi, 0);
     EXPECT_EQ(Catalogo(QStringLiteral("SELECT COUNT(*) FROM PRODOTTI")).toInt(), 4);
     EXPECT_EQ(Conta(QStringLiteral("SELECT COUNT(*) FROM LISTCLI")), 4);
+}
+
+// The same catalogue imported twice: the company after the second import equals the company
+// after the first, table by table.
+TEST_F(StandardTest, TheSameCatalogueTwiceChangesNothing)
+{
+    test::Istantanea dopo[2];
+    for (int volta = 0; volta < 2; ++volta) {
+        ui::DialogScript script;
+        ASSERT_EQ(Importa(Standard(Catalogo4())), Esito::Completato) << volta;
+        // The import dates the supplier's last list each time, and the count of changes to
+        // suppliers (what workstations read to know their list is stale) follows that write.
+        dopo[volta] = test::Fotografa(*Dati->Database2,
+                                      {{QStringLiteral("VERSIONEFORNITORI"), {QStringLiteral("MODIFICHE")}}});
+    }
+    EXPECT_EQ(test::TabelleDiverse(dopo[0], dopo[1]).join(QStringLiteral("; ")).toStdString(), "");
 }
 
 // The supplier's own list row, by the list rule and CollegaListini, next to an unlinked base

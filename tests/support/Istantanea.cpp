@@ -29,24 +29,33 @@ Istantanea Fotografa(db::Database &database, const ColonneEscluse &escluse)
         QSqlQuery q = database.Run(QStringLiteral("select * from \"%1\"").arg(tabella));
         const QStringList fuori = escluse.value(tabella);
         QList<QByteArray> righe;
+        QMap<QString, QList<QByteArray>> perColonna;
         while (db::Avanti(q)) {
             const QSqlRecord r = q.record();
             QByteArray riga;
             for (int i = 0; i < r.count(); ++i) {
                 if (fuori.contains(r.fieldName(i), Qt::CaseInsensitive)) continue;
                 const QVariant v = r.value(i);
-                riga += v.isNull() ? QByteArray("\x01") : v.toString().toUtf8();
+                const QByteArray valore = v.isNull() ? QByteArray("\x01") : v.toString().toUtf8();
+                riga += valore;
                 riga += '\x1f';
+                perColonna[r.fieldName(i).toUpper()] << valore;
             }
             righe << riga;
         }
-        std::sort(righe.begin(), righe.end());
-        QCryptographicHash somma(QCryptographicHash::Sha1);
-        for (const QByteArray &riga : righe) {
-            somma.addData(riga);
-            somma.addData(QByteArrayView("\n"));
-        }
-        out.insert(tabella, {int(righe.size()), somma.result()});
+        const auto somma = [](QList<QByteArray> valori) {
+            std::sort(valori.begin(), valori.end());
+            QCryptographicHash h(QCryptographicHash::Sha1);
+            for (const QByteArray &v : valori) {
+                h.addData(v);
+                h.addData(QByteArrayView("\n"));
+            }
+            return h.result();
+        };
+        TabellaIstantanea t{int(righe.size()), somma(righe), {}};
+        for (auto it = perColonna.cbegin(); it != perColonna.cend(); ++it)
+            t.colonne.insert(it.key(), somma(it.value()));
+        out.insert(tabella, t);
     }
     letture.Commit();
     return out;
@@ -66,7 +75,13 @@ QStringList TabelleDiverse(const Istantanea &prima, const Istantanea &dopo)
         const TabellaIstantanea a = prima.value(nome);
         const TabellaIstantanea b = dopo.value(nome);
         if (a == b) continue;
-        diverse << QStringLiteral("%1: %2 -> %3 righe").arg(nome).arg(a.righe).arg(b.righe);
+        QStringList colonne;
+        for (auto it = a.colonne.cbegin(); it != a.colonne.cend(); ++it)
+            if (b.colonne.contains(it.key()) && b.colonne.value(it.key()) != it.value()) colonne << it.key();
+        diverse << QStringLiteral("%1: %2 -> %3 righe").arg(nome).arg(a.righe).arg(b.righe) +
+                       (a.righe == b.righe && !colonne.isEmpty()
+                            ? QStringLiteral(" (%1)").arg(colonne.join(QStringLiteral(", ")))
+                            : QString());
     }
     return diverse;
 }

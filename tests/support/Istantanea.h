@@ -12,10 +12,16 @@ namespace test {
 
 // A company's data table by table: the rows of each table and a checksum of all of them, taken
 // whatever order the rows are stored in. Two snapshots equal when every table holds the same rows.
+// Each column's values have a checksum of their own, so that a table whose rows differ can name
+// the columns that changed.
 struct TabellaIstantanea {
     int righe = 0;
     QByteArray somma;
-    bool operator==(const TabellaIstantanea &) const = default;
+    QMap<QString, QByteArray> colonne;
+    bool operator==(const TabellaIstantanea &altra) const
+    {
+        return righe == altra.righe && somma == altra.somma;
+    }
 };
 using Istantanea = QMap<QString, TabellaIstantanea>;
 
@@ -27,7 +33,8 @@ using ColonneEscluse = QMap<QString, QStringList>;
 Istantanea Fotografa(db::Database &database, const ColonneEscluse &escluse = {});
 
 // The tables that differ between two snapshots, each as "NAME: rows before -> rows after"
-// (a table that only one has counts as 0 rows in the other); empty when they are equal.
+// (a table that only one has counts as 0 rows in the other), followed by the columns whose values
+// changed when the count is the same; empty when they are equal.
 QStringList TabelleDiverse(const Istantanea &prima, const Istantanea &dopo);
 
 } // namespace test
