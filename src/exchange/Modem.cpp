@@ -13,11 +13,13 @@
 #include <QFileInfo>
 #include <QMap>
 #include <QSaveFile>
+#include <QTemporaryDir>
 #include <QTextStream>
 #include <QtDebug>
 
 #include <curl/curl.h>
 
+#include <optional>
 #include <stdexcept>
 
 namespace exchange {
@@ -48,27 +50,149 @@ QStringList FileMaschere(const QString &cartella, const QString &maschere)
     return nomi;
 }
 
-void Elimina(const QStringList &percorsi)
+// A file taken out of the folder other workstations pack from: where it was and where it is.
+struct FilePreso {
+    QString origine, preso;
+};
+
+// One archive's files, claimed and packed under a provisional name, waiting for its number.
+struct Pacco {
+    QString destinazione;
+    QString per; // whom it is for, as the messages say it
+    QList<FilePreso> file;
+    QString provvisorio;
+};
+
+// Puts the files back where they were, so that a later packaging takes them again. Those that
+// cannot go back are named in `errori`, with where they are.
+void Restituisci(const QList<FilePreso> &file, QStringList &errori)
 {
-    for (const QString &percorso : percorsi)
-        QFile::remove(percorso);
+    for (const FilePreso &f : file)
+        if (!QFile::rename(f.preso, f.origine))
+            errori << QStringLiteral("Il file %1 non è tornato al suo posto: si trova in %2.")
+                          .arg(QFileInfo(f.origine).fileName(), f.preso);
+}
+
+// The private folder of one packaging, beside the files it takes: a rename into it claims a file,
+// and only one workstation's rename can succeed.
+class Lavoro {
+public:
+    explicit Lavoro(const QString &cartella) : m_dir(cartella + QStringLiteral(".spedizione-XXXXXX"))
+    {
+        // What it still holds at the end is never thrown away: a file that could not go back.
+        m_dir.setAutoRemove(false);
+    }
+    ~Lavoro()
+    {
+        if (!m_dir.isValid()) return;
+        for (const QString &sotto : QDir(m_dir.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+            QDir(m_dir.path()).rmdir(sotto);
+        QDir().rmdir(m_dir.path());
+    }
+    bool Valido() const { return m_dir.isValid(); }
+
+    // Claims the files (origin, name in the archive) for `destinazione` and packs them under a
+    // provisional name. Files another workstation took first are left to it; when nothing is left,
+    // or the archive cannot be written, there is no parcel and the files are back in their place.
+    std::optional<Pacco> Prepara(const QString &destinazione, const QList<QPair<QString, QString>> &file,
+                                 const QString &per, QStringList &errori)
+    {
+        const QString cartella = m_dir.filePath(QString::number(m_parcelli++));
+        if (!QDir().mkdir(cartella)) {
+            errori << QStringLiteral(
+                          "Il file da spedire %1 non è stato preparato: impossibile scrivere in %2. "
+                          "I file restano al loro posto per la prossima spedizione.")
+                          .arg(per, m_dir.path());
+            return std::nullopt;
+        }
+        Pacco pacco;
+        pacco.destinazione = destinazione;
+        pacco.per = per;
+        QStringList percorsi;
+        for (const auto &[origine, nome] : file) {
+            const QString preso = cartella + QLatin1Char('/') + nome;
+            if (QFile::rename(origine, preso)) {
+                pacco.file << FilePreso{origine, preso};
+                percorsi << preso;
+            } else if (QFile::exists(origine)) {
+                errori << QStringLiteral("Il file %1 da spedire %2 non può essere preparato: resta in %3.")
+                              .arg(QFileInfo(origine).fileName(), per, QFileInfo(origine).absolutePath());
+            }
+        }
+        if (pacco.file.isEmpty()) return std::nullopt;
+        pacco.provvisorio = cartella + QStringLiteral(".ZIP");
+        try {
+            io::ScriviZip(pacco.provvisorio, percorsi);
+        } catch (const std::exception &errore) {
+            qWarning().noquote() << errore.what();
+            Restituisci(pacco.file, errori);
+            errori << QStringLiteral("Il file da spedire %1 non è stato preparato: impossibile scrivere "
+                                     "l'archivio. I file restano al loro posto per la prossima spedizione.")
+                          .arg(per);
+            return std::nullopt;
+        }
+        return pacco;
+    }
+
+private:
+    QTemporaryDir m_dir;
+    int m_parcelli = 0;
+};
+
+// Gives the parcels their names with one exchange number, taken only now that there are archives
+// to carry it, and deletes their files. A parcel that cannot take its name gives its files back.
+void Consegna(const QList<Pacco> &pacchi, const ImpostazioniModem &impostazioni, const Spedizione &spedizione,
+              QStringList &archivi, QStringList &errori)
+{
+    if (pacchi.isEmpty()) return;
+    int numero = 0;
+    try {
+        numero = spedizione.numero();
+    } catch (...) {
+        for (const Pacco &pacco : pacchi) {
+            QFile::remove(pacco.provvisorio);
+            Restituisci(pacco.file, errori);
+        }
+        throw;
+    }
+    for (const Pacco &pacco : pacchi) {
+        const QString archivio =
+            impostazioni.cartellaUpload + PacchettoZip(pacco.destinazione, numero, impostazioni.pdvProprio);
+        QFile::remove(archivio);
+        if (!QFile::rename(pacco.provvisorio, archivio)) {
+            QFile::remove(pacco.provvisorio);
+            Restituisci(pacco.file, errori);
+            errori << QStringLiteral(
+                          "Il file da spedire %1 non è stato preparato: impossibile scrivere "
+                          "l'archivio %2. I file restano al loro posto per la prossima spedizione.")
+                          .arg(pacco.per, archivio);
+            continue;
+        }
+        for (const FilePreso &f : pacco.file)
+            QFile::remove(f.preso);
+        archivi << archivio;
+    }
 }
 
 // One general step: every matching file of the upload folder into one archive.
-QString PassoGenerale(const ImpostazioniModem &impostazioni, const Spedizione &spedizione,
-                      const QString &maschere, const QString &domanda)
+void PassoGenerale(const ImpostazioniModem &impostazioni, const Spedizione &spedizione,
+                   const QString &maschere, const QString &domanda, const QString &per, QStringList &archivi,
+                   QStringList &errori)
 {
     const QStringList nomi = FileMaschere(impostazioni.cartellaUpload, maschere);
-    if (nomi.isEmpty() || !spedizione.chiedi(domanda)) return QString();
-    QStringList percorsi;
+    if (nomi.isEmpty() || !spedizione.chiedi(domanda)) return;
+    QList<QPair<QString, QString>> file;
     for (const QString &nome : nomi)
-        percorsi << impostazioni.cartellaUpload + nome;
-    const QString archivio =
-        impostazioni.cartellaUpload +
-        PacchettoZip(DueCifre(impostazioni.modemId), spedizione.numero(), impostazioni.pdvProprio);
-    io::ScriviZip(archivio, percorsi);
-    Elimina(percorsi);
-    return archivio;
+        file << qMakePair(impostazioni.cartellaUpload + nome, nome);
+    Lavoro lavoro(impostazioni.cartellaUpload);
+    if (!lavoro.Valido()) {
+        errori << QStringLiteral("Il file da spedire %1 non è stato preparato: impossibile scrivere in %2.")
+                      .arg(per, impostazioni.cartellaUpload);
+        return;
+    }
+    QList<Pacco> pacchi;
+    if (auto pacco = lavoro.Prepara(DueCifre(impostazioni.modemId), file, per, errori)) pacchi << *pacco;
+    Consegna(pacchi, impostazioni, spedizione, archivi, errori);
 }
 
 bool NomeServerUsabile(const QString &nome)
@@ -149,48 +273,49 @@ QStringList ControlloSpedizione(const ImpostazioniModem &impostazioni, const Spe
 {
     QStringList archivi;
     if (impostazioni.cartellaUpload.isEmpty()) return archivi;
+    QStringList errori;
 
     // Per-shop step: "05.Art10012.db" goes to shop 05 as Art10012.db. Each recipient's files are
-    // renamed, packed and deleted before the next one's, so that two recipients' files of the
-    // same name never meet in the folder.
+    // taken into a folder of their own, so that two recipients' files of the same name never meet.
     const QString fatture = ConSeparatore(CartellaFatture(impostazioni.cartellaUpload));
     const QStringList perNegozio = FileMaschere(fatture, QStringLiteral("*doc*.*;*art*.*;*ean*.*;*gar*.*"));
-    QMap<QString, QStringList> destinatari; // scratch list, by recipient code
+    QMap<QString, QList<QPair<QString, QString>>> destinatari; // by recipient code
     for (const QString &nome : perNegozio) {
         const QString prefisso = nome.left(2);
         if (nome.size() > 3 && prefisso.at(0).isDigit() && prefisso.at(1).isDigit() &&
             nome.at(2) == QLatin1Char('.'))
-            destinatari[prefisso] << nome;
+            destinatari[prefisso] << qMakePair(fatture + nome, nome.mid(3));
     }
     if (!destinatari.isEmpty() &&
         spedizione.chiedi(QStringLiteral("Sono presenti fatture e/o aggiornamenti da inviare. Vuoi procedere "
                                          "alla preparazione del file da spedire?"))) {
-        const int numero = spedizione.numero();
-        for (auto d = destinatari.cbegin(); d != destinatari.cend(); ++d) {
-            QStringList rinominati;
-            for (const QString &nome : d.value()) {
-                const QString nuovo = nome.mid(3);
-                if (QFile::rename(fatture + nome, fatture + nuovo)) rinominati << fatture + nuovo;
-            }
-            if (rinominati.isEmpty()) continue;
-            const QString archivio =
-                impostazioni.cartellaUpload + PacchettoZip(d.key(), numero, impostazioni.pdvProprio);
-            io::ScriviZip(archivio, rinominati);
-            Elimina(rinominati);
-            archivi << archivio;
+        Lavoro lavoro(fatture);
+        if (!lavoro.Valido()) {
+            errori << QStringLiteral(
+                          "I file da spedire ai punti vendita non sono stati preparati: impossibile "
+                          "scrivere in %1.")
+                          .arg(fatture);
+        } else {
+            QList<Pacco> pacchi;
+            for (auto d = destinatari.cbegin(); d != destinatari.cend(); ++d)
+                if (auto pacco = lavoro.Prepara(d.key(), d.value(),
+                                                QStringLiteral("al punto vendita ") + d.key(), errori))
+                    pacchi << *pacco;
+            Consegna(pacchi, impostazioni, spedizione, archivi, errori);
         }
     }
 
-    const QString aggiornamenti = PassoGenerale(
+    PassoGenerale(
         impostazioni, spedizione, QStringLiteral("art*.*;ean*.*;tx*.*;gia*.*;gar*.*"),
-        QStringLiteral("Sono presenti aggiornamenti da inviare. Vuoi procedere alla preparazione del file da "
-                       "spedire?"));
-    if (!aggiornamenti.isEmpty()) archivi << aggiornamenti;
-    const QString documenti = PassoGenerale(
+        QStringLiteral("Sono presenti aggiornamenti da inviare. Vuoi procedere alla preparazione del "
+                       "file da spedire?"),
+        QStringLiteral("con gli aggiornamenti"), archivi, errori);
+    PassoGenerale(
         impostazioni, spedizione, QStringLiteral("or*.*;im*.*;mv*.*;*.doc;*.rtf;*.qrp;*.pdf"),
-        QStringLiteral("Sono presenti documenti da inviare. Vuoi procedere alla preparazione del file da "
-                       "spedire?"));
-    if (!documenti.isEmpty()) archivi << documenti;
+        QStringLiteral("Sono presenti documenti da inviare. Vuoi procedere alla preparazione del file "
+                       "da spedire?"),
+        QStringLiteral("con i documenti"), archivi, errori);
+    if (!errori.isEmpty()) throw std::runtime_error(errori.join(QLatin1Char('\n')).toStdString());
     return archivi;
 }
 

@@ -46,8 +46,11 @@ QString PacchettoZip(const QString &destinazione, int numero, const QString &mit
 int PrendiNumeroScambio();
 
 // The packaging of the waiting exchange files. `chiedi` asks one of the three questions (true:
-// go on); `numero` takes an exchange number. Returns the archives written (paths). A step's files
-// are deleted only after its archive was written; a step that fails throws with its files kept.
+// go on); `numero` takes an exchange number. Returns the archives written (paths). Each file is
+// claimed by a move into a private folder, so that two workstations packaging at once pack it
+// once; a number is taken only when a step has an archive to give it. A file whose archive cannot
+// be written goes back to its place for the next packaging, and what failed is thrown at the end,
+// after every step ran, naming the shop.
 struct Spedizione {
     std::function<bool(const QString &)> chiedi;
     std::function<int()> numero = PrendiNumeroScambio;

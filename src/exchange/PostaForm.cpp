@@ -42,7 +42,9 @@ TFPosta::TFPosta(QWidget *parent) : QDialog(parent)
     connect(Button2, &QPushButton::clicked, this, &TFPosta::Button2Click);
     connect(Button3, &QPushButton::clicked, this, &TFPosta::Button3Click);
     connect(Button1, &QPushButton::clicked, this, &QDialog::reject);
-    connect(ListBox1, &QListWidget::itemActivated, this, &TFPosta::Button2Click);
+    // Return in the list reaches the default button; the list itself opens only on a double click,
+    // so that one key opens the file once.
+    connect(ListBox1, &QListWidget::itemDoubleClicked, this, &TFPosta::Button2Click);
     FormCreate();
 }
 

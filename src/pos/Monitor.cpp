@@ -265,7 +265,11 @@ bool TFMonitor::ControlloBilancio()
         EditOperatore->setFocus();
         return false;
     }
-    if (m_pannello && m_registro && m_riga.importi[Sospeso].toDouble() > 0) {
+    // What the till took is a collection of the receipt: its due dates keep only what was left on
+    // credit, none when it was paid in full. A receipt left wholly on credit keeps them as they
+    // are; without "Sospeso" (a deposit, or immediate terms) the registration booked the payment.
+    if (m_pannello && m_registro && AbilitaSospeso &&
+        Money::FromDouble(m_riga.importi[Sospeso].toDouble()) < Totale) {
         try {
             m_registro->RegistraSospeso(m_riga, Totale, CodMastro, Segno);
         } catch (const std::exception &errore) {

@@ -339,17 +339,20 @@ void TotaliStatistiche(rep::Report &report, const QList<double> &sinistra, doubl
 
 } // namespace
 
+// An hour's sales are what its documents collected, on the same footing as the day's takings its
+// share stands on: an invoice that used a credit counts that credit, not its whole total, which
+// stays on its due dates.
 TRepStatV::TRepStatV(QObject *owner)
-    : TRepElenco(owner, QStringLiteral("Chiusura Giornata"),
-                 *Aperta(SqlStatistiche(
-                             QStringLiteral("oravendita"),
-                             QStringLiteral("select oravendita,sum(totale) as venduto,count(*) as scontrini "
-                                            "from fatture"),
-                             QStringLiteral("where ") + kPagamenti +
-                                 QStringLiteral("<>0 and datadoc>=? and datadoc<?"),
-                             Chiusura().Query1().Giornata().ToDouble(), Chiusura().Query1().scontrini),
-                         Giorno(Chiusura().Data()), [](db::Query &q) { ChiaveStampata(q, false, true); }),
-                 true)
+    : TRepElenco(
+          owner, QStringLiteral("Chiusura Giornata"),
+          *Aperta(SqlStatistiche(QStringLiteral("oravendita"),
+                                 QStringLiteral("select oravendita,sum(") + kPagamenti +
+                                     QStringLiteral(") as venduto,count(*) as scontrini from fatture"),
+                                 QStringLiteral("where ") + kPagamenti +
+                                     QStringLiteral("<>0 and datadoc>=? and datadoc<?"),
+                                 Chiusura().Query1().Giornata().ToDouble(), Chiusura().Query1().scontrini),
+                  Giorno(Chiusura().Data()), [](db::Query &q) { ChiaveStampata(q, false, true); }),
+          true)
 {
     Query1 = static_cast<db::Query *>(&m_rows->Dataset());
     Query1->setParent(this);
@@ -373,10 +376,10 @@ TRepStatV::TRepStatV(QObject *owner)
     dettaglio.SetFieldMask(QStringLiteral("MEDIA"), kImporti);
     dettaglio.SetFieldMask(QStringLiteral("QUOTAV"), kPercentuali);
     dettaglio.SetFieldMask(QStringLiteral("QUOTAS"), kPercentuali);
-    QSqlQuery totali =
-        Dati->Database2->Run(QStringLiteral("select sum(totale),count(*) from fatture where ") + kPagamenti +
-                                 QStringLiteral("<>0 and datadoc>=? and datadoc<?"),
-                             Giorno(chiusura.Data()));
+    QSqlQuery totali = Dati->Database2->Run(
+        QStringLiteral("select sum(") + kPagamenti + QStringLiteral("),count(*) from fatture where ") +
+            kPagamenti + QStringLiteral("<>0 and datadoc>=? and datadoc<?"),
+        Giorno(chiusura.Data()));
     db::Avanti(totali);
     TotaliStatistiche(QuickRep1, {ColumnLeft(1), ColumnLeft(2), ColumnLeft(3), ColumnLeft(4), ColumnLeft(5)},
                       totali.value(0).toDouble(), totali.value(1).toInt(),

@@ -755,7 +755,17 @@ bool TFCommesse::eventFilter(QObject *watched, QEvent *event)
         const bool invio = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
         for (ui::DBGrid *grid : {DBGrid2, DBGrid3, DBGrid4})
             if (watched == grid && key->key() == Qt::Key_Delete && key->modifiers() & Qt::ControlModifier) {
-                EliminaRiga(static_cast<db::Table *>(grid->DataSet()));
+                auto *table = static_cast<db::Table *>(grid->DataSet());
+                // Asked first, as every grid of the program asks: the next "Registra" deletes the
+                // line's stored row.
+                if (table->IsEmpty() ||
+                    ui::MessageDlg(QStringLiteral("Eliminare il record?"), ui::DialogType::Confirmation,
+                                   ui::mbYesNo) != ui::mrYes) {
+                    grid->setFocus(Qt::OtherFocusReason);
+                    return true;
+                }
+                EliminaRiga(table);
+                grid->setFocus(Qt::OtherFocusReason);
                 return true;
             }
         if (watched == DBGrid2 && invio && DBGrid2->currentIndex().column() <= 0) {

@@ -43,9 +43,11 @@
 #include <QCheckBox>
 #include <QFile>
 #include <QGroupBox>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPrinter>
 #include <QProcess>
@@ -328,6 +330,50 @@ TEST_F(PartitariTest, DueDatesShowOnTheSideThatSettlesThemWithTheirTotals)
 
 // The account is typed by name in the shown window: a prefix and Enter choose the customer,
 // close the lines of the previous one, and "&Trova" loads the chosen one's lines.
+// The views by their keys on the shown window: "A&vanzate" (Alt+V) shows the side panel, "S&ospesi"
+// (Alt+O) the open due dates, "P&artitario" (Alt+A) the ledger again, "&Post-it®" (Alt+P) the due
+// dates with their note, each key reaching one button.
+TEST_F(PartitariTest, TheViewsSwitchByTheirKeys)
+{
+    Scadenza(9001, 101, 1010, "2026-03-30", 50, 501);
+    Scadenza(9002, 100, 1000, "2026-03-15", 100, 501);
+    QPointer<TFPartitari> form = Apri(1, 10);
+    ASSERT_TRUE(test::Activated(form));
+    const auto premi = [&](Qt::Key tasto) {
+        QTest::keyClick(QApplication::focusWidget(), tasto, Qt::AltModifier);
+        // A button pressed by its key shows itself down, and clicks as it comes up.
+        EXPECT_TRUE(QTest::qWaitFor([&] {
+            for (QPushButton *b : form->findChildren<QPushButton *>())
+                if (b->isDown()) return false;
+            return true;
+        }));
+    };
+    premi(Qt::Key_V);
+    ASSERT_TRUE(form->Panel3->isVisible());
+    struct Passo {
+        Qt::Key tasto;
+        bool sospesi, postIt;
+        const char *pulsante;
+    };
+    const Passo passi[] = {
+        {Qt::Key_O, true, false, "P&artitario"}, {Qt::Key_A, false, false, "S&ospesi"},
+        {Qt::Key_P, true, true, "P&artitario"},  {Qt::Key_P, true, false, "P&artitario"},
+        {Qt::Key_A, false, false, "S&ospesi"},
+    };
+    for (const Passo &p : passi) {
+        SCOPED_TRACE(QKeySequence(Qt::AltModifier | p.tasto).toString().toStdString());
+        premi(p.tasto);
+        EXPECT_EQ(form->VistaSospesi(), p.sospesi);
+        EXPECT_EQ(form->DBGrid2->isVisible(), p.sospesi);
+        EXPECT_EQ(form->DBGrid1->isVisible(), !p.sospesi);
+        EXPECT_EQ(form->DBMemo1->isVisible(), p.postIt);
+        EXPECT_EQ(form->ButtonSospesi->text(), QLatin1String(p.pulsante));
+        // What each view shows is what the database holds for the account.
+        EXPECT_EQ((p.sospesi ? form->Query2 : form->Query1)->RecordCount(), p.sospesi ? 2 : 4);
+    }
+    form->close();
+}
+
 TEST_F(PartitariTest, AccountIsTypedByNameAndFound)
 {
     QPointer<TFPartitari> form = Apri(1, 11);

@@ -173,6 +173,39 @@ TEST_F(ModemFormTest, AShopPacksSendsTakesAndUnpacks)
     EXPECT_EQ(Files(m_download.path()), (QStringList{"Art10012.db", "Listino.pdf"}));
 }
 
+// An archive that cannot be written (a folder stands where it goes) is named by its shop in
+// Italian and keeps its files under their shop's prefix; the next opening packs them.
+TEST_F(ModemFormTest, AnArchiveThatCannotBeWrittenNamesItsShopAndIsPackedNextTime)
+{
+    const QString fatture = m_upload.filePath(QStringLiteral("Fatture"));
+    Scrivi(fatture + QStringLiteral("/01.Art7.db"), "art");
+    ASSERT_TRUE(QDir().mkpath(m_upload.filePath(QStringLiteral("01900005.ZIP"))));
+    {
+        ui::DialogScript script;
+        script.Answer(ui::mrYes);
+        TFModem &form = Apri();
+        ASSERT_EQ(script.Shown().size(), 2u) << script.Texts().join(QLatin1Char('|')).toStdString();
+        EXPECT_TRUE(script.Last().text.startsWith(
+            QStringLiteral("Il file da spedire al punto vendita 01 non è stato preparato")))
+            << script.Last().text.toStdString();
+        EXPECT_TRUE(Righe(*form.ListaFile).isEmpty());
+    }
+    EXPECT_EQ(Files(fatture), QStringList{"01.Art7.db"});
+    m_form.reset();
+    ASSERT_TRUE(QDir().rmdir(m_upload.filePath(QStringLiteral("01900005.ZIP"))));
+    {
+        ui::DialogScript script;
+        script.Answer(ui::mrYes);
+        TFModem &form = Apri();
+        EXPECT_EQ(script.Shown().size(), 1u) << script.Texts().join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(Righe(*form.ListaFile), QStringList{"01000105.ZIP"});
+    }
+    EXPECT_TRUE(Files(fatture).isEmpty());
+    EXPECT_EQ(io::VociZip(m_upload.filePath(QStringLiteral("01000105.ZIP"))), QStringList{"Art7.db"});
+    EXPECT_EQ(
+        m_observer.varnetica->SelectValue(QStringLiteral("SELECT AGGIORNAMENTO FROM PUNTATORI")).toInt(), 2);
+}
+
 // A logon that fails says why in Italian, naming server and folder, and gives no all-clear:
 // nothing could be looked at.
 TEST_F(ModemFormTest, AFailedLogonSaysWhyInItalianAndEnablesNothing)

@@ -130,6 +130,84 @@ TEST_F(ModemSpedizione, NoLeavesTheFilesForALaterRun)
     EXPECT_EQ(Files(m_upload.path()), QStringList{"art1.db"});
 }
 
+// Two workstations packaging the same folder at once: the second answers its first question while
+// the first packs everything. It finds nothing left, takes no number and reports nothing.
+TEST_F(ModemSpedizione, TwoWorkstationsAtOncePackEachFileOnce)
+{
+    struct Case {
+        const char *file;
+        const char *archivio; // the one the first workstation writes
+        const char *voce;
+    };
+    const Case cases[] = {{"Fatture/05.Art7.db", "05000101.ZIP", "Art7.db"},
+                          {"art1.db", "00000101.ZIP", "art1.db"}};
+    for (const Case &c : cases) {
+        Scrivi(Up(QLatin1String(c.file)), "x");
+        int presiPrima = 0, presiSeconda = 0;
+        QStringList archiviPrima;
+        const auto prima = [&] {
+            archiviPrima = exchange::ControlloSpedizione(
+                m_impostazioni, {[](const QString &) { return true; }, [&] { return ++presiPrima; }});
+        };
+        QStringList archiviSeconda;
+        bool corsa = false;
+        ASSERT_NO_THROW(archiviSeconda =
+                            exchange::ControlloSpedizione(m_impostazioni, {[&](const QString &) {
+                                                                               if (!corsa) {
+                                                                                   corsa = true;
+                                                                                   prima();
+                                                                               }
+                                                                               return true;
+                                                                           },
+                                                                           [&] { return ++presiSeconda; }}))
+            << c.file;
+        EXPECT_EQ(archiviPrima, QStringList{Up(QLatin1String(c.archivio))}) << c.file;
+        EXPECT_TRUE(archiviSeconda.isEmpty()) << c.file;
+        EXPECT_EQ(presiSeconda, 0) << c.file << ": no number without an archive";
+        EXPECT_EQ(io::VociZip(Up(QLatin1String(c.archivio))), QStringList{QLatin1String(c.voce)}) << c.file;
+        EXPECT_EQ(QDir(m_upload.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                  (QStringList{QLatin1String(c.archivio), QStringLiteral("Fatture")}))
+            << c.file;
+        EXPECT_TRUE(QDir(Up(QStringLiteral("Fatture")))
+                        .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)
+                        .isEmpty())
+            << c.file;
+        QFile::remove(Up(QLatin1String(c.archivio)));
+    }
+}
+
+// An archive that cannot be written: its shop is named, its files go back under their prefixed
+// names, the other shop's archive is written, and the next packaging sends what was held back.
+TEST_F(ModemSpedizione, AnArchiveThatCannotBeWrittenLeavesItsFilesForTheNextPackaging)
+{
+    Scrivi(Up(QStringLiteral("Fatture/05.Art7.db")), "art05");
+    Scrivi(Up(QStringLiteral("Fatture/06.Art7.db")), "art06");
+    ASSERT_TRUE(QDir().mkpath(Up(QStringLiteral("05900001.ZIP")))); // a folder where the archive goes
+    int numero = 9000;
+    const exchange::Spedizione spedizione{[](const QString &) { return true; }, [&] { return numero++; }};
+    QString errore;
+    try {
+        exchange::ControlloSpedizione(m_impostazioni, spedizione);
+    } catch (const std::exception &e) {
+        errore = QString::fromUtf8(e.what());
+    }
+    EXPECT_TRUE(
+        errore.startsWith(QStringLiteral("Il file da spedire al punto vendita 05 non è stato preparato")))
+        << errore.toStdString();
+    EXPECT_EQ(Files(Up(QStringLiteral("Fatture"))), QStringList{"05.Art7.db"});
+    EXPECT_EQ(io::VociZip(Up(QStringLiteral("06900001.ZIP"))), QStringList{"Art7.db"});
+    EXPECT_TRUE(QDir(Up(QStringLiteral("Fatture")))
+                    .entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot)
+                    .isEmpty());
+
+    ASSERT_TRUE(QDir().rmdir(Up(QStringLiteral("05900001.ZIP"))));
+    EXPECT_EQ(exchange::ControlloSpedizione(m_impostazioni, spedizione), QStringList{Up("05900101.ZIP")});
+    QTemporaryDir arrivo;
+    ASSERT_TRUE(io::EstraiZip(Up(QStringLiteral("05900101.ZIP")), arrivo.path()).riuscita);
+    EXPECT_EQ(Leggi(arrivo.filePath(QStringLiteral("Art7.db"))), "art05");
+    EXPECT_TRUE(Files(Up(QStringLiteral("Fatture"))).isEmpty());
+}
+
 TEST(ModemEstrazione, ARefusedArchiveMovesToScartatiAndAGoodOneIsUnpacked)
 {
     QTemporaryDir arrivo;

@@ -139,6 +139,14 @@ TEST_F(PostaFormTest, ListsOpensPreviewsAndDeletesDownToNone)
     Clicca(*form.ListBox1, 1);
     QTest::keyClick(form.Button2, Qt::Key_Space);
     EXPECT_EQ(m_aperti, QStringList{m_download.filePath(QStringLiteral("Listino.pdf"))}) << "the real path";
+    // Return in the list and a double click each open it once.
+    m_aperti.clear();
+    form.ListBox1->setFocus();
+    QTest::keyClick(form.ListBox1, Qt::Key_Return);
+    EXPECT_EQ(m_aperti.size(), 1);
+    QTest::mouseDClick(form.ListBox1->viewport(), Qt::LeftButton, {},
+                       form.ListBox1->visualItemRect(form.ListBox1->item(1)).center());
+    EXPECT_EQ(m_aperti, QStringList(2, m_download.filePath(QStringLiteral("Listino.pdf"))));
 
     // The last of three: the new last row is selected.
     ui::DialogScript script;

@@ -425,6 +425,43 @@ TEST_F(ChiusuraTest, PrintBeforeConfirmingIsProForma)
     form->close();
 }
 
+// An invoice of 500 that used 50 of credit is one of the day's documents with a payment: the hour
+// counts the 50 it collected, as the day's takings do, so the shares add up to the whole.
+TEST_F(ChiusuraTest, AnInvoiceThatUsedACreditCountsWhatItCollectedInItsHour)
+{
+    const QDate oggi = QDate::currentDate();
+    Scontrino(1, oggi, 100, {100}, 9);
+    Scontrino(2, oggi, 500, {0, 0, 0, 0, 0, 50}, 10);
+    pos::RegisterPosForms();
+    ui::DialogScript nessunMessaggio;
+    QWidget owner;
+    auto *form = new TFChiusuraG(&owner);
+    form->setAttribute(Qt::WA_DeleteOnClose);
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form));
+    Clicca(form->Button4);
+    ASSERT_TRUE(form->Button1->isEnabled());
+    EXPECT_EQ(form->TotaleGiornata->text(), QStringLiteral("150,00"));
+    form->CheckBox4->setChecked(false);
+    QTemporaryDir cartella;
+    const QString orari = cartella.filePath(QStringLiteral("125.pdf"));
+    {
+        ui::DialogScript script;
+        script.Type(cartella.filePath(QStringLiteral("124.pdf"))).Type(orari);
+        ui::ModalDriver driver;
+        driver.Expect<TQRDialog>(StampaSuPdf).Expect<TQRDialog>(StampaSuPdf);
+        QTest::keyClick(form->Button3, Qt::Key_Space);
+        EXPECT_EQ(driver.Pending(), 0);
+    }
+    const QString perOra = TestoPdf(orari);
+    for (const QString &atteso :
+         {QStringLiteral("09 100,00 66,67 1 50,00 100,00"), QStringLiteral("10 50,00 33,33 1 50,00 50,00"),
+          QStringLiteral("Totali 150,00 100,00 2 100,00 75,00")})
+        EXPECT_TRUE(perOra.contains(atteso)) << atteso.toStdString() << "\n" << perOra.toStdString();
+    EXPECT_EQ(Count(QStringLiteral("CHIUSURE")), 0);
+    form->close();
+}
+
 // The register with and without its document lines: the totals of the day are the stored
 // payments either way; without the lines "Causale" and "Nominativo" give way to "Venduto" and
 // "Movimenti" over the total of the eight and the count.

@@ -120,7 +120,82 @@ TEST_F(MonitorTest, TheClerkSplitsThePaymentAndAnUnbalancedSplitStaysOpen)
     EXPECT_TRUE(esito.confermato);
     EXPECT_EQ(driver.Pending(), 0);
     EXPECT_EQ(Split(), (QVariantList{30.0, 20.0, 0.0, 0.0, 0.0, 0.0, 0.0, 2.0}));
-    EXPECT_EQ(Count(QStringLiteral("PRIMANOTA")), 1); // no credit, no booking
+}
+
+// What the till took closes the receipt's due dates but for what was left on credit, and is booked
+// as a collection; a receipt left wholly on credit keeps its due dates and books nothing.
+TEST_F(MonitorTest, WhatTheTillTookClosesTheDueDatesButForTheCredit)
+{
+    struct Case {
+        const char *contanti, *bancomat, *carta, *sospeso;
+        QStringList rate;     // SCADENZA RATA, by due date
+        QStringList giornale; // the journal rows booked, by key
+    };
+    const QString acc = QStringLiteral(" Acc. s/Fattura n.42 del 02/03/2026");
+    const Case cases[] = {
+        {"20", "10", "8,90", "0", {}, {"1 10 A 38.9" + acc, "30 7 D 38.9" + acc}},
+        {"0", "0", "0", "38,90", {"2026-04-30 19.45", "2026-05-31 19.45"}, {}},
+        {"10",
+         "0",
+         "0",
+         "28,90",
+         {"2026-04-30 14.45", "2026-05-31 14.45"},
+         {"1 10 A 10" + acc, "30 7 D 10" + acc}},
+    };
+    for (const Case &c : cases) {
+        Exec(QStringLiteral("DELETE FROM SCADENZE"));
+        Exec(QStringLiteral("DELETE FROM PRIMANOTA WHERE SERIEPRIMA <> 5"));
+        Exec(QStringLiteral("UPDATE FATTURE SET CONTANTI = NULL, BANCOMAT = NULL, CARTECREDITO = NULL, "
+                            "SOSPESO = NULL WHERE SERIEPRIMA = 5"));
+        Exec(QStringLiteral("INSERT INTO SCADENZE (SERIESCAD, SERIEPRIMA, PROTOCOLLO, RATA, SCADENZA) VALUES "
+                            "(1, 5, 11, 19.45, '2026-04-30')"));
+        Exec(QStringLiteral("INSERT INTO SCADENZE (SERIESCAD, SERIEPRIMA, PROTOCOLLO, RATA, SCADENZA) VALUES "
+                            "(2, 5, 11, 19.45, '2026-05-31')"));
+        ui::DialogScript script;
+        ui::ModalDriver driver;
+        driver.Expect<TFMonitor>([&](TFMonitor &f) {
+            ASSERT_TRUE(test::BecameActive(&f));
+            Scrivi(f.Importi[pos::Contanti], QLatin1String(c.contanti));
+            Scrivi(f.Importi[pos::Bancomat], QLatin1String(c.bancomat));
+            Scrivi(f.Importi[pos::CarteCredito], QLatin1String(c.carta));
+            Scrivi(f.Importi[pos::Sospeso], QLatin1String(c.sospeso));
+            QTest::keyClick(f.Importi[pos::Sospeso], Qt::Key_Return);
+            EXPECT_FALSE(f.isVisible()) << script.Texts().join(QLatin1Char('|')).toStdString();
+        });
+        EXPECT_TRUE(app::Cassa::Pagamento(nullptr, Dati(38.90)).confermato) << c.sospeso;
+        QSqlQuery q = m_observer.varnetica->Run(
+            QStringLiteral("SELECT SCADENZA, RATA FROM SCADENZE WHERE SERIEPRIMA = 5 ORDER BY SCADENZA"));
+        QStringList rate;
+        while (q.next())
+            rate << q.value(0).toDate().toString(Qt::ISODate) + u' ' + q.value(1).toString();
+        EXPECT_EQ(rate, c.rate) << c.sospeso;
+        QSqlQuery g = m_observer.varnetica->Run(
+            QStringLiteral("SELECT COD_MAS, COD_SUB, SEGNO, IMPORTO, DESCRIZIONE FROM PRIMANOTA WHERE "
+                           "SERIEPRIMA <> 5 ORDER BY SERIEPRIMA"));
+        QStringList giornale;
+        while (g.next()) {
+            QStringList r;
+            for (int i = 0; i < 4; ++i)
+                r << g.value(i).toString();
+            giornale << r.join(QLatin1Char(' ')) + u' ' + g.value(4).toString();
+        }
+        EXPECT_EQ(giornale, c.giornale) << c.sospeso;
+    }
+
+    // Without "Sospeso" (a deposit) the registration has booked the payment already.
+    Exec(QStringLiteral("DELETE FROM PRIMANOTA WHERE SERIEPRIMA <> 5"));
+    Exec(QStringLiteral("UPDATE FATTURE SET CONTANTI = NULL, SOSPESO = NULL WHERE SERIEPRIMA = 5"));
+    ui::ModalDriver driver;
+    driver.Expect<TFMonitor>([&](TFMonitor &f) {
+        ASSERT_TRUE(test::BecameActive(&f));
+        EXPECT_FALSE(f.Importi[pos::Sospeso]->isVisible());
+        QTest::keyClick(f.Importi[pos::Contanti], Qt::Key_Return);
+    });
+    app::DatiPagamento acconto = Dati(38.90);
+    acconto.abilitaSospeso = false;
+    EXPECT_TRUE(app::Cassa::Pagamento(nullptr, acconto).confermato);
+    EXPECT_EQ(Count(QStringLiteral("SCADENZE")), 2);
+    EXPECT_EQ(Count(QStringLiteral("PRIMANOTA")), 1);
 }
 
 TEST_F(MonitorTest, AfterARefusalTheClerkTypesOverTheRefusedValue)
@@ -275,16 +350,21 @@ TEST_F(MonitorTest, AFailingJournalRowLeavesNoPartOfTheBookingAndTheDialogOpen)
         EXPECT_TRUE(f.isVisible());
         ASSERT_FALSE(script.Shown().empty());
         EXPECT_EQ(script.Last().type, ui::DialogType::Error);
-        // Leaving nothing on credit lets the dialog close.
+        // Paid in full the booking fails the same way; left wholly on credit nothing is booked and
+        // the dialog closes.
         Scrivi(f.Importi[pos::Sospeso], QStringLiteral("0"));
         Scrivi(f.Importi[pos::Contanti], QStringLiteral("100"));
+        QTest::mouseClick(f.ButtonContinua, Qt::LeftButton);
+        EXPECT_TRUE(f.isVisible());
+        Scrivi(f.Importi[pos::Contanti], QStringLiteral("0"));
+        Scrivi(f.Importi[pos::Sospeso], QStringLiteral("100"));
         QTest::mouseClick(f.ButtonContinua, Qt::LeftButton);
         EXPECT_FALSE(f.isVisible());
     });
     EXPECT_TRUE(app::Cassa::Pagamento(nullptr, Dati(100)).confermato);
     EXPECT_EQ(Value(QStringLiteral("SELECT RATA FROM SCADENZE WHERE SERIESCAD = 1")).toDouble(), 100.0);
     EXPECT_EQ(Count(QStringLiteral("PRIMANOTA")), 1);
-    EXPECT_EQ(Split(), (QVariantList{100.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 2.0}));
+    EXPECT_EQ(Split(), (QVariantList{0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 100.0, 2.0}));
 }
 
 TEST_F(MonitorTest, ShortFormAndMissingRowStoreNothingAndAskOnlyTheOperator)

@@ -214,9 +214,29 @@ TEST_F(CommesseFormTest, AReportTypedInTheFormIsRegisteredAndReopenedThroughTheH
         EXPECT_EQ(script.Texts(), QStringList{QStringLiteral("Documento non trovato!")});
     }
     EXPECT_EQ(riaperto->Table2->RecordCount(), 1);
+    // Ctrl+Del asks first in each grid; No keeps the line.
+    const struct {
+        int pagina;
+        ui::DBGrid *grid;
+        db::Table *table;
+    } griglie[] = {{1, riaperto->DBGrid3, riaperto->Table3}, {2, riaperto->DBGrid2, riaperto->Table2}};
+    for (const auto &g : griglie) {
+        Pagina(riaperto, g.pagina);
+        g.grid->setFocus();
+        ui::DialogScript script;
+        script.Answer(ui::mrNo);
+        Key(Qt::Key_Delete, Qt::ControlModifier);
+        EXPECT_EQ(script.Texts(), QStringList{QStringLiteral("Eliminare il record?")});
+        EXPECT_EQ(g.table->RecordCount(), 1);
+        EXPECT_TRUE(g.grid->hasFocus());
+    }
     // The material line deleted: it stays hidden in the copy, and registering removes its stock row.
-    riaperto->DBGrid2->setFocus();
-    Key(Qt::Key_Delete, Qt::ControlModifier);
+    {
+        ui::DialogScript script;
+        script.Answer(ui::mrYes);
+        Key(Qt::Key_Delete, Qt::ControlModifier);
+        EXPECT_EQ(script.Texts(), QStringList{QStringLiteral("Eliminare il record?")});
+    }
     EXPECT_EQ(riaperto->Table2->RecordCount(), 0);
     Pagina(riaperto, 3);
     EXPECT_EQ(riaperto->LabelImponibile->text(), QStringLiteral("105,00"));
