@@ -1031,7 +1031,7 @@ void Scarico::Registrazioni(db::Database &system)
     // a document read before the commission that brings its agent would lose it on the first
     // receipt and keep it on the next.
     {
-        db::Transaction letture(m_main, db::Transaction::Pending::Discard);
+        db::OwnTransaction letture(m_main);
         Preparate q(m_main);
         for (const QVariantList &v : std::as_const(t.pro.righe)) {
             const Riga r(t.pro.nomi, v);
