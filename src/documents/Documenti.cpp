@@ -370,8 +370,16 @@ QWidget *TFDocumenti::PaginaCoda()
           std::pair{"Esenti", "Esenti"}, std::pair{"Imposta", "Imposta"}, std::pair{"Totale", "Totale"}})
         ui::AddLabelled(totali, row++, 0, QLatin1String(label),
                         new ui::DBText(t, QLatin1String(column), page));
-    grid->addWidget(ui::Group(QStringLiteral(" Totali "), totali, page), 0, 4, 6, 1);
-    grid->setRowStretch(6, 1);
+    grid->addWidget(ui::Group(QStringLiteral(" Totali "), totali, page), 0, 4, 9, 1);
+    // The VAT summary of the document, as the totals leave it.
+    GridIva = new ui::DBGrid(page);
+    GridIva->SetDataset(m_tabelle->Iva);
+    GridIva->SetColumns({{QStringLiteral("IdIva"), QStringLiteral("C.Iva")},
+                         {QStringLiteral("Descrizione"), QStringLiteral("Aliquota Iva")},
+                         {QStringLiteral("ImponibileNetto"), QStringLiteral("Imponibile")},
+                         {QStringLiteral("Imposta"), QStringLiteral("Imposta")}});
+    grid->addWidget(GridIva, 9, 0, 1, 5);
+    grid->setRowStretch(9, 1);
     grid->setColumnStretch(3, 1);
     return page;
 }
@@ -385,6 +393,10 @@ QWidget *TFDocumenti::PaginaScadenze()
     grid->SetColumns({{QStringLiteral("Scadenza"), QStringLiteral("Scadenza")},
                       {QStringLiteral("Importo"), QStringLiteral("Importo")},
                       {QStringLiteral("Perc"), QStringLiteral("%")}});
+    // Typed as the other grids of the form, once the terms make it editable (EffettiPagamento).
+    ui::GridOptions opzioni;
+    opzioni.autoEdit = opzioni.appending = true;
+    grid->SetOptions(opzioni);
     layout->addWidget(grid);
     return page;
 }
@@ -740,11 +752,29 @@ void TFDocumenti::FormShow()
     const bool registrato = SerieprimaDocumento > 0;
     m_tabelle->ApriDocumento(registrato);
     // Amounts take the company's formats, unit prices the price formats.
-    for (const char *name :
-         {"Lordo", "Spesa1", "Spesa2", "Spesa3", "ScMerce", "ScCassa", "BaseProvv", "Provvigione", "Esenti",
-          "Imponibile", "Imposta", "Totale", "Acconto", "DaPagare", "Bonifico", "UtilizzoCrediti", "Crediti",
-          "Contrassegno", "ImponibilePrestazione"})
+    for (const char *name : {"Lordo",
+                             "Spesa1",
+                             "Spesa2",
+                             "Spesa3",
+                             "ScMerce",
+                             "ScCassa",
+                             "BaseProvv",
+                             "Provvigione",
+                             "Esenti",
+                             "Imponibile",
+                             "Imposta",
+                             "Totale",
+                             "Acconto",
+                             "DaPagare",
+                             "Bonifico",
+                             "UtilizzoCrediti",
+                             "Crediti",
+                             "Contrassegno",
+                             "ImponibilePrestazione",
+                             "Arrotondamento"})
         Dati->Display(Intestazione()->FieldByName(QLatin1String(name)));
+    for (const char *name : {"ImponibileNetto", "Imposta"})
+        Dati->Display(m_tabelle->Iva->FieldByName(QLatin1String(name)));
     for (const char *name : {"Extra", "Cauzione", "ValoreOmaggioIC", "ValoreOmaggioIE", "ImportoIC",
                              "ImportoIE", "RaeeIC", "RaeeIE"})
         Dati->Display(Righe()->FieldByName(QLatin1String(name)));

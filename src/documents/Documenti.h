@@ -197,6 +197,7 @@ public:
     QPushButton *Button4 = nullptr; // "&Esci"
     QPushButton *Button6 = nullptr; // "A&vanti"
     QPushButton *Button7 = nullptr; // "&Indietro"
+    ui::DBGrid *GridIva = nullptr;  // the VAT summary on "Coda"
     QPushButton *Button8 = nullptr; // "&Stampa"
     QProgressBar *ProgressBar1 = nullptr;
     QGroupBox *GroupSaldo = nullptr;   // " Saldo Cliente "
@@ -399,6 +400,7 @@ private:
     bool TastoGriglia(QObject *editor, int key, Qt::KeyboardModifiers modifiers);
     void LasciaCellaCodice(); // the code cell is being written by Tab or a click elsewhere
     QLineEdit *ApriCellaCodice();
+    void ChiudiCellaCodice(); // the code cell's editor closed without writing it
     // The line grid's columns: the first, the code, has the article search's button.
     void ColonneRighe(QList<ui::GridColumn> colonne);
     void ColonnaLasciata(int colonna);

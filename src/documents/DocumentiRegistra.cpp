@@ -228,6 +228,8 @@ void TFDocumenti::Button1Click()
         righe->Cancel();
     else
         righe->CheckBrowseMode();
+    // A due date being typed is saved as a line is; one appended and left empty goes.
+    if (m_tabelle->Scad->Active()) m_tabelle->Scad->CheckBrowseMode();
     {
         const QSignalBlocker blocco(CheckCalcolo);
         CheckCalcolo->setChecked(true);

@@ -841,6 +841,15 @@ QLineEdit *TFDocumenti::ApriCellaCodice()
     return editor != nullptr && DBGrid1->isAncestorOf(editor) ? editor : nullptr;
 }
 
+void TFDocumenti::ChiudiCellaCodice()
+{
+    const QModelIndex cella = DBGrid1->currentIndex();
+    QWidget *editore = cella.isValid() && cella.column() == 0 ? DBGrid1->indexWidget(cella) : nullptr;
+    // Closed as a cancelled edit: its text is neither written nor kept for correction.
+    if (editore != nullptr)
+        Q_EMIT DBGrid1->itemDelegate()->closeEditor(editore, QAbstractItemDelegate::RevertModelCache);
+}
+
 void TFDocumenti::CercaArticolo(const QString &testo)
 {
     // The line, its pricing and the totals it recounts write the working tables in one go.
@@ -856,9 +865,18 @@ void TFDocumenti::CercaArticolo(const QString &testo)
     bool dettagli = false;
     m_prezzi->ApriDettagli = [&dettagli] { dettagli = true; };
     const auto senzaDettagli = qScopeGuard([this] { m_prezzi->ApriDettagli = nullptr; });
+    // The code typed is the search's: once an article is chosen, its cell is closed unwritten, so
+    // that saving the filled line cannot write the typed text (a supplier's code, an EAN) over
+    // the article's own code.
+    const documents::RicercaArticolo ricerca =
+        [this, cerca = documents::RicercaConSelettore(this)](const QString &codice) {
+            const documents::SceltaArticolo scelta = cerca(codice);
+            if (scelta.codArt != 0) ChiudiCellaCodice();
+            return scelta;
+        };
     const documents::EsitoCodice esito =
-        m_righe->InserisciCodice(testo, *m_prezzi, documents::RicercaConSelettore(this),
-                                 CheckRipetizione->isChecked(), modello && modello->Si("EMULAZIONETASTIERA"));
+        m_righe->InserisciCodice(testo, *m_prezzi, ricerca, CheckRipetizione->isChecked(),
+                                 modello && modello->Si("EMULAZIONETASTIERA"));
     if (dettagli && !esito.ripetuto && esito.rigo != 0)
         QTimer::singleShot(0, this, [this, rigo = esito.rigo] {
             ui::Guarded([this, rigo] {
@@ -1014,6 +1032,9 @@ void TFDocumenti::ColleghiTrasporto()
                 [this] { ui::Guarded([this] { m_testata->AssicuratoCliccato(); }); });
     connect(CheckContrassegno, &QCheckBox::clicked, this,
             [this] { ui::Guarded([this] { m_testata->ContrassegnoCliccato(); }); });
+    // Terms chosen by the clerk bring their cash discount, written before the footer recomputes.
+    connect(ComboPagamento, &QComboBox::activated, this,
+            [this] { ui::Guarded([this] { m_testata->PagamentoCambiato(); }); });
     ComboPagamento->installEventFilter(new Filtro(ComboPagamento, [this](QObject *, QEvent *event) {
         if (event->type() != QEvent::KeyPress) return false;
         bool consumato = false;
@@ -1187,6 +1208,7 @@ bool TFDocumenti::TastoPagamento(int key)
     if (cancella) {
         if (t->State() == db::DataSetState::Browse) t->Edit();
         t->FieldByName(QStringLiteral("Pagamento")).SetAsInteger(0);
+        m_testata->PagamentoCambiato();
     }
     // After the key has done its work, the due dates follow the terms shown.
     QMetaObject::invokeMethod(

@@ -131,7 +131,6 @@ void TFRiferimenti::FormShow()
     if (app::SettingYes(QStringLiteral("PROPONIGIACENZA")))
         colonne.append({QStringLiteral("Esistenza"), QStringLiteral("Esistenza")});
     colonne.append({QStringLiteral("Riferimenti"), QStringLiteral("Riferimenti")});
-    InformazioniLotto1->setVisible(false);
     DBGrid1->SetDataset(m_tabelle->Det);
     DBGrid1->SetColumns(colonne);
     ui::GridOptions opzioni;
@@ -244,7 +243,14 @@ void TFRiferimenti::ImportaDettagli1Click()
         ~Ripristino() { flag = true; }
     } ripristino{ControllaDettagli};
     documents::ImportaDettagli(*m_tabelle, *Dati->Database2, m_riga, SoloTotaleQuantita);
-    m_tabelle->Det->First();
+    db::Table &det = *m_tabelle->Det;
+    det.First();
+    // The lots are proposed: what the clerk types next is how many packages of the first one.
+    if (DBGrid1->model() == nullptr || det.IsEmpty() ||
+        det.FieldByName(QStringLiteral("Dettaglio")).AsString().trimmed().isEmpty())
+        return;
+    DBGrid1->setCurrentIndex(DBGrid1->model()->index(det.CurrentRow(), 1));
+    DBGrid1->setFocus();
 }
 
 void TFRiferimenti::Button1Click()

@@ -233,6 +233,7 @@ void TabelleDocumento::DichiaraCampi()
     Scad->AddField(QStringLiteral("Scadenza"))
         .SetEditMask(QStringLiteral("!99/99/0000;1;_"))
         .SetRequired(true);
+    Scad->OnNewRecord = [](db::Dataset &ds) { ds.FieldByName(QStringLiteral("Perc")).SetAsInteger(0); };
 
     DichiaraChiave(Tot, QStringLiteral("IdRiga"));
     Tot->AddCalcField(QStringLiteral("Movimento"), FieldType::Float);

@@ -357,6 +357,17 @@ void TestataDocumento::AgenteCambiato()
     }
 }
 
+void TestataDocumento::PagamentoCambiato()
+{
+    const int codice = V("Pagamento").toInt();
+    const auto pagamento =
+        codice > 0
+            ? LeggiRiga(m_main, QStringLiteral("select sconto from pagamenti where cod_pag=?"), {codice})
+            : std::nullopt;
+    Modifica();
+    Set("Sc2", pagamento ? pagamento->value(QStringLiteral("SCONTO")) : QVariant());
+}
+
 void TestataDocumento::ClasseScelta(const QString &istituto, const QString &classe)
 {
     Modifica();

@@ -110,6 +110,8 @@ public:
 
     void AgenteCambiato();
     void VettoreCambiato();
+    // The document's payment terms chosen or cleared: the cash discount (Sc2) is the terms' own.
+    void PagamentoCambiato();
     // "Assicurato" (also BloccaColli, BloccaPeso) clicked while the header is being inserted.
     void AssicuratoCliccato();
     void ContrassegnoCliccato();

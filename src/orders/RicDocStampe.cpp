@@ -23,6 +23,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Guarded.h"
 #include "platform/ui/Modal.h"
+#include "printing/Openers.h"
 #include "printing/RDialog.h"
 #include "printing/Stampa.h"
 #include "warehouse/Selezione.h"
@@ -242,6 +243,10 @@ void TRicDoc::StampaListadiCarico1Click()
     ui::BusyCursor busy;
     GrigliaFerma ferma(DBGrid1, DBGrid2);
     QList<orders::DocumentoCercato> documenti;
+    const bool listaTesto = app::SettingYes(QStringLiteral("ListaTesto"));
+    const bool gestioneLibri = app::SettingYes(QStringLiteral("GestioneLibri"));
+    const int codice = orders::CodiceStampaCarico(listaTesto, gestioneLibri,
+                                                  app::SettingYes(QStringLiteral("StampaRidotta")));
     QString riferimento;
     {
         const db::Bookmark corrente = Query1->GetBookmark();
@@ -250,27 +255,23 @@ void TRicDoc::StampaListadiCarico1Click()
             Query1->GotoBookmark(b);
             documenti << orders::LeggiDocumento(*Query1);
         }
-        if (documenti.size() == 1)
-            riferimento =
-                Query1->FieldByName(QStringLiteral("TIPODOC")).AsString() + QStringLiteral(" nr. ") +
-                Query1->FieldByName(QStringLiteral("NUMDOC")).AsString() + QStringLiteral(" del ") +
-                FormatDate(Query1->FieldByName(QStringLiteral("DATADOC")).AsDate()) + QStringLiteral(" - ") +
-                Query1->FieldByName(QStringLiteral("Nominativo")).AsString();
-        else
-            riferimento =
-                QStringLiteral("Nr.") + QString::number(documenti.size()) + QStringLiteral(" Documenti");
         if (corrente.IsValid()) Query1->GotoBookmark(corrente);
+        // The subtitle names the search's current document, or how many are selected.
+        const printing::DocumentoCercato attuale = printing::DocumentoCorrente(*Query1);
+        if (listaTesto)
+            riferimento = printing::SottotitoloListaTesto(attuale, int(scelti.size()));
+        else if (gestioneLibri)
+            riferimento = printing::RigaDocumentoCercato(attuale);
+        else
+            riferimento = printing::SottotitoloListaCarico(attuale, int(scelti.size()));
     }
     if (documenti.isEmpty()) return;
     ui::Guarded([&] {
         orders::OpzioniCarico opzioni;
-        opzioni.gestioneLibri = app::SettingYes(QStringLiteral("GestioneLibri"));
+        opzioni.gestioneLibri = gestioneLibri;
         opzioni.usaLogistica = app::SettingYes(QStringLiteral("UsaLogistica"));
         opzioni.modelloOrd = app::Setting(QStringLiteral("ModelloOrd"));
         orders::RiempiListaCarico(*Dati, documenti, opzioni);
-        const int codice =
-            orders::CodiceStampaCarico(app::SettingYes(QStringLiteral("ListaTesto")), opzioni.gestioneLibri,
-                                       app::SettingYes(QStringLiteral("StampaRidotta")));
         const bool stampata = printing::StampaReport(
             this, codice, [&riferimento](TQRDialog &dialogo) { dialogo.Riferimento = riferimento; });
         // A list that was not printed is not noted, nor followed by its summary.

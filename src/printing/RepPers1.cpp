@@ -432,7 +432,10 @@ void TRepPers1::PageFooterBand1BeforePrint(rep::PrintContext &context)
         Mostra(r, QLatin1String(nome), conteggi);
     for (int k = 1; k <= 4; ++k) {
         const QString n = QString::number(k);
-        if (r.Get<rep::Label>(QStringLiteral("Im") + n).Text() == QLatin1String("0,00")) continue;
+        // A free-goods code has no taxable amount but its tax counts in the total: it prints.
+        if (r.Get<rep::Label>(QStringLiteral("Im") + n).Text() == QLatin1String("0,00") &&
+            r.Get<rep::Label>(QStringLiteral("Iv") + n).Text() == QLatin1String("0,00"))
+            continue;
         for (const char *slot : {"Ci", "Al", "Im", "Ai", "Iv"})
             Mostra(r, QLatin1String(slot) + n, conteggi);
     }

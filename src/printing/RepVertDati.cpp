@@ -500,7 +500,10 @@ void MostraSlotsPiede(rep::Report &report, bool conteggi, bool scadenze)
 {
     for (int k = 1; k <= 5; ++k) {
         const QString n = QString::number(k);
-        if (report.Get<rep::Label>(QStringLiteral("Im") + n).Text() == QLatin1String("0,00")) continue;
+        // A free-goods code has no taxable amount but its tax counts in the total: it prints.
+        if (report.Get<rep::Label>(QStringLiteral("Im") + n).Text() == QLatin1String("0,00") &&
+            report.Get<rep::Label>(QStringLiteral("Iv") + n).Text() == QLatin1String("0,00"))
+            continue;
         for (const QString &slot :
              {QStringLiteral("Ci"), QStringLiteral("Im"), QStringLiteral("Al"), QStringLiteral("Iv")})
             Mostra(report, slot + n, conteggi);

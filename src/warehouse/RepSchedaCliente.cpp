@@ -37,7 +37,11 @@ SchedaCliente LeggiSchedaCliente(int cliente, const QDate &inizio)
     SchedaCliente s;
     s.inizio = inizio;
     db::Database &main = *Dati->Database2;
-    const QString valore = QStringLiteral("(") + ValoreRigaIC() + QStringLiteral(")*d.cambio");
+    // A line whose causale loads the goods back (a return, a credit note) is a credit of the
+    // customer's: it prints under "Credito" and lowers the balance.
+    const QString valore = QStringLiteral("(") + ValoreRigaIC() +
+                           QStringLiteral(")*d.cambio*(case when exists(select 1 from codmag c where "
+                                          "c.id_mag=m.id_mag and c.moltiplicatore>0) then -1 else 1 end)");
     const QDateTime limite(inizio, QTime(0, 0));
     s.riporto = main.SelectValue(
                         QStringLiteral("select sum(") + valore +

@@ -216,7 +216,7 @@ TEST_F(StampeRicercaTest, LoadingListFromTheWindowPrintsAndNotesTheDocument)
     driver.Expect<TQRDialog>(registra);
     QTest::keyClick(form->DBGrid1, Qt::Key_L, Qt::ControlModifier);
     EXPECT_EQ(stampe, (QList<QPair<int, QString>>{
-                          {117, QStringLiteral("Fattura nr. 1 del 02/03/2026 - Bianchi Mario")}}));
+                          {117, QStringLiteral("Fattura nr. 1 del 02/03/2026 - Bianchi Mario Ferramenta")}}));
     EXPECT_TRUE(Memo(11).startsWith(QStringLiteral("Stampato il ")));
     EXPECT_TRUE(Memo(12).isEmpty());
     EXPECT_EQ(Locali(QStringLiteral("SELECT Cod_Art, Seriemag FROM Bordero")),

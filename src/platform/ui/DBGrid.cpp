@@ -107,9 +107,15 @@ public:
         const db::Field::LookupDef &def = field.Lookup();
         list = new LookupList(def.dataset, def.lookupKeyFields, def.resultField, this);
         SetLookupList(*this, list);
+        connect(this, &QComboBox::activated, this, [this] { typed.clear(); });
     }
     LookupList *list;
     bool filled = false;
+    // What the user typed since the cell opened: the first item it begins is chosen, and a text
+    // that begins none is refused when the cell is written, never taken as another item.
+    QString typed;
+
+    bool TypedMatchesNothing() { return !typed.isEmpty() && ItemBeginning(typed) < 0; }
 
 protected:
     void keyPressEvent(QKeyEvent *event) override
@@ -119,10 +125,47 @@ protected:
             m_rowKey(*event);
             return;
         }
+        const bool plain = (event->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier)) == Qt::NoModifier;
+        if (plain && !view()->isVisible()) {
+            if (event->key() == Qt::Key_Backspace && !typed.isEmpty()) {
+                typed.chop(1);
+                Choose();
+                return;
+            }
+            const QString text = event->text();
+            if (text.size() == 1 && text.at(0).isPrint()) {
+                typed += text;
+                Choose();
+                return;
+            }
+        }
+        if (upDown) typed.clear();
         QComboBox::keyPressEvent(event);
     }
 
 private:
+    void Choose()
+    {
+        if (typed.isEmpty()) return;
+        const int row = ItemBeginning(typed);
+        if (row >= 0) setCurrentIndex(row);
+    }
+
+    int ItemBeginning(const QString &text)
+    {
+        const auto find = [&] {
+            for (int i = 0; i < count(); ++i)
+                if (itemText(i).trimmed().startsWith(text.trimmed(), Qt::CaseInsensitive)) return i;
+            return -1;
+        };
+        int row = find();
+        while (row < 0 && model()->canFetchMore(QModelIndex())) {
+            model()->fetchMore(QModelIndex());
+            row = find();
+        }
+        return row;
+    }
+
     std::function<void(QKeyEvent &)> m_rowKey;
 };
 
@@ -307,6 +350,9 @@ public:
                 StoreFieldText(*field, edit->text());
                 edit->setText(field->EditText());
             } else if (auto *box = dynamic_cast<CellLookup *>(editor)) {
+                if (box->TypedMatchesNothing())
+                    throw db::Error(QStringLiteral("'%1' non è un valore valido per il campo '%2'")
+                                        .arg(box->typed.trimmed(), field->FieldName()));
                 if (box->currentIndex() >= 0)
                     LookupKeyField(*field)->SetValue(box->list->KeyAt(box->currentIndex()));
             } else if (auto *pick = dynamic_cast<CellPick *>(editor)) {
