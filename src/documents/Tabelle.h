@@ -80,8 +80,6 @@ public:
     void NascondiDettaglio();
     // Sets one column (named by the program) of every visible line and reads the lines again.
     void ImpostaRighe(const QString &campo, const QVariant &valore);
-    // The same for the visible lines where that column is empty only.
-    void CompletaRighe(const QString &campo, const QVariant &valore);
     // Rows of the lines copy, hidden ones included.
     int RigheTotali();
 
@@ -153,6 +151,11 @@ public:
     db::Table *Grezza = nullptr;
 
 private:
+    // What the lines of a kept list were recalled from (the notes and order lines as they stood
+    // at the recall) goes with the list, in "Ric" + its number, so that registering the list
+    // later claims them as the recall would.
+    void ConservaRichiami(const QString &nomeRighe);
+    void CaricaRichiami(const QString &nomeRighe);
     void DichiaraCampi();
     void Svuota(const QString &tabella);
     void Elimina(const QString &tabella);

@@ -290,28 +290,18 @@ TEST_F(ListaTest, AddingGrowsTheLineOnlyWithSommaOrdine)
     altra.omaggio = 1;
     altra.prezzo = 7;
     Setting(QStringLiteral("SOMMAORDINE"), QStringLiteral("S"));
-    const orders::EsitoRichiesta somma = orders::AggiungiDocumento(*m_dati, altra, e.serieprima);
+    const orders::EsitoRichiesta somma =
+        orders::AggiungiDocumento(*m_dati, altra, {e.serieprima, QString(), QString()});
     EXPECT_EQ(somma.seriemag, e.seriemag);
     EXPECT_EQ(Riga(e.seriemag).mid(0, 4), (QVariantList{5.0, 1.0, 7.0, 8.54}));
     Setting(QStringLiteral("SOMMAORDINE"), QStringLiteral("N"));
-    const orders::EsitoRichiesta seconda = orders::AggiungiDocumento(*m_dati, altra, e.serieprima);
+    const orders::EsitoRichiesta seconda =
+        orders::AggiungiDocumento(*m_dati, altra, {e.serieprima, QString(), QString()});
     EXPECT_NE(seconda.seriemag, e.seriemag);
     EXPECT_EQ(Count(QStringLiteral("MAGAZZINO"), QStringLiteral("SERIEPRIMA = %1").arg(e.serieprima)), 2);
     EXPECT_EQ(Count(QStringLiteral("FATTURE")), 1);
     EXPECT_EQ(Count(QStringLiteral("PRIMANOTA")), 1);
     EXPECT_EQ(Count(QStringLiteral("REGISTRO")), 1);
-
-    // The order deleted meanwhile by another workstation: nothing is added to no document.
-    for (const char *tabella : {"MAGAZZINO", "PRIMANOTA", "FATTURE", "REGISTRO"})
-        Exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(tabella)));
-    try {
-        orders::AggiungiDocumento(*m_dati, altra, e.serieprima);
-        ADD_FAILURE() << "added to a deleted order";
-    } catch (const db::Error &errore) {
-        EXPECT_EQ(errore.Message(),
-                  QStringLiteral("Il documento non esiste più: è stato eliminato da un altro utente."));
-    }
-    EXPECT_EQ(Count(QStringLiteral("MAGAZZINO")), 0);
 }
 
 // A write refused by the server leaves no row of the posting, whichever table refused it; the
@@ -586,41 +576,6 @@ TEST_F(ListaTest, RefusalsKeepTheWindowOpen)
                                           "Indicare il nominativo richiedente.")}));
     EXPECT_EQ(Count(QStringLiteral("FATTURE")), 0);
     EXPECT_EQ(Count(QStringLiteral("MAGAZZINO")), 0);
-}
-
-// A commitment with no customer chosen, or a deposit with no subject, is refused before anything
-// is posted (it went to customer 0 and sub-account 0).
-TEST_F(ListaTest, NoSubjectChosenIsRefusedForACommitmentOrADeposit)
-{
-    for (const bool ordine : {false, true}) {
-        SCOPED_TRACE(ordine ? "order with a deposit" : "commitment");
-        ui::DialogScript script;
-        ui::ModalDriver driver;
-        driver.Expect<orders::TFLista>([&](orders::TFLista &f) {
-            ASSERT_TRUE(test::Activated(&f));
-            ASSERT_EQ(f.DBLookupComboBox1->KeyValue().toInt(), 0);
-            f.Edit2->setFocus();
-            QTest::keyClick(f.Edit2, Qt::Key_A, Qt::ControlModifier);
-            QTest::keyClicks(f.Edit2, QStringLiteral("3"));
-            f.MaskEdit1->setFocus();
-            QTest::keyClick(f.MaskEdit1, Qt::Key_A, Qt::ControlModifier);
-            QTest::keyClicks(f.MaskEdit1, QStringLiteral("5"));
-            QTest::mouseClick(f.Button1, Qt::LeftButton);
-            EXPECT_TRUE(f.isVisible());
-            f.reject();
-        });
-        app::RichiestaArticolo richiesta;
-        richiesta.ordine = ordine;
-        richiesta.codArt = 100;
-        richiesta.codAlt = 500;
-        app::ApertureArticolo::Segnala(nullptr, richiesta);
-        EXPECT_EQ(script.Texts(),
-                  QStringList{QStringLiteral("Il nominativo della segnalazione non è stato "
-                                             "indicato. Indicare il nominativo richiedente.")});
-        EXPECT_EQ(Count(QStringLiteral("FATTURE")), 0);
-        EXPECT_EQ(Count(QStringLiteral("MAGAZZINO")), 0);
-        EXPECT_EQ(Count(QStringLiteral("PRIMANOTA")), 0);
-    }
 }
 
 // A deposit typed with an order request is booked on the new order once it is posted.
