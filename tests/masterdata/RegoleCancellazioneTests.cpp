@@ -22,7 +22,9 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
+#include <QAbstractButton>
+#include <QTest>
+#include <QToolButton>
 
 namespace {
 
@@ -30,14 +32,22 @@ using test::SubjectTest;
 
 class RegoleCancellazioneTest : public SubjectTest {
 protected:
-    // Presses the navigator's delete in the window on the current row of `righe`, answers the
-    // question and confirms with `conferma`: the refusal shown, if any.
-    static QString Elimina(ui::DBNavigator *navigatore, const std::function<void()> &conferma)
+    // The fixture's settings name the currency "EUR": the company has it, as a new company does.
+    void SetUp() override
     {
+        SubjectTest::SetUp();
+        Exec(QStringLiteral("UPDATE OR INSERT INTO DIVISE (DIV, DESCRIZIONE) VALUES ('EUR', 'Euro') "
+                            "MATCHING (DIV)"));
+    }
+    // Shows the window, clicks the navigator's delete on its current row, answers the question
+    // with OK and clicks the window's "Conferma": the refusal shown, if any.
+    static QString Elimina(QWidget *finestra, ui::DBNavigator *navigatore, QAbstractButton *conferma)
+    {
+        ShowActive(finestra);
         ui::DialogScript script;
         script.Answer(ui::mrOk); // "Eliminare il record?"
-        navigatore->BtnClick(ui::NavButton::Delete);
-        conferma();
+        QTest::mouseClick(navigatore->Button(ui::NavButton::Delete), Qt::LeftButton);
+        QTest::mouseClick(conferma, Qt::LeftButton);
         return script.Shown().size() > 1 ? script.Last().text : QString();
     }
     int Conta(const QString &sql) { return Committed(sql).toInt(); }
@@ -61,14 +71,14 @@ TEST_F(RegoleCancellazioneTest, AWindowsHandlerAddsToTheMapNeverReplacesIt)
     {
         TFReparti form(nullptr);
         ASSERT_TRUE(form.Tabella()->Locate(QStringLiteral("COD_REP"), 900));
-        EXPECT_EQ(Elimina(form.DBNavigator1, [&] { form.Button2Click(); }),
+        EXPECT_EQ(Elimina(&form, form.DBNavigator1, form.Button2),
                   QStringLiteral("Impossibile cancellare il reparto. È usato da: personale."));
     }
     EXPECT_EQ(Conta(QStringLiteral("SELECT COUNT(*) FROM REPARTI WHERE COD_REP = 900")), 1);
     {
         TFCalendario form(nullptr);
         ASSERT_TRUE(form.Tabella()->Locate(QStringLiteral("COD_PER"), 900));
-        EXPECT_EQ(Elimina(form.DBNavigator1, [&] { form.Button2Click(); }),
+        EXPECT_EQ(Elimina(&form, form.DBNavigator1, form.Button2),
                   QStringLiteral("Impossibile cancellare il periodo promozionale. È usato da: condizioni "
                                  "speciali."));
     }
@@ -78,7 +88,7 @@ TEST_F(RegoleCancellazioneTest, AWindowsHandlerAddsToTheMapNeverReplacesIt)
     {
         TFCalendario form(nullptr);
         ASSERT_TRUE(form.Tabella()->Locate(QStringLiteral("COD_PER"), 901));
-        EXPECT_EQ(Elimina(form.DBNavigator1, [&] { form.Button2Click(); }), QString());
+        EXPECT_EQ(Elimina(&form, form.DBNavigator1, form.Button2), QString());
     }
     EXPECT_EQ(Conta(QStringLiteral("SELECT COUNT(*) FROM CALENDARI WHERE COD_PER = 901")), 0);
     EXPECT_EQ(Conta(QStringLiteral("SELECT COUNT(*) FROM LISTCLI WHERE COD_PER = 901")), 0);
@@ -125,12 +135,12 @@ TEST_F(RegoleCancellazioneTest, KeysOfTwoColumnsAndCodesByTextAreKept)
     {
         TFMisure form(nullptr);
         ASSERT_TRUE(form.Tabella()->Locate(QStringLiteral("COD_MIS"), 900));
-        EXPECT_EQ(Elimina(form.DBNavigator1, [&] { form.Button2Click(); }),
+        EXPECT_EQ(Elimina(&form, form.DBNavigator1, form.Button2),
                   QStringLiteral("Impossibile cancellare l'unità di misura. È usato da: unità di misura."));
         // A unit naming itself is no use of it.
         Exec(QStringLiteral("UPDATE MISURE SET RIF_MIS = 'GR' WHERE COD_MIS = 901"));
         ASSERT_TRUE(form.Tabella()->Locate(QStringLiteral("COD_MIS"), 901));
-        EXPECT_EQ(Elimina(form.DBNavigator1, [&] { form.Button2Click(); }), QString());
+        EXPECT_EQ(Elimina(&form, form.DBNavigator1, form.Button2), QString());
     }
     EXPECT_EQ(Conta(QStringLiteral("SELECT COUNT(*) FROM MISURE WHERE COD_MIS IN (900, 901)")), 1);
     {
@@ -149,7 +159,7 @@ TEST_F(RegoleCancellazioneTest, KeysOfTwoColumnsAndCodesByTextAreKept)
         TFProdotti form(nullptr);
         ASSERT_TRUE(form.Tabella()->Locate(QStringLiteral("MODELLO"), QStringLiteral("TV42")));
         EXPECT_EQ(
-            Elimina(form.DBNavigator1, [&] { form.Button2Click(); }),
+            Elimina(&form, form.DBNavigator1, form.Button2),
             QStringLiteral("Impossibile cancellare il prodotto finito. È usato da: schede di assistenza."));
     }
     EXPECT_EQ(Conta(QStringLiteral("SELECT COUNT(*) FROM PRODFINITI WHERE MODELLO = 'TV42'")), 1);
@@ -157,7 +167,7 @@ TEST_F(RegoleCancellazioneTest, KeysOfTwoColumnsAndCodesByTextAreKept)
         TFModelli form(nullptr);
         ASSERT_TRUE(form.Modelli->Locate(QStringLiteral("CODICE"), QStringLiteral("Z9")));
         EXPECT_EQ(
-            Elimina(form.DBNavigator1, [&] { form.Button1Click(); }),
+            Elimina(&form, form.DBNavigator1, form.Button1),
             QStringLiteral("Impossibile cancellare il modello documento. È usato da: profili (Cassa 2), "
                            "impostazioni di questa postazione."));
     }

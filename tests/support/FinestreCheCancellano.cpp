@@ -21,6 +21,7 @@
 #include "masterdata/Raee.h"
 #include "masterdata/Reparti.h"
 #include "masterdata/Sottoconti.h"
+#include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "service/Assistenze.h"
 #include "service/Lavori.h"
