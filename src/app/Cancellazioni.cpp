@@ -337,21 +337,21 @@ std::vector<Cancellabile> Costruisci()
                          Altra("FORNITORI", "COD_AGE"),
                          Altra("DESTINAZIONI", "COD_AGE"),
                      }});
-    mappa.push_back({QStringLiteral("PAGAMENTI"),
-                     QStringLiteral("COD_PAG"),
-                     QStringLiteral("la causale di pagamento"),
-                     {QStringLiteral("COD_PAG"), QStringLiteral("PAGAMENTO"),
-                      QStringLiteral("PAGAMENTOCONTRASSEGNO"), QStringLiteral("TIPOPAGAMENTO")},
-                     {
-                         Usato("CLIENTI", "COD_PAG", QStringLiteral("clienti")),
-                         Usato("FORNITORI", "COD_PAG", QStringLiteral("fornitori")),
-                         Usato("FATTURE", "PAGAMENTO", kDocumenti),
-                         Usato("FATTURE", "PAGAMENTOCONTRASSEGNO", kDocumenti),
-                         Usato("CONDIZIONI", "TIPOPAGAMENTO", QStringLiteral("condizioni speciali")),
-                         Usato("PUNTATORI", "PAGAMENTO", kImpostazioni),
-                         // Its own description.
-                         Altra("PAGAMENTI", "PAGAMENTO"),
-                     }});
+    mappa.push_back(
+        {QStringLiteral("PAGAMENTI"),
+         QStringLiteral("COD_PAG"),
+         QStringLiteral("la causale di pagamento"),
+         // A document's PAGAMENTOCONTRASSEGNO is a flag (cash on delivery asked), no code.
+         {QStringLiteral("COD_PAG"), QStringLiteral("PAGAMENTO"), QStringLiteral("TIPOPAGAMENTO")},
+         {
+             Usato("CLIENTI", "COD_PAG", QStringLiteral("clienti")),
+             Usato("FORNITORI", "COD_PAG", QStringLiteral("fornitori")),
+             Usato("FATTURE", "PAGAMENTO", kDocumenti),
+             Usato("CONDIZIONI", "TIPOPAGAMENTO", QStringLiteral("condizioni speciali")),
+             Usato("PUNTATORI", "PAGAMENTO", kImpostazioni),
+             // Its own description.
+             Altra("PAGAMENTI", "PAGAMENTO"),
+         }});
     mappa.push_back({QStringLiteral("MODPRIMA"),
                      QStringLiteral("COD_SCHEMA"),
                      QStringLiteral("il modello"),

@@ -22,7 +22,7 @@
 
 #include <gtest/gtest.h>
 
-#include <QAbstractButton>
+#include <QPushButton>
 #include <QTest>
 #include <QToolButton>
 
@@ -41,7 +41,7 @@ protected:
     }
     // Shows the window, clicks the navigator's delete on its current row, answers the question
     // with OK and clicks the window's "Conferma": the refusal shown, if any.
-    static QString Elimina(QWidget *finestra, ui::DBNavigator *navigatore, QAbstractButton *conferma)
+    static QString Elimina(QWidget *finestra, ui::DBNavigator *navigatore, QPushButton *conferma)
     {
         ShowActive(finestra);
         ui::DialogScript script;
