@@ -1,9 +1,16 @@
 #include "app/Cancellazioni.h"
 
+#include "app/Dati.h"
+#include "platform/db/Avanti.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
+#include "platform/db/DeletionRule.h"
 #include "platform/db/Error.h"
 #include "platform/ui/Dialogs.h"
+
+#include <QHash>
+#include <QSqlQuery>
+#include <algorithm>
 
 namespace app::cancellazioni {
 
@@ -75,6 +82,78 @@ Riferimento Altra(const char *tabella, const char *colonna)
 Riferimento Usato(const char *tabella, const char *colonna, const QString &descrizione)
 {
     return {QLatin1String(tabella), QLatin1String(colonna), A::Rifiuta, {}, descrizione, {}};
+}
+
+const QString kSchede = QStringLiteral("schede di assistenza");
+const QString kCreditiAltrui = QStringLiteral("crediti usati da altri documenti");
+
+// What names a document by its SERIEPRIMA, outside its own registration's rows.
+std::vector<Riferimento> RiferimentiDocumento()
+{
+    return {
+        // A service card keeps its document and its parts' unloading: it goes first, with them.
+        Usato("SCHEDE", "SERIEPRIMA", kSchede),
+        Usato("SCHEDE", "SERIESCARICO", kSchede),
+        Usato("DETTSCHEDE", "SERIEPRIMA", kSchede),
+        // A credit item of this document that another registration used.
+        {QStringLiteral("CREDITIUSATI"),
+         QStringLiteral("SERIEPRIMA"),
+         A::Rifiuta,
+         QStringLiteral("PROTOCOLLO <> SCADPROTOCOLLO"),
+         kCreditiAltrui,
+         {}},
+        // A job-site report's attendance rows are part of its registration.
+        {QStringLiteral("PRESENZE"), QStringLiteral("SERIEPRIMA"), A::Porta, {}, {}, {}},
+        // The claim of its number, the order file waiting to be sent, the till's posted sales
+        // file (a deleted posting can be made again).
+        {QStringLiteral("NUMERIDOCUMENTO"), QStringLiteral("SERIEPRIMA"), A::Porta, {}, {}, {}},
+        {QStringLiteral("ORDINIFILE"), QStringLiteral("SERIEPRIMA"), A::Porta, {}, {}, {}},
+        {QStringLiteral("VENDUTIPRESI"), QStringLiteral("SERIEPRIMA"), A::Porta, {}, {}, {}},
+        {QStringLiteral("VENDUTIREGISTRATI"), QStringLiteral("SERIEPRIMA"), A::Porta, {}, {}, {}},
+        // A received group package stays recorded as received, without its document.
+        {QStringLiteral("PACCHETTI_RICEVUTI"), QStringLiteral("SERIEPRIMA"), A::Azzera, {}, {}, {}},
+        // The delivery notes it invoiced are to be invoiced again.
+        {QStringLiteral("FATTURE"),
+         QStringLiteral("RIFERIMENTOFATTURA"),
+         A::Azzera,
+         {},
+         {},
+         {},
+         {},
+         QStringLiteral("0")},
+        // The order line delivered by it: "con ..." is shown while the document exists.
+        {QStringLiteral("MAGAZZINO"), QStringLiteral("RIFDOC"), A::Storico, {}, {}, {}},
+        // Its lines.
+        {QStringLiteral("ERARIO"), QStringLiteral("SERIEPRIMA"), A::Porta, {}, {}, {}},
+        {QStringLiteral("DETTAGLI"), QStringLiteral("SERIEPRIMA"), A::Porta, {}, {}, {}},
+        {QStringLiteral("MAGAZZINO"), QStringLiteral("SERIEPRIMA"), A::Porta, {}, {}, {}},
+        // A journal line's own number (the document shares its first line's).
+        Altra("PRIMANOTA", "SERIEPRIMA"),
+        Altra("PUNTATORI", "SERIEPRIMA"),
+    };
+}
+
+Riferimento Profilo(const char *colonna)
+{
+    Riferimento riferimento = Usato("PREFERITI", colonna, QStringLiteral("profili"));
+    riferimento.nomeRighe = QStringLiteral("NOME");
+    return riferimento;
+}
+
+// The profile of the workstation in use, kept in its local tables, may choose the model too.
+QStringList ModelloDellaPostazione(const QVariantList &chiave)
+{
+    if (Dati == nullptr || Dati->Database3 == nullptr || !Dati->Database3->Connected() ||
+        !Dati->Database3->TableExists(QStringLiteral("Preferiti")))
+        return {};
+    const QString codice = chiave.value(0).toString().trimmed();
+    if (codice.isEmpty()) return {};
+    const QVariant trovato = Dati->Database3->SelectValue(
+        QStringLiteral("SELECT 1 FROM Preferiti WHERE TRIM(Mod_Pref) = ? OR TRIM(ModelloVendite) = ? OR "
+                       "TRIM(ModelloVenditeBil) = ? LIMIT 1"),
+        {codice, codice, codice});
+    if (trovato.isNull()) return {};
+    return {QStringLiteral("impostazioni di questa postazione")};
 }
 
 std::vector<Cancellabile> Costruisci()
@@ -267,21 +346,21 @@ std::vector<Cancellabile> Costruisci()
                          Altra("FORNITORI", "COD_AGE"),
                          Altra("DESTINAZIONI", "COD_AGE"),
                      }});
-    mappa.push_back({QStringLiteral("PAGAMENTI"),
-                     QStringLiteral("COD_PAG"),
-                     QStringLiteral("la causale di pagamento"),
-                     {QStringLiteral("COD_PAG"), QStringLiteral("PAGAMENTO"),
-                      QStringLiteral("PAGAMENTOCONTRASSEGNO"), QStringLiteral("TIPOPAGAMENTO")},
-                     {
-                         Usato("CLIENTI", "COD_PAG", QStringLiteral("clienti")),
-                         Usato("FORNITORI", "COD_PAG", QStringLiteral("fornitori")),
-                         Usato("FATTURE", "PAGAMENTO", kDocumenti),
-                         Usato("FATTURE", "PAGAMENTOCONTRASSEGNO", kDocumenti),
-                         Usato("CONDIZIONI", "TIPOPAGAMENTO", QStringLiteral("condizioni speciali")),
-                         Usato("PUNTATORI", "PAGAMENTO", kImpostazioni),
-                         // Its own description.
-                         Altra("PAGAMENTI", "PAGAMENTO"),
-                     }});
+    mappa.push_back(
+        {QStringLiteral("PAGAMENTI"),
+         QStringLiteral("COD_PAG"),
+         QStringLiteral("la causale di pagamento"),
+         // A document's PAGAMENTOCONTRASSEGNO is a flag (cash on delivery asked), no code.
+         {QStringLiteral("COD_PAG"), QStringLiteral("PAGAMENTO"), QStringLiteral("TIPOPAGAMENTO")},
+         {
+             Usato("CLIENTI", "COD_PAG", QStringLiteral("clienti")),
+             Usato("FORNITORI", "COD_PAG", QStringLiteral("fornitori")),
+             Usato("FATTURE", "PAGAMENTO", kDocumenti),
+             Usato("CONDIZIONI", "TIPOPAGAMENTO", QStringLiteral("condizioni speciali")),
+             Usato("PUNTATORI", "PAGAMENTO", kImpostazioni),
+             // Its own description.
+             Altra("PAGAMENTI", "PAGAMENTO"),
+         }});
     mappa.push_back({QStringLiteral("MODPRIMA"),
                      QStringLiteral("COD_SCHEMA"),
                      QStringLiteral("il modello"),
@@ -311,18 +390,28 @@ std::vector<Cancellabile> Costruisci()
                          Usato("PUNTATORI", "MODELLORICAMBI", kImpostazioni),
                          Usato("PUNTATORI", "MODELLOPRODUZIONE", kImpostazioni),
                          Usato("PUNTATORI", "GRUPPODOCUMENTO", kImpostazioni),
-                         Usato("PREFERITI", "MOD_PREF", QStringLiteral("profili")),
-                         Usato("PREFERITI", "MODELLOVENDITE", QStringLiteral("profili")),
-                         Usato("PREFERITI", "MODELLOVENDITEBIL", QStringLiteral("profili")),
+                         // The profiles saved by the workstations, by name.
+                         Profilo("MOD_PREF"),
+                         Profilo("MODELLOVENDITE"),
+                         Profilo("MODELLOVENDITEBIL"),
                          // The kind of document a registration template is for.
                          Altra("MODREG", "DOCUMENTO"),
-                     }});
+                     },
+                     ModelloDellaPostazione});
     // --- Code tables -------------------------------------------------------------------------
     mappa.push_back({QStringLiteral("MISURE"),
                      QStringLiteral("COD_MIS"),
                      QStringLiteral("l'unità di misura"),
                      {QStringLiteral("COD_MIS")},
-                     {Usato("ARTICOLI", "COD_MIS", kArticoli)}});
+                     {Usato("ARTICOLI", "COD_MIS", kArticoli),
+                      // Another unit is a multiple of it, by its code ("GR" of "KG").
+                      {QStringLiteral("MISURE"),
+                       QStringLiteral("RIF_MIS"),
+                       A::Rifiuta,
+                       QStringLiteral("RIF_MIS <> ID_MIS"),
+                       QStringLiteral("unità di misura"),
+                       {},
+                       {{QStringLiteral("MISURE"), QStringLiteral("ID_MIS"), QStringLiteral("COD_MIS")}}}}});
     mappa.push_back({QStringLiteral("IMBALLI"),
                      QStringLiteral("COD_IMB"),
                      QStringLiteral("il codice imballo"),
@@ -344,8 +433,9 @@ std::vector<Cancellabile> Costruisci()
                      QStringLiteral("il periodo promozionale"),
                      {QStringLiteral("COD_PER")},
                      {Usato("CONDIZIONI", "COD_PER", QStringLiteral("condizioni speciali")),
-                      Usato("LISTCLI", "COD_PER", QStringLiteral("listini")),
-                      Usato("PROMOTER", "COD_PER", QStringLiteral("promozioni"))}});
+                      // The promotion's price-list rows and activities go with its period.
+                      {QStringLiteral("LISTCLI"), QStringLiteral("COD_PER"), A::Porta, {}, {}, {}},
+                      {QStringLiteral("PROMOTER"), QStringLiteral("COD_PER"), A::Porta, {}, {}, {}}}});
     mappa.push_back({QStringLiteral("TARIFFE"),
                      QStringLiteral("COD_TAR"),
                      QStringLiteral("la tariffa"),
@@ -437,6 +527,8 @@ std::vector<Cancellabile> Costruisci()
                      {QStringLiteral("MODELLO")},
                      {
                          Usato("BOARD", "MODELLO", QStringLiteral("schede circuito")),
+                         // The model of a service card ("Modello").
+                         Usato("SCHEDE", "COD_ART", QStringLiteral("schede di assistenza")),
                          // Its lines only describe it.
                          {QStringLiteral("DETTPROD"), QStringLiteral("MODELLO"), A::Porta, {}, {}, {}},
                      }});
@@ -473,7 +565,6 @@ std::vector<Cancellabile> Costruisci()
              Usato("GIACENZE", "CODICEARTICOLO", QStringLiteral("giacenze")),
              Usato("STORICO", "CODICEARTICOLO", QStringLiteral("storico")),
              Usato("LOTTI", "CODICEARTICOLO", QStringLiteral("lotti")),
-             Usato("SCHEDE", "COD_ART", QStringLiteral("schede di assistenza")),
              Usato("SEGNALAZIONI", "CODICEARTICOLO", QStringLiteral("segnalazioni articoli da ordinare")),
              Usato("VARIAZIONI", "COD_ART", kVariazioni),
              // Its prices, codes, components, adoptions, promotions and equivalences only describe it.
@@ -488,6 +579,8 @@ std::vector<Cancellabile> Costruisci()
              {QStringLiteral("EQUIVALENTI"), QStringLiteral("COD_ART"), A::Porta, {}, {}, {}},
              {QStringLiteral("EQUIVALENTI"), QStringLiteral("COD_EQU"), A::Porta, {}, {}, {}},
              {QStringLiteral("BOARD"), QStringLiteral("COD_ART"), A::Porta, {}, {}, {}},
+             // A service card's model: the code of a finished product.
+             Altra("SCHEDE", "COD_ART"),
          }});
     mappa.push_back(
         {QStringLiteral("LISTFOR"),
@@ -509,6 +602,87 @@ std::vector<Cancellabile> Costruisci()
              // The sale rows priced on the code.
              {QStringLiteral("LISTCLI"), QStringLiteral("COD_ALT"), A::Porta, {}, {}, {}},
          }});
+    // --- Sub-families and delivery addresses: keys of two columns -----------------------------
+    mappa.push_back({QStringLiteral("SUBFAMIGLIE"),
+                     QStringLiteral("COD_REP;ID_SUB"),
+                     QStringLiteral("la sottofamiglia"),
+                     {QStringLiteral("ID_SUB")},
+                     {
+                         Usato("ARTICOLI", "COD_REP;ID_SUB", kArticoli),
+                         // A sub-account's own code.
+                         Altra("SOTTOCONTI", "ID_SUB"),
+                     }});
+    mappa.push_back({QStringLiteral("DESTINAZIONI"),
+                     QStringLiteral("COD_CLI;ID_CLI"),
+                     QStringLiteral("la destinazione"),
+                     {QStringLiteral("ID_CLI")},
+                     {
+                         // The suppliers' codes of the address only describe it: a later address
+                         // of the same code must not inherit them.
+                         {QStringLiteral("CODITTE"), QStringLiteral("COD_CLI;ID_CLI"), A::Porta, {}, {}, {}},
+                         // Each subject's own code.
+                         Altra("CLIENTI", "ID_CLI"),
+                         Altra("FORNITORI", "ID_CLI"),
+                         Altra("AGENTI", "ID_CLI"),
+                         Altra("PERSONALE", "ID_CLI"),
+                     }});
+    // --- Documents and registrations -------------------------------------------------------------
+    // A document (FATTURE by SERIEPRIMA) and a registration (REGISTRO by PROTOCOLLO, with its
+    // documents and journal lines) are master rows like the others: whatever names one of the
+    // registration's documents refuses its deletion or goes with it.
+    {
+        const std::vector<Riferimento> documento = RiferimentiDocumento();
+        mappa.push_back(
+            {QStringLiteral("FATTURE"),
+             QStringLiteral("SERIEPRIMA"),
+             QStringLiteral("il documento"),
+             {QStringLiteral("SERIEPRIMA"), QStringLiteral("RIFERIMENTOFATTURA"),
+              QStringLiteral("SERIESCARICO"), QStringLiteral("RIFDOC")},
+             documento +
+                 std::vector<Riferimento>{
+                     // Its due dates and commissions, where the document goes alone.
+                     {QStringLiteral("SCADENZE"), QStringLiteral("SERIEPRIMA"), A::Porta, {}, {}, {}},
+                     {QStringLiteral("PROVVIGIONI"), QStringLiteral("SERIEPRIMA"), A::Porta, {}, {}, {}},
+                 }});
+        std::vector<Riferimento> registrazione;
+        const std::vector<Fonte> documenti = {
+            {QStringLiteral("FATTURE"), QStringLiteral("SERIEPRIMA"), QStringLiteral("PROTOCOLLO")},
+            {QStringLiteral("PRIMANOTA"), QStringLiteral("SERIEPRIMA"), QStringLiteral("PROTOCOLLO")},
+        };
+        for (Riferimento riferimento : documento) {
+            if (riferimento.azione != A::AltraChiave) riferimento.fonti = documenti;
+            registrazione.push_back(riferimento);
+        }
+        mappa.push_back(
+            {QStringLiteral("REGISTRO"),
+             QStringLiteral("PROTOCOLLO"),
+             QStringLiteral("la registrazione"),
+             {QStringLiteral("PROTOCOLLO"), QStringLiteral("SCADPROTOCOLLO"), QStringLiteral("SERIEPRIMA"),
+              QStringLiteral("RIFERIMENTOFATTURA"), QStringLiteral("SERIESCARICO"), QStringLiteral("RIFDOC")},
+             registrazione +
+                 std::vector<Riferimento>{
+                     // Credits of this registration that another one used: giving them back
+                     // would need this one's due dates.
+                     {QStringLiteral("CREDITIUSATI"),
+                      QStringLiteral("SCADPROTOCOLLO"),
+                      A::Rifiuta,
+                      QStringLiteral("PROTOCOLLO <> SCADPROTOCOLLO"),
+                      kCreditiAltrui,
+                      {}},
+                     // The credits it used are given back before it goes (never dropped).
+                     Usato("CREDITIUSATI", "PROTOCOLLO", kCrediti),
+                     // Its own rows.
+                     {QStringLiteral("SCADENZE"), QStringLiteral("PROTOCOLLO"), A::Porta, {}, {}, {}},
+                     {QStringLiteral("PROVVIGIONI"), QStringLiteral("PROTOCOLLO"), A::Porta, {}, {}, {}},
+                     {QStringLiteral("FATTURE"), QStringLiteral("PROTOCOLLO"), A::Porta, {}, {}, {}},
+                     {QStringLiteral("PRIMANOTA"), QStringLiteral("PROTOCOLLO"), A::Porta, {}, {}, {}},
+                     Altra("FATTURE", "SERIEPRIMA"),
+                     Altra("SCADENZE", "SERIEPRIMA"),
+                     Altra("PROVVIGIONI", "SERIEPRIMA"),
+                     // The counters of the settings.
+                     Altra("PUNTATORI", "PROTOCOLLO"),
+                 }});
+    }
     // --- Counters and currencies of the configuration -------------------------------------------
     mappa.push_back(
         {QStringLiteral("PROGRESSIVI"),
@@ -558,8 +732,6 @@ std::vector<Cancellabile> Costruisci()
 std::vector<Foglia> CostruisciFoglie()
 {
     return {
-        {QStringLiteral("DESTINAZIONI"),
-         QStringLiteral("a document keeps its own copy of the destination's address and shop code")},
         {QStringLiteral("DETTPRIMA"), QStringLiteral("a registration template's line: no row names a line")},
         {QStringLiteral("DETTPROD"), QStringLiteral("a finished product's line: no row names a line")},
         {QStringLiteral("LISTCLI"), QStringLiteral("a sale price row: no row names it")},
@@ -572,11 +744,40 @@ std::vector<Foglia> CostruisciFoglie()
     };
 }
 
+// The rows of the reference that name `valori` (one per column): a clause.
 QString Dove(const Riferimento &riferimento)
 {
-    QString dove = riferimento.colonna + QStringLiteral(" = ?");
+    QStringList uguali;
+    for (const QString &colonna : Colonne(riferimento.colonna))
+        uguali << colonna + QStringLiteral(" = ?");
+    QString dove = uguali.join(QStringLiteral(" AND "));
     if (!riferimento.condizione.isEmpty()) dove += QStringLiteral(" AND ") + riferimento.condizione;
     return dove;
+}
+
+// The values the reference's column holds where it names the row with `chiave`: the key itself,
+// or each value its sources give (read first, so that each look-up of the referencing table is
+// one by its column and uses its index).
+std::vector<QVariantList> Valori(db::Database &database, const Riferimento &riferimento,
+                                 const QVariantList &chiave)
+{
+    if (riferimento.fonti.empty()) return {chiave};
+    std::vector<QVariantList> valori;
+    for (const Fonte &fonte : riferimento.fonti) {
+        QStringList uguali;
+        const QStringList chiavi = Colonne(fonte.chiave);
+        for (const QString &colonna : chiavi)
+            uguali << colonna + QStringLiteral(" = ?");
+        QSqlQuery righe =
+            database.Run(QStringLiteral("SELECT DISTINCT %1 FROM %2 WHERE %3")
+                             .arg(fonte.colonna, fonte.tabella, uguali.join(QStringLiteral(" AND "))),
+                         chiave.mid(0, chiavi.size()));
+        while (db::Avanti(righe)) {
+            const QVariantList valore{righe.value(0)};
+            if (std::find(valori.begin(), valori.end(), valore) == valori.end()) valori.push_back(valore);
+        }
+    }
+    return valori;
 }
 
 } // namespace
@@ -600,21 +801,49 @@ const Cancellabile *Trova(const QString &tabella)
     return nullptr;
 }
 
-QStringList Impedimenti(db::Database &database, const Cancellabile &voce, const QVariant &chiave)
+QStringList Colonne(const QString &chiave)
+{
+    return chiave.split(QLatin1Char(';'), Qt::SkipEmptyParts);
+}
+
+QStringList Impedimenti(db::Database &database, const Cancellabile &voce, const QVariantList &chiave)
 {
     QStringList usi;
+    QHash<QString, QStringList> nominate;
     for (const Riferimento &riferimento : voce.riferimenti) {
         if (riferimento.azione != Azione::Rifiuta) continue;
         // Names and clauses come from the map, never from what was typed.
-        const QVariant trovato = database.SelectValue(
-            QStringLiteral("SELECT FIRST 1 1 FROM %1 WHERE %2").arg(riferimento.tabella, Dove(riferimento)),
-            {chiave});
-        if (!trovato.isNull() && !usi.contains(riferimento.descrizione)) usi << riferimento.descrizione;
+        const QString dove = Dove(riferimento);
+        for (const QVariantList &valori : Valori(database, riferimento, chiave)) {
+            if (riferimento.nomeRighe.isEmpty()) {
+                const QVariant trovato = database.SelectValue(
+                    QStringLiteral("SELECT FIRST 1 1 FROM %1 WHERE %2").arg(riferimento.tabella, dove),
+                    valori);
+                if (!trovato.isNull() && !usi.contains(riferimento.descrizione))
+                    usi << riferimento.descrizione;
+                continue;
+            }
+            QSqlQuery righe = database.Run(QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY 1")
+                                               .arg(riferimento.nomeRighe, riferimento.tabella, dove),
+                                           valori);
+            while (db::Avanti(righe)) {
+                QStringList &nomi = nominate[riferimento.descrizione];
+                const QString nome = righe.value(0).toString().trimmed();
+                if (!nomi.contains(nome)) nomi << nome;
+                if (!usi.contains(riferimento.descrizione)) usi << riferimento.descrizione;
+            }
+        }
     }
+    for (QString &uso : usi)
+        if (nominate.contains(uso))
+            uso += QStringLiteral(" (%1)").arg(nominate.value(uso).join(QStringLiteral(", ")));
+    if (voce.altriUsi)
+        for (const QString &uso : voce.altriUsi(chiave))
+            if (!usi.contains(uso)) usi << uso;
     return usi;
 }
 
-QString MessaggioRifiuto(const Cancellabile &voce, db::Database &database, const QVariant &chiave)
+QString MessaggioRifiuto(const Cancellabile &voce, db::Database &database, const QVariantList &chiave)
 {
     const QStringList usi = Impedimenti(database, voce, chiave);
     if (usi.isEmpty()) return {};
@@ -622,35 +851,47 @@ QString MessaggioRifiuto(const Cancellabile &voce, db::Database &database, const
         if (riferimento.azione == Azione::Rifiuta && !riferimento.messaggio.isEmpty() &&
             usi.contains(riferimento.descrizione))
             return riferimento.messaggio;
+    // A reference with its own refusal never names rows: its description stands as it is.
     return QStringLiteral("Impossibile cancellare %1. È usato da: %2.")
         .arg(voce.nome, usi.join(QStringLiteral(", ")));
 }
 
-void PrimaDiEliminare(db::Database &database, const QString &tabella, const QVariant &chiave)
+void PrimaDiEliminare(db::Database &database, const QString &tabella, const QVariantList &chiave)
 {
     const Cancellabile *voce = Trova(tabella);
     if (voce == nullptr) return;
     const QString rifiuto = MessaggioRifiuto(*voce, database, chiave);
     if (!rifiuto.isEmpty()) throw db::Error(rifiuto);
     for (const Riferimento &riferimento : voce->riferimenti) {
-        if (riferimento.azione == Azione::Porta)
-            database.ExecSQL(
-                QStringLiteral("DELETE FROM %1 WHERE %2").arg(riferimento.tabella, Dove(riferimento)),
-                {chiave});
-        else if (riferimento.azione == Azione::Azzera)
-            database.ExecSQL(QStringLiteral("UPDATE %1 SET %2 = NULL WHERE %3")
-                                 .arg(riferimento.tabella, riferimento.colonna, Dove(riferimento)),
-                             {chiave});
+        if (riferimento.azione != Azione::Porta && riferimento.azione != Azione::Azzera) continue;
+        const QString dove = Dove(riferimento);
+        for (const QVariantList &valori : Valori(database, riferimento, chiave)) {
+            if (riferimento.azione == Azione::Porta)
+                database.ExecSQL(QStringLiteral("DELETE FROM %1 WHERE %2").arg(riferimento.tabella, dove),
+                                 valori);
+            else
+                database.ExecSQL(
+                    QStringLiteral("UPDATE %1 SET %2 = %3 WHERE %4")
+                        .arg(riferimento.tabella, riferimento.colonna,
+                             riferimento.vuoto.isEmpty() ? QStringLiteral("NULL") : riferimento.vuoto, dove),
+                    valori);
+        }
     }
 }
 
-void InstallaControllo(db::Dataset &righe, const QString &tabella)
+void InstallaRegola()
 {
-    const Cancellabile *voce = Trova(tabella);
-    if (voce == nullptr) return;
-    righe.BeforeDelete = [voce](db::Dataset &riga) {
+    db::RuleOfDeletion() = [](db::Dataset &riga, const QString &tabella) {
+        const Cancellabile *voce = Trova(tabella);
+        if (voce == nullptr) return;
         db::Database &database = *riga.GetDatabase();
-        const QVariant chiave = riga.FieldByName(voce->chiave).Value();
+        QVariantList chiave;
+        for (const QString &colonna : Colonne(voce->chiave)) {
+            if (riga.FindField(colonna) == nullptr)
+                throw db::Error(QStringLiteral("Impossibile cancellare %1: manca la colonna %2.")
+                                    .arg(voce->nome, colonna));
+            chiave << riga.FieldByName(colonna).Value();
+        }
         const QString rifiuto = MessaggioRifiuto(*voce, database, chiave);
         if (!rifiuto.isEmpty()) {
             ui::MessageDlg(rifiuto, ui::DialogType::Warning, ui::mbOk);
@@ -658,6 +899,49 @@ void InstallaControllo(db::Dataset &righe, const QString &tabella)
         }
         PrimaDiEliminare(database, voce->tabella, chiave);
     };
+}
+
+QString RigheOrfane(db::Database &database, const Cancellabile &voce, const Riferimento &riferimento)
+{
+    if (riferimento.azione == Azione::AltraChiave || riferimento.azione == Azione::Storico) return {};
+    const QStringList colonne = Colonne(riferimento.colonna);
+    // A value that names nothing: NULL, 0 or below for a number, an empty text.
+    QStringList nominano;
+    for (const QString &colonna : colonne) {
+        const int tipo =
+            database
+                .SelectValue(
+                    QStringLiteral("SELECT F.RDB$FIELD_TYPE FROM RDB$RELATION_FIELDS R JOIN RDB$FIELDS F "
+                                   "ON F.RDB$FIELD_NAME = R.RDB$FIELD_SOURCE WHERE R.RDB$RELATION_NAME = ? "
+                                   "AND R.RDB$FIELD_NAME = ?"),
+                    {riferimento.tabella.toUpper(), colonna.toUpper()})
+                .toInt();
+        const bool testo = tipo == 14 || tipo == 37; // CHAR, VARCHAR
+        nominano << (testo ? QStringLiteral("%1 <> ''") : QStringLiteral("%1 > 0")).arg(colonna);
+    }
+    // The referencing table keeps its own name: the map's clauses name it so.
+    QStringList esiste;
+    if (riferimento.fonti.empty()) {
+        QStringList uguali;
+        const QStringList chiavi = Colonne(voce.chiave);
+        for (int i = 0; i < colonne.size() && i < chiavi.size(); ++i)
+            uguali << QStringLiteral("M.%1 = %2.%3").arg(chiavi.at(i), riferimento.tabella, colonne.at(i));
+        esiste << QStringLiteral("EXISTS (SELECT 1 FROM %1 M WHERE %2)")
+                      .arg(voce.tabella, uguali.join(QStringLiteral(" AND ")));
+    } else {
+        for (const Fonte &fonte : riferimento.fonti)
+            esiste << QStringLiteral("EXISTS (SELECT 1 FROM %1 M WHERE M.%2 = %3.%4)")
+                          .arg(fonte.tabella, fonte.colonna, riferimento.tabella, colonne.constFirst());
+    }
+    // The row's own key first, so that each row listed can be found.
+    QStringList elencate = database.PrimaryKey(riferimento.tabella);
+    for (const QString &colonna : colonne)
+        if (!elencate.contains(colonna, Qt::CaseInsensitive)) elencate << colonna;
+    QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 AND NOT (%4)")
+                      .arg(elencate.join(QStringLiteral(", ")), riferimento.tabella,
+                           nominano.join(QStringLiteral(" AND ")), esiste.join(QStringLiteral(" OR ")));
+    if (!riferimento.condizione.isEmpty()) sql += QStringLiteral(" AND ") + riferimento.condizione;
+    return sql;
 }
 
 } // namespace app::cancellazioni

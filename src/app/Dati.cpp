@@ -1,5 +1,6 @@
 #include "app/Dati.h"
 
+#include "app/Cancellazioni.h"
 #include "app/Contesa.h"
 #include "app/Liste.h"
 #include "app/NumeroListino.h"
@@ -38,6 +39,8 @@ void DatiCreate()
 TDati::TDati(QObject *parent) : QObject(parent)
 {
     DatiCreate();
+    // Whatever dataset deletes a row of the company, the deletion map holds.
+    app::cancellazioni::InstallaRegola();
     CreateConnections();
     CreateDatasets();
     CreateProcedures();

@@ -1,6 +1,5 @@
 #include "bookkeeping/ModPrimaDati.h"
 
-#include "app/Cancellazioni.h"
 #include "app/Dati.h"
 #include "bookkeeping/Primanota.h"
 #include "bookkeeping/RPrimaCerca.h"
@@ -27,7 +26,6 @@ ModelliPrimanota::ModelliPrimanota(TDati &dati, QObject *parent)
         ds.FieldByName(QStringLiteral("Cod_Schema")).SetAsInteger(codSchema);
         m_nuovi << codSchema;
     };
-    app::cancellazioni::InstallaControllo(*ModPrima, QStringLiteral("MODPRIMA"));
 
     DettPrima = new db::Table(dati.Database1, QStringLiteral("DETTPRIMA"), this);
     DettPrima->SetIndexFieldNames(QStringLiteral("COD_SCHEMA;COD_MAS;COD_SUB"));

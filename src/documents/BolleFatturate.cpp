@@ -1,5 +1,6 @@
 #include "documents/BolleFatturate.h"
 
+#include "app/Cancellazioni.h"
 #include "documents/Riprendi.h"
 #include "platform/db/Avanti.h"
 #include "platform/db/Database.h"
@@ -66,11 +67,15 @@ void EliminaRigheRegistrazione(db::Database &main, int protocollo)
     RestituisciProvvigioni(main, protocollo);
     SganciaPacchetti(main, QStringLiteral("SELECT serieprima FROM FATTURE WHERE Protocollo = ?"),
                      {protocollo});
+    // What names one of its documents refuses the deletion or goes with it, as the deletion map
+    // says; the procedure then takes whatever of its own rows is left.
+    app::cancellazioni::PrimaDiEliminare(main, QStringLiteral("REGISTRO"), protocollo);
     main.ExecSQL(QStringLiteral("EXECUTE PROCEDURE ELIMINAPROTOCOLLO(?)"), {protocollo});
 }
 
 void EliminaDocumentoRegistrazione(db::Database &main, int serieprima, int protocollo)
 {
+    app::cancellazioni::PrimaDiEliminare(main, QStringLiteral("FATTURE"), serieprima);
     main.ExecSQL(QStringLiteral("UPDATE FATTURE SET RiferimentoFattura = 0 WHERE RiferimentoFattura = ?"),
                  {serieprima});
     SganciaPacchetti(main, QStringLiteral("?"), {serieprima});

@@ -1,5 +1,6 @@
 #include "documents/Magazzino.h"
 
+#include "app/Cancellazioni.h"
 #include "app/Dati.h"
 #include "app/Session.h"
 #include "app/Settings.h"
@@ -986,6 +987,7 @@ void MovimentiMagazzino::Ordine(const Riga &r, const Testa &testa)
     // refers to it, its registration.
     const QVariant protocollo = m_main.SelectValue(
         QStringLiteral("SELECT FIRST 1 Protocollo FROM PRIMANOTA WHERE serieprima = ?"), {serieprimaOrdine});
+    app::cancellazioni::PrimaDiEliminare(m_main, QStringLiteral("FATTURE"), serieprimaOrdine);
     m_main.ExecSQL(QStringLiteral("DELETE FROM FATTURE WHERE serieprima = ?"), {serieprimaOrdine});
     m_main.ExecSQL(QStringLiteral("DELETE FROM PRIMANOTA WHERE serieprima = ?"), {serieprimaOrdine});
     if (!protocollo.isNull() &&

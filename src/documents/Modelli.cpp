@@ -1,6 +1,5 @@
 #include "documents/Modelli.h"
 
-#include "app/Cancellazioni.h"
 #include "app/Dati.h"
 #include "app/NumeroListino.h"
 #include "app/Session.h"
@@ -438,7 +437,6 @@ TFModelli::TFModelli(QWidget *owner)
         TDati::OpenShared(shared);
     Modelli->OnNewRecord = [](db::Dataset &ds) { documents::ValoriNuovoModello(ds); };
     // A model the documents or the settings name is refused, as the deletion map says.
-    app::cancellazioni::InstallaControllo(*Modelli, QStringLiteral("MODELLI"));
     // Empty: list 1.
     app::RegolaListino(Modelli->AddField(QStringLiteral("LISTINO")));
     if (flags.bloccoModelli) {

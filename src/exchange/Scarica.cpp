@@ -1,5 +1,6 @@
 #include "exchange/Scarica.h"
 
+#include "app/Cancellazioni.h"
 #include "exchange/Cartelle.h"
 #include "exchange/Invia.h"
 #include "exchange/Preparate.h"
@@ -567,6 +568,7 @@ void Scarico::RimuoviRegistrazione(const QString &idTx)
             protocolli << q.value(0);
     }
     for (const QVariant &protocollo : protocolli) {
+        app::cancellazioni::PrimaDiEliminare(m_main, QStringLiteral("REGISTRO"), protocollo);
         m_main.ExecSQL(QStringLiteral("execute procedure eliminaprotocollo(?)"), {protocollo});
         m_main.ExecSQL(QStringLiteral("delete from registro where protocollo = ?"), {protocollo});
     }

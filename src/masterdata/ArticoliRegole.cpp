@@ -1,6 +1,5 @@
 #include "masterdata/ArticoliRegole.h"
 
-#include "app/Cancellazioni.h"
 #include "app/Dati.h"
 #include "app/NumeroListino.h"
 #include "app/Session.h"
@@ -655,9 +654,9 @@ void ArchivioArticoli::ArticoloCancella(db::Dataset &ds)
         throw db::Error(QStringLiteral("Impossibile cancellare questo codice. L'articolo è componente "
                                        "della distinta di: %1.")
                             .arg(kit.join(QStringLiteral(", "))));
+    // The rest as the deletion map says (the data layer applies it): refused for a real use, its
+    // own rows taken along.
     EditingSession(*main).Begin();
-    // The rest as the deletion map says: refused for a real use, its own rows taken along.
-    app::cancellazioni::PrimaDiEliminare(*main, QStringLiteral("ARTICOLI"), codArt);
 }
 
 void ArchivioArticoli::CodiceCancella(db::Dataset &ds)
@@ -673,7 +672,6 @@ void ArchivioArticoli::CodiceCancella(db::Dataset &ds)
         throw db::Error(kMovimentiCollegati);
     // The sale rows priced on this code row go with it, in the transaction that deletes it.
     EditingSession(*main).Begin();
-    app::cancellazioni::PrimaDiEliminare(*main, QStringLiteral("LISTFOR"), codAlt);
     main->ExecSQL(QStringLiteral("DELETE FROM LISTCLI WHERE Cod_Art = ? AND Cod_Alt = ?"), {codArt, codAlt});
     const QString idFor = ds.FieldByName(QStringLiteral("ID_FOR")).AsString();
     if (!idFor.isEmpty())

@@ -71,11 +71,8 @@ void TFCalendario::BuildUi()
     Calendario->AddField(QStringLiteral("MOTTO")).SetDisplayLabel(QStringLiteral("Motto"));
     CheckPair(*Calendario, QStringLiteral("INIZIO"), QStringLiteral("FINE"));
     CheckPair(*Calendario, QStringLiteral("SELLINIZIO"), QStringLiteral("SELLFINE"));
-    // A deleted period takes its price-list rows and activities along, in the same transaction.
-    Calendario->BeforeDelete = [](db::Dataset &ds) {
-        const int codPer = ds[QStringLiteral("COD_PER")].AsInteger();
-        if (codPer > 0) masterdata::EliminaAgganciPromozione(codPer);
-    };
+    // A deleted period takes its price-list rows and activities along, as the deletion map says
+    // (the data layer applies it to every deletion): an agreement naming it refuses it.
 
     DBEdit1 = new ui::DBEdit(Calendario, QStringLiteral("PROMOZIONE"), Panel1);
     auto dateEdit = [this](const char *field) {

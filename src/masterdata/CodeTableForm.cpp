@@ -1,6 +1,5 @@
 #include "masterdata/CodeTableForm.h"
 
-#include "app/Cancellazioni.h"
 #include "app/Dati.h"
 #include "masterdata/RecordEditor.h"
 #include "platform/db/Dataset.h"
@@ -90,7 +89,6 @@ TFCodeTable::TFCodeTable(QWidget *owner, const QString &tableName, const QString
     m_editor->HideList = [this] { HideListPanel(); };
     m_editor->ListVisible = [this] { return ListPanelVisible(); };
     m_editor->Print = [this] { SpeedButton1Click(); };
-    app::cancellazioni::InstallaControllo(*m_table, tableName);
 }
 
 TFCodeTable::~TFCodeTable() = default;

@@ -274,12 +274,8 @@ TFCondizioni::TFCondizioni(QWidget *owner)
     setWindowFlag(Qt::WindowStaysOnTopHint);
     Query1 = new db::Query(Dati->Database2, this);
     BuildUi();
-    // An agreement takes its levels along, in the transaction that deletes it: a new agreement
-    // under the same code would otherwise inherit them.
-    Condizioni->BeforeDelete = [](db::Dataset &ds) {
-        ds.GetDatabase()->ExecSQL(QStringLiteral("DELETE FROM MULTILIVELLO WHERE Convenzione = ?"),
-                                  {ds.FieldByName(QStringLiteral("CONVENZIONE")).AsString()});
-    };
+    // An agreement takes its levels along, as the deletion map says (the data layer applies it to
+    // every deletion): a new agreement under the same code would otherwise inherit them.
     Editor()->SetFocusField(DBEdit1);
     FormCreate();
     Editor()->SetEditOnTyping(true);

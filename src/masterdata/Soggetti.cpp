@@ -142,7 +142,6 @@ void InstallSoggettiRules(db::Dataset &table, Registro registro, db::Dataset *po
             record.FieldByName(QStringLiteral("DATA_VAR")).SetValue(QDateTime(QDate::currentDate(), QTime()));
         };
     }
-    app::cancellazioni::InstallaControllo(table, NomeRegistro(registro).toUpper());
     // Declared before the table opens, so that the rule sits on the column's field.
     db::Field &partitaIva = table.AddField(QStringLiteral("PART_IVA"));
     // A supplier cannot be kept without a VAT number.

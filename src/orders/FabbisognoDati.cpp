@@ -1,6 +1,7 @@
 #include "orders/FabbisognoDati.h"
 
 #include "app/Calcoli.h"
+#include "app/Cancellazioni.h"
 #include "app/Contesa.h"
 #include "app/Dati.h"
 #include "app/Session.h"
@@ -106,6 +107,7 @@ void TogliRigaUnaVolta(db::Database &main, int seriemag, int serieprima, const Q
             .toInt() == 0) {
         const QVariant protocollo = main.SelectValue(
             QStringLiteral("SELECT PROTOCOLLO FROM PRIMANOTA WHERE SERIEPRIMA = ?"), {serieprima});
+        app::cancellazioni::PrimaDiEliminare(main, QStringLiteral("FATTURE"), serieprima);
         main.ExecSQL(QStringLiteral("DELETE FROM FATTURE WHERE SERIEPRIMA = ?"), {serieprima});
         main.ExecSQL(QStringLiteral("DELETE FROM PRIMANOTA WHERE SERIEPRIMA = ?"), {serieprima});
         if (!protocollo.isNull())

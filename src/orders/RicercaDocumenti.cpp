@@ -1,5 +1,6 @@
 #include "orders/RicercaDocumenti.h"
 
+#include "app/Cancellazioni.h"
 #include "app/Contesa.h"
 #include "app/Dati.h"
 #include "app/Settings.h"
@@ -433,6 +434,7 @@ void UnisciDocumenti(TDati &dati, const QList<DaUnire> &documenti)
                      {neo, d.serieprima});
         main.ExecSQL(QStringLiteral("UPDATE PACCHETTI_RICEVUTI SET SERIEPRIMA = ? WHERE SERIEPRIMA = ?"),
                      {neo, d.serieprima});
+        app::cancellazioni::PrimaDiEliminare(main, QStringLiteral("REGISTRO"), d.protocollo);
         main.ExecSQL(QStringLiteral("EXECUTE PROCEDURE ELIMINAPROTOCOLLO ?"), {d.protocollo});
         main.ExecSQL(QStringLiteral("DELETE FROM REGISTRO WHERE PROTOCOLLO = ?"), {d.protocollo});
     }

@@ -1,6 +1,7 @@
 #include "orders/StatoOrdine.h"
 #include "orders/RicercaDocumenti.h"
 
+#include "app/Cancellazioni.h"
 #include "app/Contesa.h"
 #include "app/Dati.h"
 #include "app/Session.h"
@@ -233,6 +234,7 @@ RigaTagliata RimuoviRigaOrdine(db::Database &main, int seriemag, int serieprima,
         main.SelectValue(QStringLiteral("SELECT REC FROM TAGLIAORDINE(?, ?)"), {seriemag, serieprima})
             .toInt();
     if (tagliata.rimaste == 0) {
+        app::cancellazioni::PrimaDiEliminare(main, QStringLiteral("FATTURE"), serieprima);
         main.ExecSQL(QStringLiteral("DELETE FROM FATTURE WHERE SERIEPRIMA = ?"), {serieprima});
         main.ExecSQL(QStringLiteral("DELETE FROM PRIMANOTA WHERE SERIEPRIMA = (SELECT MIN(SERIEPRIMA) FROM "
                                     "PRIMANOTA WHERE PROTOCOLLO = ?)"),

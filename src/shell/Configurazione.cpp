@@ -1,7 +1,6 @@
 #include "shell/Configurazione.h"
 
 #include "app/Appearance.h"
-#include "app/Cancellazioni.h"
 #include "app/Dati.h"
 #include "app/DisplayFormats.h"
 #include "app/Session.h"
@@ -508,8 +507,6 @@ void TConfigura::BuildSpecialControls()
 
     // A numbering key or a currency that models, settings or rows name is refused, as the
     // deletion map says.
-    app::cancellazioni::InstallaControllo(*Dati->Progressivi, QStringLiteral("PROGRESSIVI"));
-    app::cancellazioni::InstallaControllo(*Dati->Divise, QStringLiteral("DIVISE"));
     // Progressivi: the numbering keys.
     {
         QWidget *page = Page(QStringLiteral("Progressivi"));

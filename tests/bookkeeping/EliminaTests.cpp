@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 namespace testi = bookkeeping::testi;
@@ -102,6 +103,61 @@ TEST_F(EliminaTest, CancellaOfTheDocumentDataGivesBackItsNotesAndTakesItsLines)
     // The registration and its lines stay.
     EXPECT_EQ(Count(QStringLiteral("PRIMANOTA"), QStringLiteral("PROTOCOLLO = 7000")), 2);
     delete form.data();
+}
+
+// "Elimina" in "Movimenti" deletes a registration as a master row: the document of a repair card
+// refuses it (the card is deleted from its own list, with its documents), and the attendance of
+// the job-site report it registers goes with it.
+TEST_F(EliminaTest, TheJournalsEliminaKeepsACardsDocumentAndTakesAReportsAttendance)
+{
+    struct Case {
+        const char *name;
+        const char *owner;   // the row naming the document
+        const char *refusal; // none: deleted
+    };
+    const Case cases[] = {
+        {"repair card",
+         "INSERT INTO SCHEDE (SERIEPRIMA, NUMERO, ANNO, COD_ART, COD_CLI, STATO_LAV, TIPO_INT) VALUES "
+         "(70000, "
+         "1, 2026, 'TV42', 1, 'A', 'G')",
+         "Impossibile cancellare la registrazione. È usato da: schede di assistenza."},
+        {"job-site report", "INSERT INTO PRESENZE (SERIE, SERIEPRIMA, COD_CLI) VALUES (1, 70000, 1)",
+         nullptr},
+    };
+    DocumentoConMagazzino();
+    // Another report's attendance stays.
+    Exec(QStringLiteral("INSERT INTO PRESENZE (SERIE, SERIEPRIMA, COD_CLI) VALUES (2, 0, 1)"));
+    Exec(QStringLiteral("INSERT INTO PRODFINITI (MODELLO) VALUES ('TV42')"));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Exec(QStringLiteral("DELETE FROM SCHEDE"));
+        Exec(QString::fromUtf8(c.owner));
+        ui::DialogScript script;
+        script.Answer(ui::mrOk); // "Eliminare il record?"
+        QPointer<TFPrimanota> form = new TFPrimanota(nullptr);
+        form->show();
+        ASSERT_TRUE(test::Activated(form));
+        QTest::mouseClick(form->Button2, Qt::LeftButton); // "&Annulla": the latest registration
+        ASSERT_EQ(form->Movimento->Table1->FieldByName(QStringLiteral("Protocollo")).AsInteger(), 7000);
+        QToolButton *elimina = nullptr;
+        for (QToolButton *button : form->findChildren<QToolButton *>())
+            if (button->toolTip() == QStringLiteral("Elimina")) elimina = button;
+        ASSERT_NE(elimina, nullptr);
+        QTest::mouseClick(elimina, Qt::LeftButton);
+        delete form.data();
+        const QString shown = script.Texts().join(QLatin1Char('|'));
+        if (c.refusal != nullptr) {
+            EXPECT_TRUE(shown.contains(QString::fromUtf8(c.refusal))) << shown.toStdString();
+            EXPECT_EQ(Count(QStringLiteral("REGISTRO"), QStringLiteral("PROTOCOLLO = 7000")), 1);
+            EXPECT_EQ(Count(QStringLiteral("MAGAZZINO"), QStringLiteral("SERIEPRIMA = 70000")), 1);
+            EXPECT_DOUBLE_EQ(Giacenza(), -2);
+            continue;
+        }
+        EXPECT_EQ(script.Shown().size(), 1u) << shown.toStdString();
+        EXPECT_EQ(Count(QStringLiteral("REGISTRO"), QStringLiteral("PROTOCOLLO = 7000")), 0);
+        EXPECT_EQ(Count(QStringLiteral("PRESENZE"), QStringLiteral("SERIEPRIMA = 70000")), 0);
+        EXPECT_EQ(Count(QStringLiteral("PRESENZE")), 1);
+    }
 }
 
 TEST_F(EliminaTest, ProfileRefusesDeletion)

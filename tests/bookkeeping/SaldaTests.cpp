@@ -209,9 +209,16 @@ TEST_F(SaldaTest, DeletingAPaymentGivesBackWhatItSettled)
     EXPECT_DOUBLE_EQ(Rata(900000), 100);
     EXPECT_EQ(Count(QStringLiteral("CREDITIUSATI")), 0);
 
+    // An invoice whose due date a payment settled in part goes after the payment: its record of
+    // what it settled would otherwise name a due date that is not there.
     const int terzo = registra(30);
-    EXPECT_EQ(elimina(fattura), QStringList());
+    EXPECT_EQ(
+        elimina(fattura),
+        (QStringList{QStringLiteral("Errore nella cancellazione del movimento"),
+                     QStringLiteral("Impossibile cancellare la registrazione. È usato da: crediti usati "
+                                    "da altri documenti.")}));
     EXPECT_EQ(elimina(terzo), QStringList());
+    EXPECT_EQ(elimina(fattura), QStringList());
     EXPECT_EQ(aperte(), 0);
     EXPECT_EQ(Count(QStringLiteral("CREDITIUSATI")), 0);
 }

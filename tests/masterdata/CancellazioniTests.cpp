@@ -39,6 +39,41 @@ using app::cancellazioni::Mappa;
 using app::cancellazioni::Riferimento;
 using test::SubjectTest;
 
+// A registered document (REGISTRO, FATTURE and a journal line sharing its number) with a row of
+// every table that names it: its lines, due dates and commissions, a job-site report's attendance,
+// the claim of its number, an order file, a posted sales file, a received package and a delivery
+// note it invoiced.
+QStringList Documento(int serieprima, int protocollo)
+{
+    const QString s = QString::number(serieprima), p = QString::number(protocollo);
+    return {
+        "INSERT INTO REGISTRO (PROTOCOLLO) VALUES (" + p + ")",
+        "INSERT INTO FATTURE (SERIEPRIMA, PROTOCOLLO, DOCUMENTO, TIPODOC) VALUES (" + s + ", " + p +
+            ", 'FT', 'Fattura')",
+        "INSERT INTO PRIMANOTA (SERIEPRIMA, PROTOCOLLO, COD_MAS, COD_SUB, SEGNO, IMPORTO) VALUES (" + s +
+            ", " + p + ", 10, 1, 'D', 10)",
+        "INSERT INTO ERARIO (SERIEPRIMA, COD_IVA) VALUES (" + s + ", 1)",
+        "INSERT INTO DETTAGLI (SERIEDET, SERIEPRIMA) VALUES (" + s + ", " + s + ")",
+        "INSERT INTO MAGAZZINO (SERIEMAG, SERIEPRIMA, CODICEARTICOLO) VALUES (" + s + ", " + s + ", 1)",
+        "INSERT INTO SCADENZE (SERIESCAD, SERIEPRIMA, PROTOCOLLO, RATA) VALUES (" + s + ", " + s + ", " + p +
+            ", 10)",
+        "INSERT INTO PROVVIGIONI (SERIEPROVV, SERIEPRIMA, PROTOCOLLO, COD_SUB, PROVVIG) VALUES (" + s + ", " +
+            s + ", " + p + ", 1, 5)",
+        "INSERT INTO PRESENZE (SERIE, SERIEPRIMA, COD_CLI) VALUES (" + s + ", " + s + ", 1)",
+        "INSERT INTO NUMERIDOCUMENTO (DOCUMENTO, SERIE, ANNO, NUMERO, SERIEPRIMA) VALUES ('FT', 'A', 2026, " +
+            s + ", " + s + ")",
+        "INSERT INTO ORDINIFILE (FILE, SERIEPRIMA) VALUES ('ordine" + s + "', " + s + ")",
+        "INSERT INTO VENDUTIPRESI (TIPO, DIMENSIONE, IMPRONTA, SERIEPRIMA) VALUES ('Cassa', 1, 'i" + s +
+            "', " + s + ")",
+        "INSERT INTO VENDUTIREGISTRATI (SERIEPRIMA, TIPO, DIMENSIONE, IMPRONTA) VALUES (" + s +
+            ", 'Cassa', 1, 'i" + s + "')",
+        "INSERT INTO PACCHETTI_RICEVUTI (IMPRONTA, SERIEPRIMA) VALUES ('p" + s + "', " + s + ")",
+        "INSERT INTO FATTURE (SERIEPRIMA, PROTOCOLLO, DOCUMENTO, TIPODOC, RIFERIMENTOFATTURA) VALUES (" +
+            QString::number(serieprima + 50) + ", " + QString::number(protocollo + 50) + ", 'DT', 'Bolla', " +
+            s + ")",
+    };
+}
+
 class CancellazioniTest : public SubjectTest {
 protected:
     // Every column of the company's tables (views left out), as TABLE.COLUMN.
@@ -54,12 +89,32 @@ protected:
                            righe.value(1).toString().toUpper());
         return colonne;
     }
-    int Righe(const Riferimento &riferimento, const QVariant &chiave)
+    // The rows of the reference that name the row with `chiave` (one value per key column).
+    int Righe(const Riferimento &riferimento, const QVariantList &chiave)
     {
-        QString sql = QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = ?")
-                          .arg(riferimento.tabella, riferimento.colonna);
-        if (!riferimento.condizione.isEmpty()) sql += QStringLiteral(" AND ") + riferimento.condizione;
-        return Committed(sql, {chiave}).toInt();
+        const QStringList colonne = app::cancellazioni::Colonne(riferimento.colonna);
+        QStringList dove;
+        QVariantList valori;
+        if (riferimento.fonti.empty()) {
+            for (int i = 0; i < colonne.size(); ++i) {
+                dove << colonne.at(i) + QStringLiteral(" = ?");
+                valori << chiave.value(i);
+            }
+        } else {
+            QStringList scelte;
+            for (const app::cancellazioni::Fonte &fonte : riferimento.fonti) {
+                scelte << QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
+                              .arg(fonte.colonna, fonte.tabella, fonte.chiave);
+                valori << chiave.value(0);
+            }
+            dove << QStringLiteral("%1 IN (%2)")
+                        .arg(colonne.constFirst(), scelte.join(QStringLiteral(" UNION ")));
+        }
+        if (!riferimento.condizione.isEmpty()) dove << riferimento.condizione;
+        return Committed(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2")
+                             .arg(riferimento.tabella, dove.join(QStringLiteral(" AND "))),
+                         valori)
+            .toInt();
     }
     // Presses "−" in the window on its row `chiave`, answers the question and confirms: the
     // refusal shown, if any.
@@ -90,16 +145,20 @@ TEST_F(CancellazioniTest, EveryColumnNamingADeletableKeyIsInTheMap)
     for (const Cancellabile &voce : Mappa()) {
         SCOPED_TRACE(voce.tabella.toStdString());
         std::set<QString> nellaMappa;
-        for (const Riferimento &riferimento : voce.riferimenti) {
-            const QString colonna = riferimento.tabella + QLatin1Char('.') + riferimento.colonna;
-            EXPECT_TRUE(colonne.count(colonna)) << "in the map, not in the schema: " << colonna.toStdString();
-            nellaMappa.insert(colonna);
-        }
-        EXPECT_TRUE(colonne.count(voce.tabella + QLatin1Char('.') + voce.chiave));
+        for (const Riferimento &riferimento : voce.riferimenti)
+            for (const QString &nome : app::cancellazioni::Colonne(riferimento.colonna)) {
+                const QString colonna = riferimento.tabella + QLatin1Char('.') + nome;
+                EXPECT_TRUE(colonne.count(colonna))
+                    << "in the map, not in the schema: " << colonna.toStdString();
+                nellaMappa.insert(colonna);
+            }
+        const QStringList chiave = app::cancellazioni::Colonne(voce.chiave);
+        for (const QString &nome : chiave)
+            EXPECT_TRUE(colonne.count(voce.tabella + QLatin1Char('.') + nome));
         for (const QString &colonna : colonne) {
             const QString tabella = colonna.section(QLatin1Char('.'), 0, 0);
             const QString nome = colonna.section(QLatin1Char('.'), 1);
-            if (tabella == voce.tabella && nome == voce.chiave) continue;
+            if (tabella == voce.tabella && chiave.contains(nome)) continue;
             if (voce.nomi.contains(nome)) {
                 EXPECT_TRUE(nellaMappa.count(colonna))
                     << "names the key, in no row of the map: " << colonna.toStdString();
@@ -113,10 +172,10 @@ TEST_F(CancellazioniTest, EveryColumnNamingADeletableKeyIsInTheMap)
 TEST_F(CancellazioniTest, EachDeletionLeavesNothingNamingItsRow)
 {
     struct Esempio {
-        QVariant chiave;
+        QVariantList chiave;
         QStringList sql;
     };
-    const QVariant k = 900;
+    const QVariantList k{900};
     const std::map<QString, Esempio> righe = {
         {QStringLiteral("CLIENTI"),
          {k,
@@ -157,17 +216,25 @@ TEST_F(CancellazioniTest, EachDeletionLeavesNothingNamingItsRow)
           {"INSERT INTO MODPRIMA (COD_SCHEMA, DES_SCHEMA) VALUES (900, 'Incasso')",
            "INSERT INTO DETTPRIMA (COD_SCHEMA, COD_MAS, COD_SUB, SEGNO) VALUES (900, 10, 1, 'D')"}}},
         {QStringLiteral("MODELLI"),
-         {QStringLiteral("Z9"), {"INSERT INTO MODELLI (CODICE, DESCRIZIONE) VALUES ('Z9', 'Mai usato')"}}},
+         {QVariantList{QStringLiteral("Z9")},
+          {"INSERT INTO MODELLI (CODICE, DESCRIZIONE) VALUES ('Z9', 'Mai usato')"}}},
         {QStringLiteral("MISURE"),
          {k, {"INSERT INTO MISURE (COD_MIS, ID_MIS, DES_MIS) VALUES (900, 'ZZ', 'Zeta')"}}},
         {QStringLiteral("IMBALLI"),
          {k, {"INSERT INTO IMBALLI (COD_IMB, ID_IMB, DES_IMB) VALUES (900, 'ZZ', 'Zeta')"}}},
         {QStringLiteral("POSIZIONI"),
          {k, {"INSERT INTO POSIZIONI (COD_POS, ID_POS, POSIZIONE) VALUES (900, 'Z', 'Zeta')"}}},
-        {QStringLiteral("RAEE"), {QStringLiteral("Z9"), {"INSERT INTO RAEE (COD_ECR) VALUES ('Z9')"}}},
-        {QStringLiteral("CALENDARI"), {k, {"INSERT INTO CALENDARI (COD_PER) VALUES (900)"}}},
-        {QStringLiteral("TARIFFE"), {QStringLiteral("Z9"), {"INSERT INTO TARIFFE (COD_TAR) VALUES ('Z9')"}}},
-        {QStringLiteral("LAVORI"), {QStringLiteral("Z9"), {"INSERT INTO LAVORI (ID_LAV) VALUES ('Z9')"}}},
+        {QStringLiteral("RAEE"),
+         {QVariantList{QStringLiteral("Z9")}, {"INSERT INTO RAEE (COD_ECR) VALUES ('Z9')"}}},
+        {QStringLiteral("CALENDARI"),
+         {k,
+          {"INSERT INTO CALENDARI (COD_PER) VALUES (900)",
+           "INSERT INTO LISTCLI (COD_ART, LISTINO, ID_FOR, COD_PER) VALUES (1, 1, 'Z900', 900)",
+           "INSERT INTO PROMOTER (COD_PER, COD_ART, NUM_MAG) VALUES (900, 1, 1)"}}},
+        {QStringLiteral("TARIFFE"),
+         {QVariantList{QStringLiteral("Z9")}, {"INSERT INTO TARIFFE (COD_TAR) VALUES ('Z9')"}}},
+        {QStringLiteral("LAVORI"),
+         {QVariantList{QStringLiteral("Z9")}, {"INSERT INTO LAVORI (ID_LAV) VALUES ('Z9')"}}},
         {QStringLiteral("PERSONALE"),
          {k, {"INSERT INTO PERSONALE (COD_CLI, ID_CLI, NOMINATIVO) VALUES (900, 'P900', 'Neri')"}}},
         {QStringLiteral("REPARTI"),
@@ -176,17 +243,18 @@ TEST_F(CancellazioniTest, EachDeletionLeavesNothingNamingItsRow)
            "INSERT INTO SUBFAMIGLIE (COD_REP, ID_SUB) VALUES (900, 'Z1')",
            "INSERT INTO ECCEZIONI (SOGGETTO, COD_CLI, COD_RIF, COD_REP) VALUES ('Clienti', 1, 0, 900)"}}},
         {QStringLiteral("DEPOSITI"), {k, {"INSERT INTO DEPOSITI (NUM_MAG, MAGAZZINO) VALUES (900, 'Z900')"}}},
-        {QStringLiteral("CODMAG"), {QStringLiteral("Z9"), {"INSERT INTO CODMAG (ID_MAG) VALUES ('Z9')"}}},
+        {QStringLiteral("CODMAG"),
+         {QVariantList{QStringLiteral("Z9")}, {"INSERT INTO CODMAG (ID_MAG) VALUES ('Z9')"}}},
         {QStringLiteral("CONDIZIONI"),
-         {QStringLiteral("Z9"),
+         {QVariantList{QStringLiteral("Z9")},
           {"INSERT INTO CONDIZIONI (CONVENZIONE) VALUES ('Z9')",
            "INSERT INTO MULTILIVELLO (CONVENZIONE, LIVELLO) VALUES ('Z9', 1)"}}},
         {QStringLiteral("PRODFINITI"),
-         {QStringLiteral("Z9"),
+         {QVariantList{QStringLiteral("Z9")},
           {"INSERT INTO PRODFINITI (MODELLO) VALUES ('Z9')",
            "INSERT INTO DETTPROD (MODELLO, TIPO) VALUES ('Z9', 'Scheda')"}}},
         {QStringLiteral("ASSISTENZE"),
-         {QStringLiteral("Z9"),
+         {QVariantList{QStringLiteral("Z9")},
           {"INSERT INTO ASSISTENZE (CODICE) VALUES ('Z9')",
            "INSERT INTO DETTASS (CODICE, TIPO) VALUES ('Z9', 'Garanzia')"}}},
         {QStringLiteral("ARTICOLI"),
@@ -208,14 +276,25 @@ TEST_F(CancellazioniTest, EachDeletionLeavesNothingNamingItsRow)
            "INSERT INTO LISTCLI (COD_ART, COD_ALT, LISTINO, ID_FOR, COD_PER) VALUES (1, 900, 1, 'Z900', "
            "0)"}}},
         {QStringLiteral("PROGRESSIVI"),
-         {QStringLiteral("Zeta"), {"INSERT INTO PROGRESSIVI (TIPO) VALUES ('Zeta')"}}},
+         {QVariantList{QStringLiteral("Zeta")}, {"INSERT INTO PROGRESSIVI (TIPO) VALUES ('Zeta')"}}},
+        {QStringLiteral("SUBFAMIGLIE"),
+         {{900, QStringLiteral("Z1")},
+          {"INSERT INTO REPARTI (COD_REP, ID_REP, DES_REP) VALUES (900, 'ZZ', 'Zeta')",
+           "INSERT INTO SUBFAMIGLIE (COD_REP, ID_SUB) VALUES (900, 'Z1')"}}},
+        {QStringLiteral("DESTINAZIONI"),
+         {{1, QStringLiteral("D900")},
+          {"INSERT INTO DESTINAZIONI (ID_CLI, COD_CLI, NOMINATIVO) VALUES ('D900', 1, 'Magazzino')",
+           "INSERT INTO CODITTE (COD_CLI, ID_CLI, FORNITORE, COD_DITTA) VALUES (1, 'D900', 2, 'CONS1')"}}},
+        {QStringLiteral("FATTURE"), {k, Documento(900, 900)}},
+        {QStringLiteral("REGISTRO"), {QVariantList{901}, Documento(901, 901)}},
         {QStringLiteral("DIVISE"),
-         {QStringLiteral("ZZZ"), {"INSERT INTO DIVISE (DIV, DESCRIZIONE) VALUES ('ZZZ', 'Zeta')"}}},
+         {QVariantList{QStringLiteral("ZZZ")},
+          {"INSERT INTO DIVISE (DIV, DESCRIZIONE) VALUES ('ZZZ', 'Zeta')"}}},
     };
     for (const Cancellabile &voce : Mappa()) {
         SCOPED_TRACE(voce.tabella.toStdString());
         ASSERT_TRUE(righe.count(voce.tabella)) << "no rows of this kind in the test";
-        const QVariant chiave = righe.at(voce.tabella).chiave;
+        const QVariantList chiave = righe.at(voce.tabella).chiave;
         for (const QString &sql : righe.at(voce.tabella).sql)
             Exec(sql);
         for (const Riferimento &riferimento : voce.riferimenti)
@@ -225,9 +304,8 @@ TEST_F(CancellazioniTest, EachDeletionLeavesNothingNamingItsRow)
                     << riferimento.colonna.toStdString();
             }
         {
-            // The rows as the window's table holds them, with the rule the window installs.
+            // A bare table of the company: the data layer applies the map whatever the dataset.
             db::Table tabella(m_dati->Database2, voce.tabella);
-            app::cancellazioni::InstallaControllo(tabella, voce.tabella);
             tabella.Open();
             ASSERT_TRUE(tabella.Locate(voce.chiave, chiave));
             db::Transaction transazione(*m_dati->Database2);
@@ -235,12 +313,14 @@ TEST_F(CancellazioniTest, EachDeletionLeavesNothingNamingItsRow)
             transazione.Commit();
         }
         EXPECT_EQ(
-            Committed(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = ?").arg(voce.tabella, voce.chiave),
-                      {chiave})
+            Committed(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = ?")
+                          .arg(voce.tabella,
+                               app::cancellazioni::Colonne(voce.chiave).join(QStringLiteral(" = ? AND "))),
+                      chiave)
                 .toInt(),
             0);
         for (const Riferimento &riferimento : voce.riferimenti)
-            if (riferimento.azione != Azione::AltraChiave) {
+            if (riferimento.azione != Azione::AltraChiave && riferimento.azione != Azione::Storico) {
                 EXPECT_EQ(Righe(riferimento, chiave), 0)
                     << "left naming it: " << riferimento.tabella.toStdString() << "."
                     << riferimento.colonna.toStdString();
@@ -349,7 +429,7 @@ const FinestraCheCancella kFinestre[] = {
     {"masterdata/Posizioni.cpp", {"POSIZIONI"}, ""},
     {"masterdata/CodMag.cpp", {"CODMAG"}, ""},
     {"masterdata/Depositi.cpp", {"DEPOSITI"}, ""},
-    {"masterdata/Reparti.cpp", {"REPARTI"}, ""},
+    {"masterdata/Reparti.cpp", {"REPARTI", "SUBFAMIGLIE"}, ""},
     {"masterdata/Raee.cpp", {"RAEE"}, ""},
     {"masterdata/Calendario.cpp", {"CALENDARI"}, ""},
     {"masterdata/Condizioni.cpp", {"CONDIZIONI"}, ""},

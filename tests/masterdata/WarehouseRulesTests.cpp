@@ -156,7 +156,7 @@ protected:
     }
 };
 
-TEST_F(RepartiTest, DeleteIsRefusedWhileArticlesUseTheDepartmentAndLeavesSubFamilies)
+TEST_F(RepartiTest, DeleteIsRefusedWhileArticlesUseTheDepartmentAndTakesItsSubFamilies)
 {
     TFReparti form(nullptr);
     ASSERT_TRUE(form.Reparti->Locate(QStringLiteral("ID_REP"), QStringLiteral("FER")));
@@ -176,7 +176,8 @@ TEST_F(RepartiTest, DeleteIsRefusedWhileArticlesUseTheDepartmentAndLeavesSubFami
     }
     form.Button2Click();
     EXPECT_EQ(Committed(QStringLiteral("SELECT COUNT(*) FROM REPARTI WHERE COD_REP = 302")).toInt(), 0);
-    EXPECT_EQ(Committed(QStringLiteral("SELECT COUNT(*) FROM SUBFAMIGLIE WHERE COD_REP = 302")).toInt(), 1);
+    // Its sub-families only describe it: a new department under the same code must not find them.
+    EXPECT_EQ(Committed(QStringLiteral("SELECT COUNT(*) FROM SUBFAMIGLIE WHERE COD_REP = 302")).toInt(), 0);
 }
 
 TEST_F(RepartiTest, NewDepartmentDefaultsSubAccountDeleteAndSubFamilies)

@@ -12,6 +12,7 @@
 #include "shell/Main.h"
 #include "shell/Present.h"
 #include "support/AziendaInUso.h"
+#include "support/Integrita.h"
 #include "support/TestDatabases.h"
 
 #include <QAbstractItemView>
@@ -143,6 +144,9 @@ void ExpectWelcome(ui::ModalDriver &driver, const std::function<void(TPresent &)
 
 void StartupTest::TearDown()
 {
+    // Whatever a sweep did on the company in use, no row is left naming a row that is not there.
+    if (m_inUso && Dati != nullptr && Dati->Database2 != nullptr && Dati->Database2->Connected())
+        ControllaIntegrita(*Dati->Database2);
     Stop();
 }
 
@@ -161,6 +165,7 @@ void StartupTest::PrepareCompany(const QStringList &statements, const QList<QVar
 void StartupTest::PrepareCompanyInUse()
 {
     CreaAziendaInUso(db::DataFolder());
+    m_inUso = true;
 }
 
 void StartupTest::ExecOnCompany(const QString &sql, const QVariantList &params)

@@ -51,6 +51,8 @@ public: // the helpers are also used by the lambdas of table-driven cases
     void Stop();
 
     shell::Program m_program;
+    // The company in use was prepared: the test ends with its integrity audit.
+    bool m_inUso = false;
 };
 
 // Adds a company to the workstation's company list (made when missing) while the program is not

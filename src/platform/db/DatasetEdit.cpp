@@ -5,6 +5,7 @@
 #include "platform/core/TypedNumber.h"
 #include "platform/db/Database.h"
 #include "platform/db/DatasetInternal.h"
+#include "platform/db/DeletionRule.h"
 
 #include <QRegularExpression>
 #include <QSqlError>
@@ -300,6 +301,12 @@ void Dataset::Cancel()
     if (AfterCancel) AfterCancel(*this);
 }
 
+DeletionRule &RuleOfDeletion()
+{
+    static DeletionRule rule;
+    return rule;
+}
+
 void Dataset::Delete()
 {
     CheckActive();
@@ -311,11 +318,42 @@ void Dataset::Delete()
     if (IsEmpty()) throw Error(QStringLiteral("Impossibile eliminare: l'archivio è vuoto"));
     if (!CanModify()) throw Error(QStringLiteral("Impossibile modificare un archivio di sola lettura"));
     {
-        // What the deletion takes along (written by BeforeDelete) goes or stays with the row.
+        // What the deletion takes along (written by BeforeDelete and the deletion rule) goes or
+        // stays with the row. In a transaction the caller owns, a refusal met half-way undoes
+        // what the handlers wrote before it, so that a later commit does not keep it.
         std::optional<Transaction> own;
         if (OwnsItsWrite()) own.emplace(*m_database);
-        if (BeforeDelete) BeforeDelete(*this);
-        WriteDelete();
+        const bool savepoint =
+            !own && m_database->InTransaction() && m_database->GetEngine() == Engine::Firebird;
+        if (savepoint) m_database->ExecSQL(QStringLiteral("SAVEPOINT V2K_DELETE"));
+        // A handler that hides the row instead (writes, then drops the delete silently) keeps
+        // what it wrote.
+        bool softDelete = false;
+        try {
+            try {
+                if (BeforeDelete) BeforeDelete(*this);
+            } catch (const Abort &) {
+                softDelete = true;
+                throw;
+            }
+            if (const DeletionRule &rule = RuleOfDeletion(); rule && !UpdateTableName().isEmpty())
+                rule(*this, UpdateTableName());
+            WriteDelete();
+        } catch (...) {
+            if (savepoint && softDelete) {
+                m_database->ExecSQL(QStringLiteral("RELEASE SAVEPOINT V2K_DELETE"));
+            } else if (savepoint) {
+                try {
+                    m_database->ExecSQL(QStringLiteral("ROLLBACK TO SAVEPOINT V2K_DELETE"));
+                    m_database->ExecSQL(QStringLiteral("RELEASE SAVEPOINT V2K_DELETE"));
+                } catch (const Error &error) {
+                    qWarning("Annullamento della cancellazione non riuscito: %s",
+                             qPrintable(error.Message()));
+                }
+            }
+            throw;
+        }
+        if (savepoint) m_database->ExecSQL(QStringLiteral("RELEASE SAVEPOINT V2K_DELETE"));
         if (own) own->Commit();
     }
     RememberPosted(KeyOf(m_rows.Values(m_current)), m_current);
