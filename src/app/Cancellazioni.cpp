@@ -86,6 +86,7 @@ Riferimento Usato(const char *tabella, const char *colonna, const QString &descr
 
 const QString kSchede = QStringLiteral("schede di assistenza");
 const QString kCreditiAltrui = QStringLiteral("crediti usati da altri documenti");
+const QString kProvvigioniFinanziate = QStringLiteral("provvigioni finanziate");
 
 // What names a document by its SERIEPRIMA, outside its own registration's rows.
 std::vector<Riferimento> RiferimentiDocumento()
@@ -102,6 +103,8 @@ std::vector<Riferimento> RiferimentiDocumento()
          QStringLiteral("PROTOCOLLO <> SCADPROTOCOLLO"),
          kCreditiAltrui,
          {}},
+        // A commission of this document that a financing took: giving it back needs the document.
+        Usato("PROVVIGIONITOLTE", "SERIEPRIMA", kProvvigioniFinanziate),
         // A job-site report's attendance rows are part of its registration.
         {QStringLiteral("PRESENZE"), QStringLiteral("SERIEPRIMA"), A::Porta, {}, {}, {}},
         // The claim of its number, the order file waiting to be sent, the till's posted sales
@@ -671,6 +674,8 @@ std::vector<Cancellabile> Costruisci()
                       {}},
                      // The credits it used are given back before it goes (never dropped).
                      Usato("CREDITIUSATI", "PROTOCOLLO", kCrediti),
+                     // Likewise the commissions a financing took.
+                     Usato("PROVVIGIONITOLTE", "PROTOCOLLO", kProvvigioniFinanziate),
                      // Its own rows.
                      {QStringLiteral("SCADENZE"), QStringLiteral("PROTOCOLLO"), A::Porta, {}, {}, {}},
                      {QStringLiteral("PROVVIGIONI"), QStringLiteral("PROTOCOLLO"), A::Porta, {}, {}, {}},

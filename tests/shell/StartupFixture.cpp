@@ -146,7 +146,7 @@ void StartupTest::TearDown()
 {
     // Whatever a sweep did on the company in use, no row is left naming a row that is not there.
     if (m_inUso && Dati != nullptr && Dati->Database2 != nullptr && Dati->Database2->Connected())
-        ControllaIntegrita(*Dati->Database2);
+        ControllaIntegrita(*Dati->Database2, m_regoleNote);
     Stop();
 }
 

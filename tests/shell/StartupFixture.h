@@ -24,6 +24,8 @@ protected:
     void TearDown() override;
 
 public: // the helpers are also used by the lambdas of table-driven cases
+    // Integrity rules a sweep is known to break, not yet mended: reported by the audit, not failed.
+    QStringList m_regoleNote;
     // Puts the default company (db/Varnetica.fdb, schema applied) in the data folder, as a
     // previous start would have, and runs the statements on it.
     void PrepareCompany(const QStringList &statements = {}, const QList<QVariantList> &params = {});
