@@ -1157,6 +1157,40 @@ TEST_F(DocumentiTastieraTest, CtrlTabAndCtrlPgDnTurnThePagesFromTheHeaderAboveTh
     form->close();
 }
 
+// "&Nominativo" and "A&gente" work from every page: from the lines, the header comes back with
+// the field, and the customer's code typed next goes there, not into the current line.
+TEST_F(DocumentiTastieraTest, TheHeadersCommandKeysWorkFromEveryPage)
+{
+    TFDocumenti *form = Open();
+    ui::DialogScript script;
+    ui::DBGrid *grid = NewPenLine(*form);
+    const QVariant colli = Line(*form, "Colli");
+    for (QWidget *pagina : {form->TabDistinta, form->TabCoda, form->TabTrasporto}) {
+        form->PageControl1->setCurrentWidget(pagina);
+        if (pagina == form->TabDistinta) grid->setFocus();
+        QApplication::processEvents();
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : form, Qt::Key_G,
+                        Qt::AltModifier);
+        EXPECT_EQ(form->PageControl1->currentWidget(), form->TabIntestazione);
+        EXPECT_TRUE(form->ComboAgente->isAncestorOf(QApplication::focusWidget()));
+        form->PageControl1->setCurrentWidget(pagina);
+        if (pagina == form->TabDistinta) grid->setFocus();
+        QApplication::processEvents();
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : form, Qt::Key_N,
+                        Qt::AltModifier);
+        EXPECT_EQ(form->PageControl1->currentWidget(), form->TabIntestazione);
+        ASSERT_EQ(QApplication::focusWidget(), form->ComboSoggetto->CodeEdit());
+    }
+    QLineEdit *edit = form->ComboSoggetto->CodeEdit();
+    edit->selectAll();
+    QTest::keyClicks(edit, QStringLiteral("2"));
+    QTest::keyClick(edit, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(Header(*form, "Codice").toInt(), 2);
+    EXPECT_EQ(Line(*form, "Colli"), colli);
+    form->close();
+}
+
 // An article kept by lots: its code typed opens the line's details, and what the details give
 // back (3 packages of 6) is what the line keeps, whether the window is left by "&Ritorna", by
 // Esc, its cancel key, or by its close box (Alt+F4 is the same request). Enter after a detail goes

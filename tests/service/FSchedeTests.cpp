@@ -779,6 +779,59 @@ TEST_F(FSchedeTest, ARefusedQuantityStopsEveryKeyThatRegisters)
     form->close();
 }
 
+// A quantity the cell refuses, then another page (its tab clicked, or Ctrl+Tab): the page stays,
+// the keys are back in the cell, and F10 then registers nothing with the quantity before it.
+TEST_F(FSchedeTest, ARefusedQuantityKeepsItsPage)
+{
+    TFSchede *form = Apri();
+    CompilaScheda(form);
+    Scegli(form->DBLookupComboBox6, QStringLiteral("01"));
+    AggiungiRicambio(form, QStringLiteral("V-100"));
+    form->PanelCodici->setVisible(false);
+    QApplication::processEvents();
+    ASSERT_TRUE(test::Activated(form));
+    QTableWidget *grid = form->DBGrid1;
+    QWidget *pagina = form->PageControl1->currentWidget();
+    for (const bool click : {true, false}) {
+        SCOPED_TRACE(click ? "click on the tab" : "Ctrl+Tab");
+        grid->setFocus();
+        grid->setCurrentCell(0, 10); // "Qt."
+        for (const QChar c : QStringLiteral("2,5")) {
+            QTest::keyClicks(QApplication::focusWidget(), QString(c));
+            QApplication::processEvents();
+        }
+        auto *editore = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+        ASSERT_NE(editore, nullptr);
+        {
+            ui::DialogScript script;
+            if (click) {
+                QTabBar *bar = form->PageControl1->tabBar();
+                QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(0).center());
+            } else {
+                QTest::keyClick(editore, Qt::Key_Tab, Qt::ControlModifier);
+            }
+            QCoreApplication::sendPostedEvents();
+            QApplication::processEvents();
+            ASSERT_EQ(script.Shown().size(), 1u) << script.Texts().join(u'|').toStdString();
+            EXPECT_TRUE(script.Last().text.contains(QStringLiteral("'Qt.'")));
+        }
+        EXPECT_EQ(form->PageControl1->currentWidget(), pagina);
+        EXPECT_EQ(QApplication::focusWidget(), editore);
+        {
+            ui::DialogScript script;
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_F10);
+            QCoreApplication::sendPostedEvents();
+            QApplication::processEvents();
+            EXPECT_EQ(script.Shown().size(), 1u) << script.Texts().join(u'|').toStdString();
+        }
+        EXPECT_EQ(Count(QStringLiteral("SCHEDE")), 0);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QApplication::processEvents();
+    }
+    EXPECT_EQ(form->Righe.value(0).quantita, 1);
+    form->close();
+}
+
 TEST_F(FSchedeTest, FailedRegistrationKeepsTheCardOnTheForm)
 {
     TFSchede *form = Apri();

@@ -495,6 +495,62 @@ TEST_F(ConfigurazioneTest, ANumberTypedIsAppliedWithoutLeavingItsField)
     }
 }
 
+// A value refused once is refused again on every leave, and "&Applica" names it and applies
+// nothing: neither the value nor a field of another table changed before it.
+TEST_F(ConfigurazioneTest, ARefusedValueIsRefusedOnEveryLeaveAndStopsApply)
+{
+    const QVariant anno = Workstation(QStringLiteral("AnnoCorrente")).Value();
+    const QVariant fax = Value(QStringLiteral("SELECT USER_FAX FROM PUNTATORI"));
+    TConfigura &form = Open();
+    ASSERT_TRUE(test::Activated(&form));
+    auto *faxEdit = qobject_cast<QLineEdit *>(form.Controllo(QStringLiteral("User_Fax")));
+    auto *annoEdit = qobject_cast<QLineEdit *>(form.Controllo(QStringLiteral("AnnoCorrente")));
+    ASSERT_NE(faxEdit, nullptr);
+    ASSERT_NE(annoEdit, nullptr);
+    const auto show = [&form](QWidget *campo) {
+        for (int i = 0; i < form.PageControl1->count(); ++i)
+            if (form.PageControl1->widget(i)->isAncestorOf(campo)) form.PageControl1->setCurrentIndex(i);
+        campo->setFocus();
+        QApplication::processEvents();
+    };
+    show(faxEdit);
+    QTest::keyClick(faxEdit, Qt::Key_End);
+    QTest::keyClicks(faxEdit, QStringLiteral("99"));
+    QTest::keyClick(faxEdit, Qt::Key_Tab);
+    show(annoEdit);
+    annoEdit->selectAll();
+    QTest::keyClicks(annoEdit, QStringLiteral("2,5"));
+    const QString rifiuto = QStringLiteral("'2,5' non è un valore intero valido per il campo 'Anno Rif.'");
+    for (int volta = 0; volta < 3; ++volta) {
+        SCOPED_TRACE(volta);
+        ui::DialogScript script;
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QApplication::processEvents();
+        EXPECT_EQ(script.Texts(), QStringList{rifiuto});
+        ASSERT_EQ(QApplication::focusWidget(), annoEdit);
+    }
+    {
+        ui::DialogScript script;
+        QTest::keyClick(annoEdit, Qt::Key_A, Qt::AltModifier);
+        QApplication::processEvents();
+        EXPECT_EQ(script.Texts(), QStringList{rifiuto});
+    }
+    EXPECT_NE(form.result(), QDialog::Accepted);
+    EXPECT_EQ(Value(QStringLiteral("SELECT USER_FAX FROM PUNTATORI")), fax);
+    {
+        ui::DialogScript script;
+        form.BitBtn1->click();
+        QApplication::processEvents();
+        EXPECT_EQ(script.Texts(), QStringList{rifiuto});
+    }
+    EXPECT_NE(form.result(), QDialog::Accepted);
+    EXPECT_EQ(Value(QStringLiteral("SELECT USER_FAX FROM PUNTATORI")), fax);
+    form.BitBtn2->click();
+    QApplication::processEvents();
+    EXPECT_EQ(Value(QStringLiteral("SELECT USER_FAX FROM PUNTATORI")), fax);
+    EXPECT_EQ(Workstation(QStringLiteral("AnnoCorrente")).Value(), anno);
+}
+
 // The numbers of a few digits take no more than those digits: the unit's number two, the digits
 // of an automatic article code one. What is applied is what the field shows.
 TEST_F(ConfigurazioneTest, ANumberOfAFewDigitsTakesNoMoreThanThose)
