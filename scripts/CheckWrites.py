@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Every UPDATE and DELETE on a company table is listed, with its class, in one table.
+"""Every UPDATE and DELETE on a company table, and every INSERT into a table of lines, is listed,
+with its class, in one table.
 
     python3 CheckWrites.py <src> [--list]
 
@@ -9,7 +10,10 @@ only its clerk can reach, or consumes nothing. The table src/app/ScrittureCondiv
 which, for every statement of the C++ sources and of the stored procedures and triggers of the
 company and support schema scripts. The check fails on a statement the table does not list, on
 a claim whose WHERE no longer compares a column the table names, and on a row of the table that
-matches no statement (stale). --list prints every statement found with its match fields.
+matches no statement (stale). An INSERT into a table of lines (LINE_TABLES) is classed as a line
+added to a header that already exists, naming the header's claim ("HEADER: COLUMN, ..."; a claim
+row on that table must compare those columns), or as a line of a header the same posting creates.
+--list prints every statement found with its match fields.
 
 Statements are found in the string literals of the sources: the literals of one expression
 (adjacent, joined by +, wrapped in QStringLiteral and the like) are read as one text, and any
@@ -23,7 +27,14 @@ import re
 import sys
 
 TABLE_FILE = os.path.join("app", "ScrittureCondivise.tsv")
-CLASSES = ("claim", "own", "not consuming", "local")
+CLASSES = ("claim", "own", "not consuming", "local", "adds to a shared header", "a new header's own line")
+# Tables of lines under a header (stock lines, details, due dates, journal and VAT lines,
+# commissions, credits used, card lines, attendance): an INSERT into one is listed too, as a line
+# added to a header that already exists (and claimed there) or as a line of a header the same
+# posting creates.
+LINE_TABLES = {"MAGAZZINO", "DETTAGLI", "SCADENZE", "PRIMANOTA", "DETTPRIMA", "ERARIO", "PROVVIGIONI",
+               "CREDITIUSATI", "DETTSCHEDE", "PRESENZE"}
+INSERT_CLASSES = ("adds to a shared header", "a new header's own line")
 # Receivers of a call that run SQL on the workstation's SQLite file.
 LOCAL_RECEIVERS = re.compile(r"^(local|locale|locali|m_local|m_locale|Database3|l|db3)$")
 WRAPPERS = {"QStringLiteral", "QLatin1String", "QLatin1StringView", "QStringView", "fromLatin1",
@@ -32,10 +43,11 @@ WRITE = re.compile(
     r"\b(?:(UPDATE\s+OR\s+INSERT\s+INTO)\s+(\"?[A-Za-z_%{][\w$%{}]*\"?)"
     r"|(UPDATE)\s+(?!SET\b)(\"?[A-Za-z_%{][\w$%{}]*\"?)(?=(?:\s+(?!SET\b)[A-Za-z_]\w*)?\s+SET\b)"
     r"|(DELETE\s+FROM)\s+(\"?[A-Za-z_%{][\w$%{}]*\"?)"
-    r"|(MERGE\s+INTO)\s+(\"?[A-Za-z_%{][\w$%{}]*\"?))", re.I)
+    r"|(MERGE\s+INTO)\s+(\"?[A-Za-z_%{][\w$%{}]*\"?)"
+    r"|(INSERT\s+INTO)\s+(\"?[A-Za-z_%{][\w$%{}]*\"?))", re.I)
 
 
-ANY_WRITE = re.compile(r"\b(UPDATE|DELETE|MERGE)\b", re.I)
+ANY_WRITE = re.compile(r"\b(UPDATE|DELETE|MERGE|INSERT)\b", re.I)
 
 
 def verb(m):
@@ -130,7 +142,7 @@ def enclosing(spans, pos, toks_before):
     if best:
         return best[2]
     # A constant at namespace scope: its name.
-    names = [t for t in toks_before if re.match(r"^[A-Za-z_]\w*$", t)]
+    names = [t for t in toks_before if re.match(r"^[A-Za-z_]\w*$", t) and t not in WRAPPERS]
     return names[-1] if names else "(file)"
 
 
@@ -312,6 +324,8 @@ def schema_tables(root, folder):
 def shared(statement, company, local):
     """Whether a statement can write a row of a company database."""
     table = statement["table"]
+    if statement["verb"] == "INSERT INTO" and table not in LINE_TABLES:
+        return False
     dynamic = "%" in table or "{" in table
     on_local = bool(LOCAL_RECEIVERS.match(statement["receiver"]))
     if table in local and table not in company:
@@ -362,6 +376,7 @@ def read_table(path):
                 "count": count,
                 "class": klass,
                 "columns": [c.strip().upper() for c in columns.split(",") if c.strip()],
+                "raw_columns": columns,
                 "why": why,
                 "hits": [],
             })
@@ -399,6 +414,20 @@ def main():
                                                                 ", ".join(CLASSES)))
         if row["class"] == "claim" and not row["columns"]:
             problems.append("%s:%d: a claim names the columns its WHERE compares" % (TABLE_FILE, row["line"]))
+        inserting = row["verb"] == "INSERT INTO"
+        if inserting != (row["class"] in INSERT_CLASSES):
+            problems.append("%s:%d: an INSERT into a table of lines is classed '%s' or '%s', any other "
+                            "statement not" % ((TABLE_FILE, row["line"]) + INSERT_CLASSES))
+        if row["class"] == INSERT_CLASSES[0]:
+            header, _, columns = row["raw_columns"].partition(":")
+            wanted = [c.strip().upper() for c in columns.split(",") if c.strip()]
+            header = header.strip().upper()
+            claims = [r for r in rows if r["class"] == "claim" and r["table"] == header and
+                      (r["columns"] == ["(RUN TIME)"] or all(c in r["columns"] for c in wanted))]
+            if not header or not wanted or not claims:
+                problems.append("%s:%d: a line added to a shared header names the header's claim as "
+                                "'HEADER: COLUMN, ...', and a claim row on that table compares them (found "
+                                "none for '%s')" % (TABLE_FILE, row["line"], row["raw_columns"]))
         if not row["why"].strip():
             problems.append("%s:%d: say why (or, for a claim, its refusal)" % (TABLE_FILE, row["line"]))
     for s in statements:
@@ -415,7 +444,7 @@ def main():
             continue
         row = hits[0]
         row["hits"].append(s)
-        if row["class"] == "claim" and row["columns"] != ["(RUN TIME)"]:
+        if row["class"] == "claim" and row["columns"] != ["(RUN TIME)"] and s["verb"] != "INSERT INTO":
             compared = set(re.findall(r"[A-Z_][A-Z0-9_$]*", where_part(s["text"])))
             lost = [c for c in row["columns"] if c not in compared]
             if lost:

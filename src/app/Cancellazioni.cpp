@@ -90,6 +90,8 @@ std::vector<Cancellabile> Costruisci()
              std::vector<Riferimento>{
                  {QStringLiteral("DESTINAZIONI"), QStringLiteral("COD_CLI"), A::Porta, {}, {}, {}},
                  {QStringLiteral("CODITTE"), QStringLiteral("COD_CLI"), A::Porta, {}, {}, {}},
+                 // The sender's key a customer received without a code is found again by.
+                 {QStringLiteral("CLIENTI_RICEVUTI"), QStringLiteral("COD_CLI"), A::Porta, {}, {}, {}},
                  {QStringLiteral("ECCEZIONI"),
                   QStringLiteral("COD_CLI"),
                   A::Porta,
@@ -144,6 +146,7 @@ std::vector<Cancellabile> Costruisci()
                  // The service centre's accounting code as a supplier, a text of its own.
                  Altra("ASSISTENZE", "FORNITORE"),
                  Altra("PROVVIGIONI", "COD_SUB"),
+                 Altra("CLIENTI_RICEVUTI", "COD_CLI"),
                  Altra("CLIENTI", "COD_CLI"),
                  Altra("AGENTI", "COD_CLI"),
                  Altra("DESTINAZIONI", "COD_CLI"),
@@ -351,6 +354,7 @@ std::vector<Cancellabile> Costruisci()
                      {QStringLiteral("COD_CLI")},
                      {
                          Usato("PRESENZE", "COD_CLI", QStringLiteral("presenze")),
+                         Altra("CLIENTI_RICEVUTI", "COD_CLI"),
                          Altra("CLIENTI", "COD_CLI"),
                          Altra("FORNITORI", "COD_CLI"),
                          Altra("AGENTI", "COD_CLI"),
@@ -470,6 +474,8 @@ std::vector<Cancellabile> Costruisci()
              {QStringLiteral("ADOZIONI"), QStringLiteral("COD_ART"), A::Porta, {}, {}, {}},
              {QStringLiteral("PROMOTER"), QStringLiteral("COD_ART"), A::Porta, {}, {}, {}},
              {QStringLiteral("LISTAPLU"), QStringLiteral("COD_ART"), A::Porta, {}, {}, {}},
+             // The lock row of a code the article review gave it.
+             {QStringLiteral("REVISIONECODICI"), QStringLiteral("COD_ART"), A::Porta, {}, {}, {}},
              {QStringLiteral("EQUIVALENTI"), QStringLiteral("COD_ART"), A::Porta, {}, {}, {}},
              {QStringLiteral("EQUIVALENTI"), QStringLiteral("COD_EQU"), A::Porta, {}, {}, {}},
              {QStringLiteral("BOARD"), QStringLiteral("COD_ART"), A::Porta, {}, {}, {}},

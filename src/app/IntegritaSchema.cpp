@@ -2,6 +2,9 @@
 
 namespace app {
 
-std::vector<RegolaIntegrita> RegoleDelloSchema() { return {}; }
+std::vector<RegolaIntegrita> RegoleDelloSchema()
+{
+    return {};
+}
 
 } // namespace app

@@ -1,6 +1,7 @@
 #include "bookkeeping/EsportaRegistro.h"
 
 #include "app/Calcoli.h"
+#include "bookkeeping/RegistriIva.h"
 #include "platform/core/Italian.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
@@ -111,11 +112,18 @@ QStringList SqlDocumentiEsportati()
         QStringLiteral("order by datadoc,numdoc")};
 }
 
+// The stored tax lines, signed as the document stands in the sales register: a credit note's
+// lines are negative.
 QStringList SqlRigheIva()
 {
-    return {QStringLiteral("select e.imponibile,e.imposta,i.contabile,i.ali_iva"),
-            QStringLiteral("from erario e,iva i"),
-            QStringLiteral("where e.cod_iva=i.cod_iva and serieprima=:Rif")};
+    const QString segno = SegnoRegistro();
+    return {
+        QStringLiteral(
+            "select (e.imponibile*%1) as imponibile,(e.imposta*%1) as imposta,i.contabile,i.ali_iva")
+            .arg(segno),
+        QStringLiteral("from erario e,iva i,fatture f,primanota p,segni s"),
+        QStringLiteral("where e.cod_iva=i.cod_iva and e.serieprima=:Rif and f.serieprima=e.serieprima and "
+                       "p.serieprima=f.serieprima and p.segno=s.segno")};
 }
 
 DocumentoEsportato DocumentoCorrente(const db::Dataset &q)

@@ -6,6 +6,7 @@
 #include "app/Settings.h"
 #include "bookkeeping/RibaComune.h"
 #include "bookkeeping/ScadenzaPresa.h"
+#include "documents/Riprendi.h"
 #include "platform/core/Italian.h"
 #include "platform/core/Mask.h"
 #include "platform/db/Claim.h"
@@ -64,7 +65,8 @@ void ApriSospesi(db::Query &query, int cliente)
 {
     query.Close();
     query.SetSQL({QStringLiteral("select s.scadenza,s.rata,f.numdoc,f.documento,f.datadoc,r.divisa,f.totale,"
-                                 "f.operatore,f.serieprima,f.protocollo,s.seriescad,f.tipodoc,f.inoltrato"),
+                                 "f.operatore,f.serieprima,f.protocollo,s.seriescad,f.tipodoc,f.inoltrato,"
+                                 "coalesce(s.distinta,0) as distinta,coalesce(s.banca,0) as banca"),
                   QStringLiteral("from fatture f,scadenze s,registro r"),
                   QStringLiteral("where s.serieprima=f.serieprima and f.protocollo=r.protocollo and "
                                  "f.codice=:Cli and f.soggetto='Clienti'")});
@@ -103,7 +105,13 @@ int RegistraUnIncasso(TDati &dati, const Incasso &incasso)
     // collected.
     app::TransazioneInAttesa transazione(main);
     const ScadenzaBloccata scadenza =
-        BloccaScadenza(dati, main, incasso.seriescad, QString(), incasso.divisa, incasso.importoSospeso,
+        // Also as the list showed it in or out of a bank batch: one presented to the bank since is
+        // collected there, not here.
+        BloccaScadenza(dati, main, incasso.seriescad,
+                       QStringLiteral("COALESCE(DISTINTA, 0) = %1 AND COALESCE(BANCA, 0) = %2")
+                           .arg(incasso.distinta)
+                           .arg(incasso.banca),
+                       incasso.divisa, incasso.importoSospeso,
                        [&] { return incassi::GiaIncassata(incasso.riferimento); });
     if (incasso.totale <= Money() || incasso.totale > scadenza.aperto)
         throw db::Error(incassi::ImportoNonConsentito);
@@ -143,6 +151,9 @@ int RegistraUnIncasso(TDati &dati, const Incasso &incasso)
 
     const Money cambiato = Money::FromDouble(dati.Cambia(incasso.divisa, incasso.divisaDocumento, totale));
     const Money resta = Money::FromDouble(scadenza.rata) - cambiato;
+    // Logged with the collection's registration, so that deleting it gives the due date back.
+    documents::RegistraScadenzaUsata(main, protocollo, incasso.seriescad, cambiato.ToDouble(),
+                                     resta <= Money());
     if (resta > Money())
         main.ExecSQL(QStringLiteral("UPDATE SCADENZE SET RATA = ? WHERE SERIESCAD = ?"),
                      {resta.ToDouble(), incasso.seriescad});

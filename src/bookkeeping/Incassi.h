@@ -77,15 +77,17 @@ struct Incasso {
     Money totale;
     Mezzi mezzi;
     Money importoSospeso; // the open amount the list showed, in `divisa`
+    int distinta = 0;     // the bank batch and bank the list showed (0: none)
+    int banca = 0;
 };
 
 // Posts a collection in one transaction of the main connection: the registration, the credit on
 // the customer, the document row "Inc.Sospesi" with the split, the debit on the default payments
 // account, and the due date lowered by the amount changed into its currency (deleted at 0 or
 // below). The due date is claimed first: when another workstation collected or removed it since
-// the list showed `importoSospeso`, the posting throws db::ItemTaken (incassi::GiaIncassata) and
-// takes no counter value; an amount of 0 or above the open amount throws db::Error
-// (incassi::ImportoNonConsentito). A failure rolls everything back and throws. Returns the
+// the list showed `importoSospeso` (or put it into a bank batch), the posting throws db::ItemTaken
+// (incassi::GiaIncassata) and takes no counter value; an amount of 0 or above the open amount throws
+// db::Error (incassi::ImportoNonConsentito). A failure rolls everything back and throws. Returns the
 // registration's PROTOCOLLO.
 int RegistraIncasso(TDati &dati, const Incasso &incasso);
 

@@ -228,6 +228,8 @@ void TFIncassi::RegistraIncasso()
     i.mezzi = {Valore("Contanti"),     Valore("Assegni"),       Valore("Bancomat"),
                Valore("CarteCredito"), Valore("Finanziamenti"), Valore("UtilizzoBuoni")};
     i.importoSospeso = ImportoSospeso;
+    i.distinta = DistintaSospeso;
+    i.banca = BancaSospeso;
     try {
         bookkeeping::RegistraIncasso(*Dati, i);
     } catch (const std::exception &error) {

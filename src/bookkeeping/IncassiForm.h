@@ -26,7 +26,8 @@ public:
     // Set by the list before showing.
     Money ImportoSospeso; // the open amount in the list's currency
     int SeriescadSospeso = 0;
-    QString DivisaDocumento; // the currency of the due date
+    int DistintaSospeso = 0, BancaSospeso = 0; // the due date's bank batch as the list showed it
+    QString DivisaDocumento;                   // the currency of the due date
     QString RiferimentoDocumento;
     int Cliente = 0;
     QString Divisa; // the list's currency

@@ -340,7 +340,8 @@ void TFPartitari::MostraRighe(bool righe)
 {
     DBGrid1->setVisible(righe);
     DBGrid2->setVisible(!righe);
-    ButtonSospesi->setText(righe ? QStringLiteral("S&ospesi") : QStringLiteral("&Partitario"));
+    // "&Post-it®" keeps Alt+P in both views, so the way back to the ledger takes Alt+A.
+    ButtonSospesi->setText(righe ? QStringLiteral("S&ospesi") : QStringLiteral("P&artitario"));
 }
 
 void TFPartitari::EseguiQuery()

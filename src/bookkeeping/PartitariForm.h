@@ -52,7 +52,7 @@ public:
     void EseguiQuery();
     void CalcScad();
     void CalcDisp();
-    // "S&ospesi" / "&Partitario": switches between the lines and the open due dates.
+    // "S&ospesi" / "P&artitario": switches between the lines and the open due dates.
     void Sospesi();
     // "&Dettagli": the registration of the current row in the journal window.
     void Dettagli();

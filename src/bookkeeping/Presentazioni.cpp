@@ -27,6 +27,16 @@ const QString kImporto = QStringLiteral("CAST(s.RATA * d.CAMBIO AS NUMERIC(18,2)
 
 } // namespace
 
+Distinta DistintaInLista(db::Dataset &lista)
+{
+    return {lista.FieldByName(QStringLiteral("DISTINTA")).AsInteger(),
+            lista.FieldByName(QStringLiteral("BANCA")).AsInteger(),
+            lista.FieldByName(QStringLiteral("DATAPRESENTAZIONE")).AsDate(),
+            lista.FieldByName(QStringLiteral("TIPOSCADENZA")).AsString(),
+            lista.FieldByName(QStringLiteral("APPUNTI")).AsInteger(),
+            lista.FieldByName(QStringLiteral("IMPORTO")).AsMoney()};
+}
+
 int NumeroDistinta(const QString &testo)
 {
     bool ok = false;
@@ -178,27 +188,49 @@ int CancellaDistinta(db::Database &main, const Distinta &distinta, const Avanzam
 {
     riba::ChiudiTransazioneAperta(main);
     db::Transaction transazione(main);
+    const QVariantList estremi = {distinta.numero, distinta.banca, Giorno(distinta.data), distinta.tipo};
     QList<int> chiavi;
+    Money importo;
     {
-        QSqlQuery scelte = main.Prepare(QStringLiteral(
-            "SELECT SERIESCAD FROM SCADENZE WHERE DISTINTA = ? AND BANCA = ? AND DATAPRESENTAZIONE = ?"));
-        riba::Esegui(scelte, {distinta.numero, distinta.banca, Giorno(distinta.data)});
-        while (db::Avanti(scelte))
+        QSqlQuery scelte = main.Prepare(
+            QStringLiteral("SELECT s.SERIESCAD, ") + kImporto +
+            QStringLiteral(
+                " FROM SCADENZE s JOIN REGISTRO r ON r.PROTOCOLLO = s.PROTOCOLLO JOIN DIVISE d ON "
+                "d.DIV = r.DIVISA WHERE s.DISTINTA = ? AND s.BANCA = ? AND s.DATAPRESENTAZIONE = ? "
+                "AND s.TIPOSCADENZA = ?"));
+        riba::Esegui(scelte, estremi);
+        while (db::Avanti(scelte)) {
             chiavi << scelte.value(0).toInt();
+            importo += Money::FromDouble(scelte.value(1).toDouble());
+        }
     }
-    // The batch is named again in the WHERE: a due date taken out of it since it was listed stays
-    // as it is now and is not counted.
-    QSqlQuery update = main.Prepare(
-        QStringLiteral("UPDATE SCADENZE SET DISTINTA = 0, DATAPRESENTAZIONE = NULL, BANCA = NULL "
-                       "WHERE SERIESCAD = ? AND DISTINTA = ? AND BANCA = ? AND DATAPRESENTAZIONE = ?"));
+    // The batch is named again in the WHERE: each due date is held as the batch's until the
+    // commit, and one taken out of it since it was read is not counted.
+    QSqlQuery update = main.Prepare(QStringLiteral(
+        "UPDATE SCADENZE SET DISTINTA = 0, DATAPRESENTAZIONE = NULL, BANCA = NULL WHERE SERIESCAD = ? AND "
+        "DISTINTA = ? AND BANCA = ? AND DATAPRESENTAZIONE = ? AND TIPOSCADENZA = ?"));
     int liberate = 0;
     int fatte = 0;
     for (int chiave : chiavi) {
-        riba::Esegui(update, {chiave, distinta.numero, distinta.banca, Giorno(distinta.data)});
+        riba::Esegui(update, QVariantList{chiave} + estremi);
         liberate += update.numRowsAffected();
         if (avanza) avanza(++fatte);
     }
     update.finish();
+    // Only the due dates the clerk saw in the batch are freed: one added to it or taken out of it
+    // elsewhere since the list was read refuses the whole cancellation.
+    if (liberate != distinta.appunti || liberate != chiavi.size() ||
+        importo.Rounded(2) != distinta.importo.Rounded(2))
+        throw db::ItemTaken(
+            QStringLiteral("La distinta nr. %1 del %2 è stata cambiata da un'altra postazione "
+                           "(ora %3 appunti per %4, nella lista %5 per %6): aggiornare la "
+                           "lista.")
+                .arg(distinta.numero)
+                .arg(FormatDate(distinta.data))
+                .arg(liberate)
+                .arg(importo.ToString())
+                .arg(distinta.appunti)
+                .arg(distinta.importo.ToString()));
     transazione.Commit();
     return liberate;
 }

@@ -24,7 +24,14 @@ struct Distinta {
     int numero = 0;
     int banca = 0; // the portfolio sub-account
     QDate data;    // presentation date
+    // As the list of batches showed it: its kind, count of due dates and amount.
+    QString tipo;
+    int appunti = 0;
+    Money importo;
 };
+
+// The batch on which the list of batches (ApriDistinte) stands, as it shows it.
+Distinta DistintaInLista(db::Dataset &lista);
 
 // The batch number typed: a whole number, else 0.
 int NumeroDistinta(const QString &testo);
@@ -69,7 +76,9 @@ int RegistraDistinta(db::Database &main, const Distinta &distinta, const QList<A
 // Takes a due date out of the presentation flow (kind and batch cleared), only as the list showed
 // it: otherwise db::ItemTaken naming it, and nothing is written.
 void EscludiAppunto(db::Database &main, const Appunto &appunto);
-// Every due date of the batch goes back to waiting for presentation. Returns their count.
+// Every due date of the batch goes back to waiting for presentation, only while the batch holds
+// the due dates the list showed (their kind, count and amount): otherwise db::ItemTaken naming
+// the batch, and nothing is written. Returns their count.
 int CancellaDistinta(db::Database &main, const Distinta &distinta, const Avanzamento &avanza = {});
 
 } // namespace bookkeeping

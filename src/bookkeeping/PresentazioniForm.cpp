@@ -272,9 +272,7 @@ bookkeeping::Distinta TFPresentazioni::DistintaSelezionata() const
 {
     if (!Distinte->Active() || Distinte->IsEmpty())
         throw db::Error(QStringLiteral("Nessuna distinta selezionata."));
-    return {Distinte->FieldByName(QStringLiteral("DISTINTA")).AsInteger(),
-            Distinte->FieldByName(QStringLiteral("BANCA")).AsInteger(),
-            Distinte->FieldByName(QStringLiteral("DATAPRESENTAZIONE")).AsDate()};
+    return DistintaInLista(*Distinte);
 }
 
 void TFPresentazioni::CancellaDistinta1Click()

@@ -10,6 +10,7 @@
 #include "app/Session.h"
 #include "app/Settings.h"
 #include "documents/BolleFatturate.h"
+#include "documents/Riprendi.h"
 #include "platform/core/Italian.h"
 #include "platform/core/ValueText.h"
 #include "platform/db/Claim.h"
@@ -1309,7 +1310,11 @@ void Primanota::RegistraMovimento(app::TransazioneInAttesa &transazione)
             const auto riga = rigaDi.constFind(s.serieprima);
             const double nuova = m_dati.Cambia(scadenza->divisa, scadenza->divisa, scadenza->rata) -
                                  m_dati.Cambia(divisa, scadenza->divisa, righe.at(*riga).importo.toDouble());
-            if (Arrotonda(nuova, 4) > 0)
+            // What the payment takes is logged with its registration, so that deleting it gives
+            // the due date back.
+            const bool saldata = Arrotonda(nuova, 4) <= 0;
+            documents::RegistraScadenzaUsata(main, protocollo, rifscad, scadenza->rata - nuova, saldata);
+            if (!saldata)
                 Run(lower, {nuova, rifscad});
             else
                 Run(remove, {rifscad});

@@ -26,14 +26,18 @@ TFProspetto *FProspetto = nullptr;
 
 namespace bookkeeping {
 
+// Tax lines are stored as the document computes them; like the registers, the summary signs them
+// by the side of the document's partner line, so that a credit note lowers its register.
 QStringList SqlProspetto()
 {
+    const QString segno = SegnoRegistro();
     return {
-        QStringLiteral("select (f.soggetto) as registro,i.id_iva,i.cod_iva,i.des_iva,sum(e.imponibile) as "
-                       "imponibile,sum(e.imposta) as imposta,count(*) as num"),
-        QStringLiteral("from erario e,iva i,fatture f"),
+        QStringLiteral("select (f.soggetto) as registro,i.id_iva,i.cod_iva,i.des_iva,sum(e.imponibile*%1) as "
+                       "imponibile,sum(e.imposta*%1) as imposta,count(*) as num")
+            .arg(segno),
+        QStringLiteral("from erario e,iva i,fatture f,primanota p,segni s"),
         QStringLiteral("where e.cod_iva=i.cod_iva and f.serieprima=e.serieprima and f.datadoc>=:Inizio and "
-                       "f.datadoc<=:Fine"),
+                       "f.datadoc<=:Fine and p.serieprima=f.serieprima and p.segno=s.segno"),
         QStringLiteral("group by soggetto,id_iva,des_iva,cod_iva")};
 }
 

@@ -96,6 +96,11 @@ QStringList SqlRegistro(Registro registro)
     return {};
 }
 
+QString SegnoRegistro()
+{
+    return QStringLiteral("(s.valore*(case when f.soggetto='Fornitori' then 1 else -1 end))");
+}
+
 QStringList SqlRegistroSoggetti(bool clienti)
 {
     return {QStringLiteral(

@@ -30,6 +30,11 @@ int MastroRegistro(Registro registro);
 // The register's query: parameters Inizio and fine (registration dates), and Mastro for the
 // sales and purchase registers.
 QStringList SqlRegistro(Registro registro);
+// The sign of a document's stored amounts in its register, as an SQL expression over FATTURE f
+// and the SEGNI s of the document's partner line (the PRIMANOTA row with the header's
+// Serieprima): +1 for a sale or a purchase, -1 for a credit note; a supplier's side is read the
+// other way round, as the purchase register does.
+QString SegnoRegistro();
 // The customers or suppliers with documents of a year: parameters Sog, Inizio and Fine.
 QStringList SqlRegistroSoggetti(bool clienti);
 

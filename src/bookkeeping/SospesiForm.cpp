@@ -199,6 +199,8 @@ void TFSospesi::Button3Click()
     auto *incassi = new TFIncassi(this);
     incassi->ImportoSospeso = Money::FromDouble(Query1->FieldByName(QStringLiteral("NRata")).AsFloat());
     incassi->SeriescadSospeso = Query1->FieldByName(QStringLiteral("SERIESCAD")).AsInteger();
+    incassi->DistintaSospeso = Query1->FieldByName(QStringLiteral("DISTINTA")).AsInteger();
+    incassi->BancaSospeso = Query1->FieldByName(QStringLiteral("BANCA")).AsInteger();
     incassi->DivisaDocumento = Query1->FieldByName(QStringLiteral("DIVISA")).AsString();
     incassi->RiferimentoDocumento =
         RiferimentoDocumento(Query1->FieldByName(QStringLiteral("TIPODOC")).AsString(),

@@ -1298,17 +1298,17 @@ QList<Registrazione::Credito> Registrazione::CreditiAperti()
     const QString divisaDoc = t.FieldByName(QStringLiteral("Divisa")).AsString().trimmed();
     // Read here, inside the transaction, whatever the form read.
     QSqlQuery aperti = m_main.Run(
-        QStringLiteral("SELECT S.Seriescad, S.Rata, R.Divisa FROM PRIMANOTA P "
+        QStringLiteral("SELECT S.Seriescad, S.Rata, R.Divisa, COALESCE(S.Banca, 0) FROM PRIMANOTA P "
                        "JOIN SCADENZE S ON S.serieprima = P.serieprima "
                        "LEFT JOIN REGISTRO R ON R.protocollo = S.protocollo "
                        "WHERE P.Cod_Mas = ? AND P.Cod_Sub = ? AND P.Segno = ? AND S.protocollo <> ? "
-                       "ORDER BY S.scadenza, S.Seriescad"),
+                       "AND COALESCE(S.Distinta, 0) = 0 ORDER BY S.scadenza, S.Seriescad"),
         {mastro, t.FieldByName(QStringLiteral("Codice")).AsInteger(),
          cliente ? QStringLiteral("A") : QStringLiteral("D"), m_protocollo});
     QList<Credito> crediti;
     while (db::Avanti(aperti)) {
         Credito c{aperti.value(0).toInt(), aperti.value(1).toDouble(), aperti.value(2).toString().trimmed(),
-                  Money()};
+                  Money(), aperti.value(3).toInt()};
         c.importo = M(c.divisa.isEmpty() || divisaDoc.isEmpty() || c.divisa == divisaDoc
                           ? c.rata
                           : Dati->Cambia(c.divisa, divisaDoc, c.rata));
@@ -1349,8 +1349,9 @@ void Registrazione::ControllaCrediti()
     Money resto = credito;
     for (const Credito &c : crediti) {
         if (resto <= Money()) break;
-        Usata(Scrivi(QStringLiteral("UPDATE SCADENZE SET Rata = Rata WHERE Seriescad = ? AND Rata = ?"),
-                     {c.seriescad, c.rata}));
+        Usata(Scrivi(QStringLiteral("UPDATE SCADENZE SET Rata = Rata WHERE Seriescad = ? AND Rata = ? AND "
+                                    "COALESCE(Distinta, 0) = 0 AND COALESCE(Banca, 0) = ?"),
+                     {c.seriescad, c.rata, c.banca}));
         resto -= c.importo;
     }
 }
@@ -1378,8 +1379,9 @@ void Registrazione::UsaCrediti()
                     "SELECT ?, Seriescad, Rata, 'S', serieprima, protocollo, scadenza, Rata, tiposcadenza, "
                     "Distinta, Note, banca, conto FROM SCADENZE WHERE Seriescad = ?"),
                 {m_protocollo, voce.seriescad});
-            Usata(Scrivi(QStringLiteral("DELETE FROM SCADENZE WHERE Seriescad = ? AND Rata = ?"),
-                         {voce.seriescad, voce.rata}));
+            Usata(Scrivi(QStringLiteral("DELETE FROM SCADENZE WHERE Seriescad = ? AND Rata = ? AND "
+                                        "COALESCE(Distinta, 0) = 0 AND COALESCE(Banca, 0) = ?"),
+                         {voce.seriescad, voce.rata, voce.banca}));
         } else {
             const double preso = voce.divisa.isEmpty() || divisaDoc.isEmpty() || voce.divisa == divisaDoc
                                      ? credito.ToDouble()
@@ -1388,8 +1390,9 @@ void Registrazione::UsaCrediti()
                                   "VALUES (?, ?, ?, 'N')"),
                    {m_protocollo, voce.seriescad, preso});
             Usata(
-                Scrivi(QStringLiteral("UPDATE SCADENZE SET Rata = Rata - ? WHERE Seriescad = ? AND Rata = ?"),
-                       {preso, voce.seriescad, voce.rata}));
+                Scrivi(QStringLiteral("UPDATE SCADENZE SET Rata = Rata - ? WHERE Seriescad = ? AND Rata = ? "
+                                      "AND COALESCE(Distinta, 0) = 0 AND COALESCE(Banca, 0) = ?"),
+                       {preso, voce.seriescad, voce.rata, voce.banca}));
             credito = Money();
         }
     }

@@ -245,6 +245,7 @@ private:
         double rata;
         QString divisa;
         Money importo; // in the document's currency
+        int banca;     // as read: a credit handed to a bank since is no longer this document's
     };
     QList<Credito> CreditiAperti();
     // The credit the document uses: Crediti, at most the total.

@@ -319,9 +319,15 @@ void RestituisciCrediti(db::Database &main, int protocollo)
              main,
              QStringLiteral("SELECT Seriescad, Importo, Eliminata, serieprima, ScadProtocollo, scadenza, "
                             "Rata, tiposcadenza, Distinta, Note, banca, conto FROM CREDITIUSATI "
-                            "WHERE Protocollo = ? ORDER BY Id"),
+                            "WHERE Protocollo = ? ORDER BY Id DESC"),
              {protocollo})) {
         const auto c = [&](const char *colonna) { return u.value(QLatin1String(colonna)); };
+        // The due date's own registration is gone: its debt went with it, nothing comes back.
+        const QVariant proprietaria = c("SCADPROTOCOLLO");
+        if (!proprietaria.isNull() &&
+            main.SelectValue(QStringLiteral("SELECT 1 FROM REGISTRO WHERE Protocollo = ?"), {proprietaria})
+                .isNull())
+            continue;
         if (Testo(u, "ELIMINATA").trimmed() == QLatin1String("S")) {
             main.ExecSQL(
                 QStringLiteral("INSERT INTO SCADENZE (Seriescad, serieprima, protocollo, scadenza, Rata, "
@@ -330,10 +336,27 @@ void RestituisciCrediti(db::Database &main, int protocollo)
                  c("TIPOSCADENZA"), c("DISTINTA"), c("NOTE"), c("BANCA"), c("CONTO")});
         } else if (main.ExecSQL(QStringLiteral("UPDATE SCADENZE SET Rata = Rata + ? WHERE Seriescad = ?"),
                                 {c("IMPORTO"), c("SERIESCAD")}) != 1) {
-            throw db::Error(QStringLiteral("Credito utilizzato dal documento non più presente in archivio!"));
+            const QVariant scadenza = c("SCADENZA");
+            throw db::Error(
+                scadenza.isNull()
+                    ? QStringLiteral("Credito utilizzato dal documento non più presente in archivio!")
+                    : QStringLiteral("La scadenza del %1 saldata da questa registrazione è stata chiusa da "
+                                     "un'altra registrazione: eliminare prima quella.")
+                          .arg(DayText(scadenza)));
         }
     }
     main.ExecSQL(QStringLiteral("DELETE FROM CREDITIUSATI WHERE Protocollo = ?"), {protocollo});
+}
+
+void RegistraScadenzaUsata(db::Database &main, int protocollo, int seriescad, double preso, bool consumata)
+{
+    main.ExecSQL(
+        QStringLiteral("INSERT INTO CREDITIUSATI (Protocollo, Seriescad, Importo, Eliminata, serieprima, "
+                       "ScadProtocollo, scadenza, Rata, tiposcadenza, Distinta, Note, banca, conto) "
+                       "SELECT ?, Seriescad, COALESCE(?, Rata), ?, serieprima, protocollo, scadenza, Rata, "
+                       "tiposcadenza, Distinta, Note, banca, conto FROM SCADENZE WHERE Seriescad = ?"),
+        {protocollo, consumata ? QVariant() : QVariant(preso),
+         consumata ? QStringLiteral("S") : QStringLiteral("N"), seriescad});
 }
 
 } // namespace documents

@@ -48,9 +48,17 @@ DocumentoRipreso RiprendiDocumento(TabelleDocumento &tabelle, db::Database &main
 // kept.
 void EliminaRiferimentiPrecedenti(db::Database &main, int protocollo, int serieprima, bool conservaScadenze);
 
-// Gives back what registration `protocollo` took of its subject's credits (the credit-use log):
-// reduced items get their amount back, consumed items are written again with their keys, and
-// the log of that registration is emptied. Inside the caller's transaction.
+// Gives back what registration `protocollo` took of its subject's credits and due dates (the
+// credit-use log): reduced items get their amount back, consumed items are written again with
+// their keys, and the log of that registration is emptied. An item whose own registration was
+// deleted meanwhile has nothing to come back to and is passed over; one that another
+// registration consumed since refuses it (db::Error naming its due date). Inside the caller's
+// transaction.
 void RestituisciCrediti(db::Database &main, int protocollo);
+
+// Logs, before the write, that registration `protocollo` takes `preso` (in the item's own
+// amounts) of due date `seriescad`, or the whole of it when `consumata` (the caller then deletes
+// it), so that deleting or registering it again gives it back. Inside the caller's transaction.
+void RegistraScadenzaUsata(db::Database &main, int protocollo, int seriescad, double preso, bool consumata);
 
 } // namespace documents

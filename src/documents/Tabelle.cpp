@@ -57,6 +57,12 @@ int NumeroRighe(const QString &table)
     return match.hasMatch() ? match.captured(1).toInt() : 0;
 }
 
+// The table that keeps, beside a kept list "Mov" + n, what its lines were recalled from.
+QString NomeRichiami(const QString &nomeRighe)
+{
+    return QStringLiteral("Ric") + QString::number(NumeroRighe(nomeRighe));
+}
+
 // The row identity of the copies (see the templates): declared so that a copy made from a
 // dataset gets it as its key again.
 void DichiaraChiave(db::Table *table, const QString &name)
@@ -453,6 +459,18 @@ void TabelleDocumento::Chiudi(bool conservaRighe)
     // would make every drop fail.
     m_local->FinishReads();
     QStringList rimaste;
+    if (const QString righe = NomeCopia(Copia::Mov); NumeroRighe(righe) > 0) {
+        try {
+            if (conservaRighe)
+                ConservaRichiami(righe);
+            else
+                Elimina(NomeRichiami(righe));
+        } catch (const db::Error &error) {
+            qWarning("Richiami della distinta %s non conservati: %s", qPrintable(righe),
+                     qPrintable(error.Message()));
+            rimaste << NomeRichiami(righe);
+        }
+    }
     for (Copia copia : kOrdine) {
         const QString nome = NomeCopia(copia);
         if (nome.isEmpty()) continue;
@@ -490,10 +508,13 @@ bool TabelleDocumento::ApriDistinta(const QString &nomeRighe, const QString &cau
         const QString avanzo = PrefissoCopia(copia) + QString::number(m);
         if (!app::CopiaInUso(avanzo)) Elimina(avanzo);
     }
+    Elimina(NomeRichiami(NomeCopia(Copia::Mov)));
     for (Copia copia : {Copia::Mov, Copia::Det}) {
         app::RilasciaCopia(NomeCopia(copia), this);
         Elimina(NomeCopia(copia));
     }
+    // The lines of the list replace this document's: so do the recalls they came from.
+    CaricaRichiami(nomeMov);
     m_nomi[Indice(Copia::Mov)] = nomeMov;
     m_nomi[Indice(Copia::Det)] = nomeDet;
     Mov->SetTableName(nomeMov);
@@ -504,16 +525,59 @@ bool TabelleDocumento::ApriDistinta(const QString &nomeRighe, const QString &cau
     if (!db::Avanti(colonna))
         m_local->ExecSQL(QStringLiteral("ALTER TABLE ") + Quoted(nomeMov) +
                          QStringLiteral(" ADD COLUMN BolleUnite VARCHAR(200)"));
-    // The lines become new lines of this document: they invoice no delivery note.
-    m_local->ExecSQL(QStringLiteral("UPDATE ") + Quoted(nomeMov) +
-                         QStringLiteral(" SET Id_Mag = ?, SerieOrd = 0, SerieFat = 0, BolleUnite = NULL, "
-                                        "SerieMag = 0, SerieWeb = 0, IdWeb = 0 WHERE Visualizza"),
-                     {causale});
+    // The lines become new lines of this document, keeping the delivery notes and order lines
+    // they were recalled from: registering them claims those as the recall would have.
+    m_local->ExecSQL(
+        QStringLiteral("UPDATE ") + Quoted(nomeMov) +
+            QStringLiteral(" SET Id_Mag = ?, SerieMag = 0, SerieWeb = 0, IdWeb = 0 WHERE Visualizza"),
+        {causale});
     Mov->Open();
     Mov->SetFiltered(true);
     Det->Open();
     Det->SetFiltered(true);
     return true;
+}
+
+void TabelleDocumento::ConservaRichiami(const QString &nomeRighe)
+{
+    const QString nome = NomeRichiami(nomeRighe);
+    Elimina(nome);
+    m_local->ExecSQL(QStringLiteral("CREATE TABLE ") + Quoted(nome) +
+                     QStringLiteral(" (Serie INTEGER, Tipo VARCHAR(1), Riferimento INTEGER, Descrizione "
+                                    "VARCHAR(200), Righe TEXT, Quantita DOUBLE, Omaggio DOUBLE, Carrello "
+                                    "INTEGER)"));
+    const QString inserisci =
+        QStringLiteral("INSERT INTO ") + Quoted(nome) +
+        QStringLiteral(" (Serie, Tipo, Riferimento, Descrizione, Righe, Quantita, Omaggio, "
+                       "Carrello) VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
+    for (auto nota = m_note.cbegin(); nota != m_note.cend(); ++nota)
+        m_local->ExecSQL(inserisci, {nota.key(), QStringLiteral("N"), nota->riferimento, nota->descrizione,
+                                     nota->righe, 0.0, 0.0, 0});
+    for (auto ordine = m_ordini.cbegin(); ordine != m_ordini.cend(); ++ordine)
+        m_local->ExecSQL(inserisci, {ordine.key(), QStringLiteral("O"), 0, QString(), QString(),
+                                     ordine->quantita, ordine->omaggio, ordine->carrello ? 1 : 0});
+}
+
+void TabelleDocumento::CaricaRichiami(const QString &nomeRighe)
+{
+    m_note.clear();
+    m_ordini.clear();
+    const QString nome = NomeRichiami(nomeRighe);
+    if (!m_local->TableExists(nome)) return;
+    QSqlQuery richiami = m_local->Run(
+        QStringLiteral(
+            "SELECT Serie, Tipo, Riferimento, Descrizione, Righe, Quantita, Omaggio, Carrello FROM ") +
+        Quoted(nome));
+    while (db::Avanti(richiami)) {
+        const int serie = richiami.value(0).toInt();
+        if (richiami.value(1).toString() == QLatin1String("N"))
+            m_note.insert(serie, NotaRichiamata{richiami.value(2).toInt(), richiami.value(3).toString(),
+                                                richiami.value(4).toString()});
+        else
+            m_ordini.insert(serie,
+                            OrdineRichiamato{richiami.value(5).toDouble(), richiami.value(6).toDouble(),
+                                             richiami.value(7).toInt() != 0});
+    }
 }
 
 void TabelleDocumento::SalvaDistinta()
@@ -539,6 +603,7 @@ void TabelleDocumento::SalvaDistinta()
             m_local->ExecSQL(QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3")
                                  .arg(Quoted(nome), lista, Quoted(NomeCopia(copia))));
         }
+        ConservaRichiami(QStringLiteral("Mov1"));
         transaction.Commit();
     } catch (const db::Error &error) {
         qWarning("Salvataggio della distinta non riuscito: %s", qPrintable(error.Message()));

@@ -151,6 +151,11 @@ public:
     db::Table *Grezza = nullptr;
 
 private:
+    // What the lines of a kept list were recalled from (the notes and order lines as they stood
+    // at the recall) goes with the list, in "Ric" + its number, so that registering the list
+    // later claims them as the recall would.
+    void ConservaRichiami(const QString &nomeRighe);
+    void CaricaRichiami(const QString &nomeRighe);
     void DichiaraCampi();
     void Svuota(const QString &tabella);
     void Elimina(const QString &tabella);

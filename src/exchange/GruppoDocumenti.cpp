@@ -20,6 +20,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLoggingCategory>
+#include <QSet>
 #include <QSqlQuery>
 
 #include <algorithm>
@@ -813,9 +814,13 @@ bool Gruppo::AggiornaPacchetto(const QString &percorso, const std::function<void
     const auto azzera = [&] {
         if (m_segui.righe) m_segui.righe(0, 0);
     };
-    // A sibling cut in transit or damaged refuses the package before any of it is applied.
+    // A sibling cut in transit or damaged refuses the package before any of it is applied. What
+    // this first read found is the package: a table gone afterwards (deleted meanwhile) is no
+    // table that was never sent, and stops the package where it is missed.
+    QSet<QString> presenti;
     for (const QString &f : {percorso, ean, gar, doc}) {
         if (!QFileInfo::exists(f)) continue;
+        presenti.insert(f);
         try {
             io::LeggiTabellaFile(f, io::ColonneTabellaFile(f));
         } catch (const std::exception &e) {
@@ -836,26 +841,33 @@ bool Gruppo::AggiornaPacchetto(const QString &percorso, const std::function<void
                        ui::DialogType::Warning, ui::mbOk);
         return false;
     }
+    const auto ancora = [&](const QString &f) {
+        if (QFileInfo::exists(f)) return true;
+        qCWarning(lcDocumenti) << f << "sparito durante l'aggiornamento";
+        ui::MessageDlg(kErrorePacchetto + QLatin1Char('\n') + QStringLiteral("Il file %1 non esiste.").arg(f),
+                       ui::DialogType::Warning, ui::mbOk);
+        return false;
+    };
     bool ok = true;
-    if (QFileInfo::exists(percorso)) {
-        ok = AggiornaArticoli(percorso, QFileInfo::exists(doc));
+    if (presenti.contains(percorso)) {
+        ok = ancora(percorso) && AggiornaArticoli(percorso, presenti.contains(doc));
         azzera();
     }
-    if (ok && QFileInfo::exists(ean)) {
+    if (ok && presenti.contains(ean)) {
         dire(QStringLiteral("Aggiornamento codici ean...."));
-        ok = AggiornaEan(ean);
+        ok = ancora(ean) && AggiornaEan(ean);
         azzera();
     }
-    if (ok && QFileInfo::exists(gar)) {
+    if (ok && presenti.contains(gar)) {
         dire(QStringLiteral("Aggiornamento giacenze articoli.."));
-        ok = AggiornaGiacenze(gar);
+        ok = ancora(gar) && AggiornaGiacenze(gar);
         azzera();
     }
     // The document only after the tables it comes with, so that a package that must come again
     // has not registered it yet.
-    if (ok && QFileInfo::exists(doc)) {
+    if (ok && presenti.contains(doc)) {
         dire(QStringLiteral("Aggiornamento movimenti magazzino...."));
-        ok = AggiornaMagazzino(doc);
+        ok = ancora(doc) && AggiornaMagazzino(doc);
         azzera();
     }
     return ok;

@@ -322,6 +322,9 @@ void TFGruppo::EliminaDocumento1Click()
         return;
     const QString percorso = m_cartella + m_file.at(i);
     try {
+        // Not while a workstation applies what was received: it would apply a package in part and
+        // call it done.
+        const exchange::RicezioneEsclusiva ricezione(*Dati->Database2);
         if (m_file.at(i).left(2).compare(QLatin1String("AR"), Qt::CaseInsensitive) == 0) {
             // The stock sibling stays: it is applied on its own.
             Elimina(exchange::FileFratello(percorso, QStringLiteral("Doc")));
@@ -330,6 +333,8 @@ void TFGruppo::EliminaDocumento1Click()
         } else {
             Elimina(percorso);
         }
+    } catch (const exchange::RicezioneInCorso &) {
+        ui::MessageDlg(exchange::kRicezioneInCorso, ui::DialogType::Warning, ui::mbOk);
     } catch (const std::exception &e) {
         ui::ShowError(e);
     }

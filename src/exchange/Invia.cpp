@@ -131,6 +131,20 @@ bool Vuoto(const QVariant &v)
     return v.isNull() || v.toString().trimmed().isEmpty();
 }
 
+// A customer's code in a packet: its own, or for one without a code (a web-shop buyer) the
+// reference to this company's key that the receiver finds it again by (RiferimentoCliente).
+QString Riferimento(const QString &codice, const QVariant &chiave)
+{
+    if (!codice.isEmpty() || chiave.isNull() || chiave.toLongLong() <= 0) return codice;
+    return RiferimentoCliente(chiave.toLongLong());
+}
+
+QString CodiceInviato(const QSqlRecord &cliente)
+{
+    return Riferimento(cliente.value(QStringLiteral("ID_CLI")).toString().trimmed(),
+                       cliente.value(QStringLiteral("COD_CLI")));
+}
+
 // Builds one table's rows: the fields the caller names come from it, the others are the
 // source row's column of the same name, which must exist.
 class Righe_ {
@@ -314,11 +328,12 @@ public:
 
     void Cliente(const QSqlRecord &c)
     {
-        const QString id = c.value(QStringLiteral("ID_CLI")).toString().trimmed();
+        const QString id = CodiceInviato(c);
         if (m_clientiScritti.contains(id)) return;
         m_clientiScritti.insert(id);
         T("TxCli").Aggiungi(c,
-                            {{QStringLiteral("Vettore"),
+                            {{QStringLiteral("Id_Cli"), id},
+                             {QStringLiteral("Vettore"),
                               m_codici.Testo(QStringLiteral("select id_cli from fornitori where cod_cli = ?"),
                                              c.value(QStringLiteral("VETTORE")))},
                              {QStringLiteral("Cod_Iva"),
@@ -469,7 +484,8 @@ public:
                     Righe(m_main, QStringLiteral("select * from %1 where cod_cli = ?").arg(t), {sub});
                 if (!s.isEmpty()) {
                     const QString id = s.first().value(QStringLiteral("ID_CLI")).toString().trimmed();
-                    propri[QStringLiteral("Id_Sub")] = id;
+                    propri[QStringLiteral("Id_Sub")] =
+                        fonte == QLatin1String("Clienti") ? CodiceInviato(s.first()) : id;
                     propri[QStringLiteral("Sottoconto")] =
                         s.first().value(QStringLiteral("NOMINATIVO")).toString().trimmed();
                     if (fonte == QLatin1String("Clienti"))
@@ -529,13 +545,15 @@ public:
              {QStringLiteral("Pagamento"), 0},
              {QStringLiteral("Id_Age"), codice("select id_cli from agenti where cod_cli = ?", "AGENTE")},
              {QStringLiteral("Id_Cli"),
-              clienti ? codice("select id_cli from clienti where cod_cli = ?", "CODICE")
+              clienti ? Riferimento(codice("select id_cli from clienti where cod_cli = ?", "CODICE"),
+                                    f.value(QStringLiteral("CODICE")))
                       : codice("select id_cli from fornitori where cod_cli = ?", "CODICE")},
              {QStringLiteral("IvaSpesa1"), codice("select id_iva from iva where cod_iva = ?", "IVASPESA1")},
              {QStringLiteral("IvaSpesa2"), codice("select id_iva from iva where cod_iva = ?", "IVASPESA2")},
              {QStringLiteral("IvaSpesa3"), codice("select id_iva from iva where cod_iva = ?", "IVASPESA3")},
              {QStringLiteral("Depositario"),
-              codice("select id_cli from clienti where cod_cli = ?", "DEPOSITARIO")}});
+              Riferimento(codice("select id_cli from clienti where cod_cli = ?", "DEPOSITARIO"),
+                          f.value(QStringLiteral("DEPOSITARIO")))}});
     }
 
     QList<QVariantList> RigheDi(const QString &nome) const { return m_tabelle.at(nome).Tutte(); }
@@ -563,6 +581,16 @@ const TracciatoTabella &Tracciato(const QString &nome)
     for (const TracciatoTabella &t : TracciatoTx())
         if (t.nome == nome) return t;
     Errore(QStringLiteral("Tabella %1 sconosciuta.").arg(nome));
+}
+
+QString RiferimentoCliente(qlonglong chiave)
+{
+    return QStringLiteral("#%1").arg(chiave);
+}
+
+bool ERiferimentoCliente(const QString &codice)
+{
+    return codice.startsWith(QLatin1Char('#'));
 }
 
 QString FilePacchetto(const QString &cartella, const QString &tabella, int numero)

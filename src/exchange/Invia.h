@@ -30,6 +30,12 @@ struct TracciatoTabella {
 // those written only with movements.
 const QList<TracciatoTabella> &TracciatoTx();
 const TracciatoTabella &Tracciato(const QString &nome);
+// A customer without a code travels under this reference to the sender's key ("#" and the
+// number), which no typed code takes: an empty code names nobody. The receiver keeps it
+// (CLIENTI_RICEVUTI) to find the customer again.
+QString RiferimentoCliente(qlonglong chiave);
+bool ERiferimentoCliente(const QString &codice);
+
 // The file of a packet table: the folder (ending with the separator) + kind + number + ".db".
 QString FilePacchetto(const QString &cartella, const QString &tabella, int numero);
 

@@ -397,9 +397,21 @@ void Scarico::Clienti()
     for (int i = 0; i < righe.size(); ++i) {
         PerRiga(t.nome, m_numero, i, [&] {
             const Riga r(nomi, righe.at(i));
-            const QVariant chiave = q.Valore(
-                QStringLiteral("select first 1 cod_cli from clienti where id_cli = ? order by cod_cli"),
-                {r.Testo("Id_Cli")});
+            const QString codice = r.Testo("Id_Cli");
+            // A customer without a code: the one the sender's reference found before, else the
+            // one with its VAT number or tax code; a new one otherwise, keeping no code.
+            const bool senzaCodice = codice.isEmpty() || ERiferimentoCliente(codice);
+            QVariant chiave = ClienteRicevuto(q, codice);
+            if (chiave.toInt() == 0) chiave = QVariant();
+            if (senzaCodice && chiave.isNull()) {
+                for (const auto &[colonna, campo] :
+                     {std::pair{"part_iva", "Part_Iva"}, std::pair{"cod_fisc", "Cod_Fisc"}})
+                    if (chiave.isNull() && !r.Testo(campo).isEmpty())
+                        chiave = q.Valore(QStringLiteral("select first 1 cod_cli from clienti where %1 = ? "
+                                                         "order by cod_cli")
+                                              .arg(QLatin1String(colonna)),
+                                          {r.Testo(campo)});
+            }
             const QVariant vettore = q.Valore(
                 QStringLiteral("select first 1 cod_cli from fornitori where id_cli = ? order by cod_cli"),
                 {r.Testo("Vettore")});
@@ -442,7 +454,8 @@ void Scarico::Clienti()
                 "portofranco, intento, aggiornaprezzi, vendiultimo, stampaprezzi, banca, vettore, "
                 "cod_iva, informazioni, data_var");
             ControllaLarghezze(m_main, "clienti", colonne, valori);
-            ControllaLarghezze(m_main, "clienti", {{"id_cli", r.Testo("Id_Cli")}});
+            const QVariant idCli = senzaCodice ? QVariant() : QVariant(codice);
+            if (!senzaCodice) ControllaLarghezze(m_main, "clienti", {{"id_cli", codice}});
             const bool conValidita = !validita.isNull() && !validita.toString().trimmed().isEmpty();
             QVariantList parametri = valori;
             if (conValidita) parametri << QDate::fromString(validita.toString(), Qt::ISODate);
@@ -450,10 +463,11 @@ void Scarico::Clienti()
                 QStringList segni;
                 for (int k = 0; k < parametri.size() + 2; ++k)
                     segni << QStringLiteral("?");
-                q.Esegui(QStringLiteral("insert into clienti (%1%2, data_ins, id_cli) values (%3)")
-                             .arg(colonne, conValidita ? QStringLiteral(", validita") : QString(),
-                                  segni.join(QStringLiteral(", "))),
-                         parametri << QDateTime(m_oggi, QTime(0, 0)) << r.Testo("Id_Cli"));
+                chiave = q.Valore(QStringLiteral("insert into clienti (%1%2, data_ins, id_cli) values (%3) "
+                                                 "returning cod_cli")
+                                      .arg(colonne, conValidita ? QStringLiteral(", validita") : QString(),
+                                           segni.join(QStringLiteral(", "))),
+                                  parametri << QDateTime(m_oggi, QTime(0, 0)) << idCli);
             } else {
                 QString sets = colonne;
                 sets.replace(QStringLiteral(", "), QStringLiteral(" = ?, "));
@@ -462,6 +476,10 @@ void Scarico::Clienti()
                 q.Esegui(QStringLiteral("update clienti set %1 where cod_cli = ?").arg(sets),
                          parametri << chiave);
             }
+            if (ERiferimentoCliente(codice))
+                q.Esegui(QStringLiteral("update or insert into clienti_ricevuti (riferimento, cod_cli) "
+                                        "values (?, ?) matching (riferimento)"),
+                         {codice, chiave});
         });
         Avanza();
     }
@@ -586,6 +604,16 @@ struct Scarico::Tabelle {
     QHash<qlonglong, QList<int>> acqDi, venDi;
 };
 
+QVariant Scarico::ClienteRicevuto(Preparate &q, const QString &codice)
+{
+    if (codice.isEmpty()) return 0;
+    if (ERiferimentoCliente(codice))
+        return Chiave(q, QStringLiteral("select cod_cli from clienti_ricevuti where riferimento = ?"),
+                      codice);
+    return Chiave(q, QStringLiteral("select first 1 cod_cli from clienti where id_cli = ? order by cod_cli"),
+                  codice);
+}
+
 QVariant Scarico::Chiave(Preparate &q, const QString &sql, const QString &codice)
 {
     const QVariant v = q.Valore(sql, {codice});
@@ -628,11 +656,7 @@ int Scarico::Agente(db::Database &system, Preparate &q, const QString &codice, c
 int Scarico::Sottoconto(db::Database &system, Preparate &q, int mastro, const QString &codice,
                         const QString &fonte, const QString &nome)
 {
-    if (fonte == QLatin1String("Clienti"))
-        return Chiave(q,
-                      QStringLiteral("select first 1 cod_cli from clienti where id_cli = ? order by cod_cli"),
-                      codice)
-            .toInt();
+    if (fonte == QLatin1String("Clienti")) return ClienteRicevuto(q, codice).toInt();
     if (fonte == QLatin1String("Fornitori"))
         return Chiave(
                    q,
@@ -720,6 +744,8 @@ void Scarico::Articolo(db::Database &system, const OpzioniArticoli &o, const Tab
     QHash<QString, QVariant> fornitori;
     const auto fornitore = [&](const Riga &r) {
         const QString id = r.Testo("Id_Cli");
+        // A code row without a supplier carries an empty code, which names no local supplier.
+        if (id.isEmpty()) return QVariant();
         auto trovato = fornitori.find(id);
         if (trovato == fornitori.end())
             trovato = fornitori.insert(
@@ -747,6 +773,12 @@ void Scarico::Articolo(db::Database &system, const OpzioniArticoli &o, const Tab
                 ? q.Esegui(QStringLiteral("select first 1 cod_alt, cod_art from listfor where "
                                           "id_for = ? and tipocodice = ? order by cod_alt"),
                            {r.Testo("Id_For"), tipo})
+            : fornitore(r).isNull()
+                ? // Stored without a supplier: no key, or 0 as older rows and the windows have it.
+                q.Esegui(QStringLiteral("select first 1 cod_alt, cod_art from listfor where "
+                                        "id_for = ? and (cod_for is null or cod_for = 0) and "
+                                        "tipocodice = ? order by cod_alt"),
+                         {r.Testo("Id_For"), tipo})
                 : q.Esegui(QStringLiteral("select first 1 cod_alt, cod_art from listfor where "
                                           "id_for = ? and cod_for = ? and tipocodice = ? order by "
                                           "cod_alt"),
@@ -1053,9 +1085,7 @@ void Scarico::Registrazione(db::Database &system, const Tabelle &t, int riga)
                  chiave("select first 1 cod_iva from iva where id_iva = ? order by cod_iva", "IvaSpesa2")},
                 {"ivaspesa3",
                  chiave("select first 1 cod_iva from iva where id_iva = ? order by cod_iva", "IvaSpesa3")},
-                {"depositario",
-                 chiave("select first 1 cod_cli from clienti where id_cli = ? order by cod_cli",
-                        "Depositario")},
+                {"depositario", ClienteRicevuto(q, r.Testo("Depositario"))},
                 {"sospeso", 0.0}};
             for (const char *c : {"DataDoc", "DataRit", "DataCons"})
                 v.append({c, Data(r[c])});

@@ -54,7 +54,9 @@ public:
     // TxFor: found by VAT number, else by code; a supplier found by VAT number takes the
     // sender's code.
     void Fornitori();
-    // TxCli: found by code; the carrier and the VAT code are found by their codes (0 when not).
+    // TxCli: found by code; one without a code by the sender's reference, else by VAT number or
+    // tax code, else appended without a code, keeping the reference; the carrier and the VAT code
+    // are found by their codes (0 when not).
     void Clienti();
     // The settings the article merge follows (Completo, PrefissoCodice, CreaCodice, CifreCodice).
     struct OpzioniArticoli {
@@ -96,6 +98,9 @@ private:
                    const QString &fonte, const QString &nome);
     int Agente(db::Database &system, Preparate &q, const QString &codice, const QString &nome);
     QVariant Chiave(Preparate &q, const QString &sql, const QString &codice);
+    // The local key of a received customer's code (0 when none): an empty code names nobody, a
+    // reference to the sender's key (RiferimentoCliente) the customer received under it.
+    QVariant ClienteRicevuto(Preparate &q, const QString &codice);
     int Codice(db::Database &system, Preparate &q, const QString &cerca, const QString &crea,
                const QVariant &codice, const QVariantList &valori);
 

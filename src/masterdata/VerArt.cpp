@@ -7,6 +7,7 @@
 #include "masterdata/AggiornaListino.h"
 #include "masterdata/Articoli.h"
 #include "masterdata/VerArtRegole.h"
+#include "platform/db/Claim.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/ui/DBGrid.h"
@@ -199,8 +200,18 @@ void TVerArt::Button2Click()
     EsitoRevisione esito = EsitoRevisione::Registrata;
     try {
         esito = masterdata::RegistraRevisione(
-            *Dati->Database2, Query1->FieldByName(QStringLiteral("COD_ART")).AsInteger(), Edit3->text(),
+            *Dati->Database2, Query1->FieldByName(QStringLiteral("COD_ART")).AsInteger(),
+            Query1->FieldByName(QStringLiteral("ID_ART")).AsString(), Edit3->text(),
             DBLookupComboBox1->KeyValue().toInt(), QDate::currentDate());
+    } catch (const db::ItemTaken &presa) {
+        // Reviewed or changed elsewhere: told by name, and the list is read again.
+        ui::MessageDlg(presa.Message(), ui::DialogType::Warning, ui::Button::Ok);
+        ui::Guarded([this] {
+            Query1->Close();
+            Query1->Open();
+            Aggiorna();
+        });
+        return;
     } catch (const std::exception &) {
         ui::MessageDlg(kErroreRegistrazione, ui::DialogType::Warning, ui::Button::Ok);
         return;

@@ -1,9 +1,11 @@
 #include "masterdata/VerArtRegole.h"
 
+#include "app/Contesa.h"
 #include "app/Dati.h"
 #include "app/Session.h"
 #include "app/Settings.h"
 #include "platform/db/Avanti.h"
+#include "platform/db/Claim.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/Error.h"
@@ -37,22 +39,51 @@ void PreparaVerificaArticoli(db::Query &lista, const QString &ricerca, bool solo
     lista.ParamByName(QStringLiteral("Ricerca")).SetValue(QString(ricerca + QLatin1Char('%')));
 }
 
-EsitoRevisione RegistraRevisione(db::Database &main, int codArt, const QString &nuovoCodice, int codRep,
-                                 const QDate &oggi)
+EsitoRevisione RegistraRevisione(db::Database &main, int codArt, const QString &idArtLetto,
+                                 const QString &nuovoCodice, int codRep, const QDate &oggi)
 {
     if (nuovoCodice.trimmed().isEmpty()) return EsitoRevisione::CodiceMancante;
-    QSqlQuery altro =
-        main.Run(QStringLiteral("select first 1 cod_art from articoli where id_art=? and cod_art<>?"),
-                 {nuovoCodice, codArt});
-    if (db::Avanti(altro)) return EsitoRevisione::CodiceEsistente;
-    altro.finish();
-    // The review commits on its own.
-    db::Transaction guard(main, db::Transaction::Pending::Discard);
-    main.Run(QStringLiteral("update articoli set id_art=?, ult_var=?, dataman=?, cod_rep=? where cod_art=?"),
-             {nuovoCodice, QDateTime(oggi, QTime(0, 0)), QDateTime(oggi, QTime(0, 0)),
-              codRep > 0 ? QVariant(codRep) : QVariant(QMetaType(QMetaType::Int)), codArt});
-    guard.Commit();
-    return EsitoRevisione::Registrata;
+    app::Contesa contesa(QStringLiteral("il codice articolo ") + nuovoCodice.trimmed());
+    for (;;) {
+        try {
+            // The review commits on its own. The new code's lock row first: a review giving the
+            // same code elsewhere waits here, and then finds the code taken.
+            app::TransazioneInAttesa guard(main, db::Transaction::Pending::Discard);
+            try {
+                main.ExecSQL(
+                    QStringLiteral("update or insert into revisionecodici (id_art, cod_art) values (?, ?) "
+                                   "matching (id_art)"),
+                    {nuovoCodice, codArt});
+            } catch (const db::Error &error) {
+                // The code's lock row written, not yet committed, by a review under way elsewhere:
+                // the server refuses the second insert of its key instead of waiting on it.
+                if (error.Fault() != db::ServerFault::Duplicate) throw;
+                throw db::Error(error.Message(), db::ServerFault::Conflict);
+            }
+            QSqlQuery altro =
+                main.Run(QStringLiteral("select first 1 cod_art from articoli where id_art=? and cod_art<>?"),
+                         {nuovoCodice, codArt});
+            if (db::Avanti(altro)) return EsitoRevisione::CodiceEsistente;
+            altro.finish();
+            db::Claim(main,
+                      QStringLiteral("update articoli set id_art=?, ult_var=?, dataman=?, cod_rep=? where "
+                                     "cod_art=? and id_art=? and (dataman is null or "
+                                     "dataman<'01/01/1900')"),
+                      {nuovoCodice, QDateTime(oggi, QTime(0, 0)), QDateTime(oggi, QTime(0, 0)),
+                       codRep > 0 ? QVariant(codRep) : QVariant(QMetaType(QMetaType::Int)), codArt,
+                       idArtLetto},
+                      1,
+                      QStringLiteral("L'articolo %1 è stato verificato o cambiato da un'altra postazione: "
+                                     "aggiornare la lista.")
+                          .arg(idArtLetto.trimmed()));
+            guard.Commit();
+            return EsitoRevisione::Registrata;
+        } catch (const db::ItemTaken &) {
+            throw;
+        } catch (const db::Error &error) {
+            if (!contesa.Ancora(error)) throw;
+        }
+    }
 }
 
 ProposteListino PreparaProposte(int codArt, const QDate &oggi)

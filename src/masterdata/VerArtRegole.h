@@ -25,10 +25,12 @@ void PreparaVerificaArticoli(db::Query &lista, const QString &ricerca, bool solo
 enum class EsitoRevisione { Registrata, CodiceEsistente, CodiceMancante };
 
 // The review of one article: its new code, today as review and change date, its department.
-// Refused, writing nothing, when the code is empty or another article has it. Runs in its own
+// Refused, writing nothing, when the code is empty or another article has it, also one another
+// workstation is giving it at the same moment. Only while the article is as the list showed it
+// (code `idArtLetto`, not yet reviewed): otherwise db::ItemTaken naming it. Runs in its own
 // transaction on `main`; a failure rolls it back and throws db::Error.
-EsitoRevisione RegistraRevisione(db::Database &main, int codArt, const QString &nuovoCodice, int codRep,
-                                 const QDate &oggi);
+EsitoRevisione RegistraRevisione(db::Database &main, int codArt, const QString &idArtLetto,
+                                 const QString &nuovoCodice, int codRep, const QDate &oggi);
 
 // What the sale price-list update is given for one article of the walk.
 struct ProposteListino {

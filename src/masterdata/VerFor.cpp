@@ -4,6 +4,7 @@
 #include "app/Settings.h"
 #include "masterdata/Articoli.h"
 #include "masterdata/VerForRegole.h"
+#include "platform/db/Claim.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/ui/DBGrid.h"
@@ -140,10 +141,20 @@ void TVerFor::Button1Click()
         return;
     }
     ui::Guarded([this] {
-        masterdata::RegistraFornitore(*Dati->Database2,
-                                      Query1->FieldByName(QStringLiteral("COD_ART")).AsInteger(),
-                                      Edit1->text(), DBLookupComboBox1->KeyValue().toInt(),
-                                      app::Setting(QStringLiteral("Divisa")), QDate::currentDate());
+        const masterdata::ArticoloSenzaFornitore articolo{
+            Query1->FieldByName(QStringLiteral("COD_ART")).AsInteger(),
+            Query1->FieldByName(QStringLiteral("ID_ART")).AsString()};
+        try {
+            masterdata::RegistraFornitore(*Dati->Database2, articolo, Edit1->text(),
+                                          DBLookupComboBox1->KeyValue().toInt(),
+                                          app::Setting(QStringLiteral("Divisa")), QDate::currentDate());
+        } catch (const db::ItemTaken &) {
+            // Told by name; the list is read again, without the article another workstation did.
+            const int riga = Query1->RecNo();
+            Apri();
+            Query1->SetRecNo(qMin(riga, Query1->RecordCount()));
+            throw;
+        }
         const int riga = Query1->RecNo();
         Apri();
         Query1->SetRecNo(qMin(riga, Query1->RecordCount()));

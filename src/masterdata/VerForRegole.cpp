@@ -2,7 +2,9 @@
 
 #include "app/Dati.h"
 #include "platform/db/Avanti.h"
+#include "platform/db/Claim.h"
 #include "platform/db/Database.h"
+#include "platform/db/Transaction.h"
 
 #include <QDateTime>
 #include <QSqlQuery>
@@ -37,9 +39,24 @@ QString CondizioneFornitoriAcquisto()
                           "c.causale='Acquisto' and m.id_mag=c.id_mag)");
 }
 
-void RegistraFornitore(db::Database &main, int codArt, const QString &codiceProdotto, int codFor,
-                       const QString &divisa, const QDate &oggi)
+void RegistraFornitore(db::Database &main, const ArticoloSenzaFornitore &articolo,
+                       const QString &codiceProdotto, int codFor, const QString &divisa, const QDate &oggi)
 {
+    const int codArt = articolo.codArt;
+    // Straight to the main connection: into its open transaction, or one of its own.
+    db::Transaction transazione(main);
+    // The article is held as the list showed it, still without a standard supplier: a second
+    // workstation giving it one at the same moment, or later from a list not read again, is
+    // refused instead of adding a second standard row.
+    db::Claim(
+        main,
+        QStringLiteral("update articoli set cod_art=cod_art where cod_art=? and id_art=? and not "
+                       "exists(select cod_art from listfor where tipocodice='<Standard>' and cod_for<>0 "
+                       "and cod_art=?)"),
+        {codArt, articolo.idArt, codArt}, 1,
+        QStringLiteral("L'articolo %1 ha già un fornitore standard o è stato cambiato da un'altra "
+                       "postazione: aggiornare la lista.")
+            .arg(articolo.idArt.trimmed()));
     QSqlQuery libero = main.Run(
         QStringLiteral("select first 1 cod_alt from listfor where id_for=? and cod_for=0"), {codiceProdotto});
     const bool trovato = db::Avanti(libero);
@@ -60,16 +77,24 @@ void RegistraFornitore(db::Database &main, int codArt, const QString &codiceProd
                               QStringLiteral("N"),
                               codAlt};
     if (trovato)
-        main.Run(QStringLiteral("update listfor set id_for=?, cod_for=?, cod_art=?, prezzoie=?, prezzoic=?, "
-                                "lottomin=?, divisa=?, ultvar=?, tipocodice=?, periferica=?, manutenzione=?, "
-                                "flagpresente=? where cod_alt=?"),
-                 valori);
+        // The supplier-less row as just read: one another workstation gave a supplier meanwhile
+        // keeps it.
+        db::Claim(
+            main,
+            QStringLiteral("update listfor set id_for=?, cod_for=?, cod_art=?, prezzoie=?, prezzoic=?, "
+                           "lottomin=?, divisa=?, ultvar=?, tipocodice=?, periferica=?, manutenzione=?, "
+                           "flagpresente=? where cod_alt=? and cod_for=0 and id_for=?"),
+            valori + QVariantList{codiceProdotto}, 1,
+            QStringLiteral("Il codice %1 senza fornitore è stato preso da un'altra postazione: "
+                           "riprovare.")
+                .arg(codiceProdotto.trimmed()));
     else
         main.Run(
             QStringLiteral("insert into listfor (id_for, cod_for, cod_art, prezzoie, prezzoic, lottomin, "
                            "divisa, ultvar, tipocodice, periferica, manutenzione, flagpresente, cod_alt) "
                            "values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
             valori);
+    transazione.Commit();
 }
 
 } // namespace masterdata

@@ -24,10 +24,18 @@ QList<FornitoreAcquisto> FornitoriAcquisto(db::Database &main, int codArt);
 // The same suppliers as a condition over the columns of FORNITORI, the article bound to its marker.
 QString CondizioneFornitoriAcquisto();
 
+// An article of the list of those without a standard supplier, as the list showed it.
+struct ArticoloSenzaFornitore {
+    int codArt = 0;
+    QString idArt;
+};
+
 // Gives the article the supplier's standard code `codiceProdotto`: a supplier-less code row with
 // that code becomes it (keeping its key), else a new row takes the next "alternativi" key.
-// Writes on the main connection as it stands: into its open transaction, or at once.
-void RegistraFornitore(db::Database &main, int codArt, const QString &codiceProdotto, int codFor,
-                       const QString &divisa, const QDate &oggi);
+// Writes on the main connection as it stands: into its open transaction, or at once; only while the article
+// is as the list showed it and still without a standard supplier: otherwise db::ItemTaken naming it, nothing
+// written.
+void RegistraFornitore(db::Database &main, const ArticoloSenzaFornitore &articolo,
+                       const QString &codiceProdotto, int codFor, const QString &divisa, const QDate &oggi);
 
 } // namespace masterdata

@@ -249,21 +249,22 @@ void RegistraRimborso(TDati &dati, int codMas, int codSub, Money importo, const 
     if (mostrato) controllaMostrato(dati.Credito(codMas, codSub, QStringLiteral("A")));
     // Credits are consumed oldest due date first, so that a refund is reproducible.
     QSqlQuery rate =
-        main.Run(QStringLiteral("select s.seriescad,s.rata,r.divisa,s.scadenza from scadenze s,primanota p,"
-                                "registro r where s.serieprima=p.serieprima and p.cod_sub=? and p.cod_mas=? "
-                                "and p.segno='A' and r.protocollo=p.protocollo order by s.scadenza, "
-                                "s.seriescad"),
+        main.Run(QStringLiteral("select s.seriescad,s.rata,r.divisa,s.scadenza,coalesce(s.banca,0) from "
+                                "scadenze s,primanota p,registro r where s.serieprima=p.serieprima and "
+                                "p.cod_sub=? and p.cod_mas=? and p.segno='A' and r.protocollo=p.protocollo "
+                                "and coalesce(s.distinta,0)=0 order by s.scadenza, s.seriescad"),
                  {codSub, codMas}, false);
     struct Rata {
         int seriescad;
         double rata;
         QString divisa;
         QDate scadenza;
+        int banca;
     };
     QList<Rata> elenco;
     while (db::Avanti(rate))
         elenco << Rata{rate.value(0).toInt(), rate.value(1).toDouble(), Testo(rate.value(2)),
-                       rate.value(3).toDate()};
+                       rate.value(3).toDate(), rate.value(4).toInt()};
     rate.finish();
     double resto = rimborso;
     for (const Rata &r : elenco) {
@@ -278,13 +279,16 @@ void RegistraRimborso(TDati &dati, int codMas, int codSub, Money importo, const 
                 .arg(r.scadenza.toString(QStringLiteral("dd/MM/yyyy")));
         if (Quattro(nuova) > 0) {
             app::Rivendica(main,
-                           QStringLiteral("UPDATE SCADENZE SET RATA = ? WHERE SERIESCAD = ? AND RATA = ?"),
-                           {nuova, r.seriescad, r.rata}, 1, presa);
+                           QStringLiteral("UPDATE SCADENZE SET RATA = ? WHERE SERIESCAD = ? AND RATA = ? AND "
+                                          "COALESCE(DISTINTA, 0) = 0 AND COALESCE(BANCA, 0) = ?"),
+                           {nuova, r.seriescad, r.rata, r.banca}, 1, presa);
             resto = 0;
         } else {
             resto = Quattro(dati.Cambia(r.divisa, divisa, std::abs(nuova)));
-            app::Rivendica(main, QStringLiteral("DELETE FROM SCADENZE WHERE SERIESCAD = ? AND RATA = ?"),
-                           {r.seriescad, r.rata}, 1, presa);
+            app::Rivendica(main,
+                           QStringLiteral("DELETE FROM SCADENZE WHERE SERIESCAD = ? AND RATA = ? AND "
+                                          "COALESCE(DISTINTA, 0) = 0 AND COALESCE(BANCA, 0) = ?"),
+                           {r.seriescad, r.rata, r.banca}, 1, presa);
         }
     }
     // The credit and its instalments are two reads: another workstation's refund committed between

@@ -78,7 +78,7 @@ TFLista::TFLista(QWidget *owner) : QDialog(owner)
     Query1 = new db::Query(Dati->Database2, this);
     Query1->SetSQL(QStringList{
         QStringLiteral("SELECT r.divisa,r.generale,f.numdoc,f.datadoc,p.cod_sub,f.imponibile,f.tipodoc,"
-                       "l.nominativo,p.serieprima,p.protocollo"),
+                       "l.nominativo,p.serieprima,p.protocollo,f.inoltrato"),
         kFromFornitori1, QString(), QStringLiteral("ORDER BY datadoc,numdoc")});
     Dati->Display(Query1->AddCalcField(QStringLiteral("Valore"), db::FieldType::Float));
     Query1->OnCalcFields = [](db::Dataset &ds) {
@@ -366,7 +366,15 @@ void TFLista::Button1Click()
     r.scortaMin = campi[4].valore;
     r.oggi = QDate::currentDate();
     const bool nuovo = RadioButton1->isChecked() || !Query1->Active() || Query1->IsEmpty();
-    const int aperto = nuovo ? 0 : Query1->FieldByName(QStringLiteral("SERIEPRIMA")).AsInteger();
+    DocumentoAperto aperto;
+    if (!nuovo) {
+        aperto.serieprima = Query1->FieldByName(QStringLiteral("SERIEPRIMA")).AsInteger();
+        aperto.inoltrato = Query1->FieldByName(QStringLiteral("INOLTRATO")).AsString();
+        aperto.nome =
+            Query1->FieldByName(QStringLiteral("TIPODOC")).AsString() + QStringLiteral(" nr. ") +
+            Query1->FieldByName(QStringLiteral("NUMDOC")).AsString() + QStringLiteral(" del ") +
+            Query1->FieldByName(QStringLiteral("DATADOC")).AsDate().toString(QStringLiteral("dd/MM/yyyy"));
+    }
     EsitoRichiesta esito;
     try {
         ui::BusyCursor attesa;

@@ -6,6 +6,7 @@
 #include "documents/Prezzi.h"
 #include "platform/core/Money.h"
 #include "platform/db/Avanti.h"
+#include "platform/db/Claim.h"
 #include "platform/db/Database.h"
 #include "platform/db/Error.h"
 #include "platform/db/Transaction.h"
@@ -328,12 +329,22 @@ EsitoRichiesta CreaDocumento(TDati &dati, const Richiesta &r)
     return esito;
 }
 
-EsitoRichiesta AggiungiDocumento(TDati &dati, const Richiesta &r, int serieprima)
+EsitoRichiesta AggiungiDocumento(TDati &dati, const Richiesta &r, const DocumentoAperto &documento)
 {
     db::Database &main = *dati.Database2;
+    const int serieprima = documento.serieprima;
     EsitoRichiesta esito;
     esito.serieprima = serieprima;
     db::Transaction transazione(main, db::Transaction::Pending::Discard);
+    // The header is held until the line is written: a forwarding or a deletion elsewhere waits
+    // for this posting, or has already happened and refuses it.
+    db::Claim(main,
+              QStringLiteral("UPDATE FATTURE SET INOLTRATO = INOLTRATO WHERE SERIEPRIMA = ? AND "
+                             "COALESCE(TRIM(INOLTRATO), '') = COALESCE(CAST(? AS VARCHAR(10)), '')"),
+              {serieprima, documento.inoltrato.trimmed()}, 1,
+              QStringLiteral("Il documento %1 è stato inoltrato, modificato o eliminato da un'altra "
+                             "postazione: aggiornare la lista.")
+                  .arg(documento.nome));
     const Modello modello = LeggiModello(main, r, QStringLiteral("WHERE m.TIPO = ? ORDER BY m.CODICE"),
                                          r.ordine ? QStringLiteral("Ordine") : QStringLiteral("Impegnativo"));
     const Articolo articolo = LeggiArticolo(main, r.codAlt);
@@ -344,7 +355,7 @@ EsitoRichiesta AggiungiDocumento(TDati &dati, const Richiesta &r, int serieprima
     std::optional<int> esistente;
     PrezziRiga prezzi;
     prezzi.colliOmaggio = 0;
-    double confezione = 0;
+    double confezione = 0, confezioneOmaggioLetta = 0;
     if (app::SettingYes(QStringLiteral("SommaOrdine"))) {
         QSqlQuery q =
             main.Run(QStringLiteral(
@@ -356,6 +367,7 @@ EsitoRichiesta AggiungiDocumento(TDati &dati, const Richiesta &r, int serieprima
             esistente = q.value(0).toInt();
             confezione = q.value(1).toDouble();
             prezzi.confezioneOmaggio = q.value(2).toDouble();
+            confezioneOmaggioLetta = prezzi.confezioneOmaggio;
             prezzi.colliOmaggio = q.value(3).toInt();
             prezzi.unitarioIE = q.value(4).toDouble();
             prezzi.unitarioIC = q.value(5).toDouble();
@@ -365,21 +377,45 @@ EsitoRichiesta AggiungiDocumento(TDati &dati, const Richiesta &r, int serieprima
             prezzi.valoreOmaggioIC = q.value(9).toDouble();
         }
     }
+    const double confezioneLetta = confezione;
     confezione += r.quantita;
     prezzi.confezioneOmaggio += r.omaggio;
     prezzi = PrezziRichiesta(dati, r, modello.listino, articolo.aliquota, divisa, prezzi);
     if (esistente) {
         esito.seriemag = *esistente;
-        main.ExecSQL(
-            QStringLiteral(
-                "UPDATE MAGAZZINO SET DIVISA = ?, CORRISPONDENTE = 0, CALCOLA = 'N', ID_MAG = ?, "
-                "MAGAZZINO = ?, COD_REP = ?, COD_IVA = ?, NOTE = ?, COLLI = 1, CONFEZIONE = ?, "
-                "COLLIOMAGGIO = ?, CONFEZIONEOMAGGIO = ?, RIGOLIBERO = ?, UNITARIOIE = ?, UNITARIOIC = "
-                "?, SC1 = ?, SC2 = ?, VALOREOMAGGIOIE = ?, VALOREOMAGGIOIC = ? WHERE SERIEMAG = ?"),
-            {divisa, modello.causale, app::SettingInteger(QStringLiteral("MagRif")), articolo.codRep,
-             articolo.codIva, r.note.left(25), confezione, prezzi.colliOmaggio, prezzi.confezioneOmaggio,
-             articolo.descrizione.left(40), prezzi.unitarioIE, prezzi.unitarioIC, prezzi.sc1, prezzi.sc2,
-             prezzi.valoreOmaggioIE, prezzi.valoreOmaggioIC, esito.seriemag});
+        // The line grows from the quantities just read: a change elsewhere in between is refused.
+        db::Claim(main,
+                  QStringLiteral(
+                      "UPDATE MAGAZZINO SET DIVISA = ?, CORRISPONDENTE = 0, CALCOLA = 'N', ID_MAG = ?, "
+                      "MAGAZZINO = ?, COD_REP = ?, COD_IVA = ?, NOTE = ?, COLLI = 1, CONFEZIONE = ?, "
+                      "COLLIOMAGGIO = ?, CONFEZIONEOMAGGIO = ?, RIGOLIBERO = ?, UNITARIOIE = ?, UNITARIOIC = "
+                      "?, SC1 = ?, SC2 = ?, VALOREOMAGGIOIE = ?, VALOREOMAGGIOIC = ? WHERE SERIEMAG = ? AND "
+                      "SERIEPRIMA = ? AND ABS(COALESCE(CONFEZIONE, 0) - ?) < 0.00005 AND "
+                      "ABS(COALESCE(CONFEZIONEOMAGGIO, 0) - ?) < 0.00005"),
+                  {divisa,
+                   modello.causale,
+                   app::SettingInteger(QStringLiteral("MagRif")),
+                   articolo.codRep,
+                   articolo.codIva,
+                   r.note.left(25),
+                   confezione,
+                   prezzi.colliOmaggio,
+                   prezzi.confezioneOmaggio,
+                   articolo.descrizione.left(40),
+                   prezzi.unitarioIE,
+                   prezzi.unitarioIC,
+                   prezzi.sc1,
+                   prezzi.sc2,
+                   prezzi.valoreOmaggioIE,
+                   prezzi.valoreOmaggioIC,
+                   esito.seriemag,
+                   serieprima,
+                   confezioneLetta,
+                   confezioneOmaggioLetta},
+                  1,
+                  QStringLiteral("La riga dell'articolo nel documento %1 è stata modificata da un'altra "
+                                 "postazione: riprovare.")
+                      .arg(documento.nome));
     } else {
         esito.seriemag = dati.Puntatore(QStringLiteral("seriemag"), QStringLiteral("W"));
         InserisciRiga(main, esito.seriemag, serieprima, divisa, r, articolo, modello.causale, confezione,

@@ -69,10 +69,19 @@ bool HaCodiceFornitore(db::Database &main, int codAlt);
 // taken stay consumed.
 EsitoRichiesta CreaDocumento(TDati &dati, const Richiesta &r);
 
-// "&Aggiungi ad ordine esistente": the article added to the open document `serieprima`; with
+// The open document the request form's list offered, as the list showed it.
+struct DocumentoAperto {
+    int serieprima = 0;
+    QString inoltrato; // its state (empty: provisional)
+    QString nome;      // "Ordine nr. 1 del 01/06/2026", for a refusal
+};
+
+// "&Aggiungi ad ordine esistente": the article added to the open document; with
 // PUNTATORI.SommaOrdine = "S" a line of the same article and code grows instead. One transaction
-// of the main connection; throws on failure, having rolled it back.
-EsitoRichiesta AggiungiDocumento(TDati &dati, const Richiesta &r, int serieprima);
+// of the main connection that first claims the document as the list showed it (still there, same
+// state): one forwarded or deleted elsewhere since is refused naming it (db::ItemTaken). Throws on
+// failure, having rolled it back.
+EsitoRichiesta AggiungiDocumento(TDati &dati, const Richiesta &r, const DocumentoAperto &documento);
 
 // Whether the request form proposes adding to the open document on which its list stands:
 // always for an order with an open document; for a commitment when that document is of today or

@@ -92,7 +92,7 @@ void TVMovimenti::Esegui()
 void TVMovimenti::TrovaArticolo1Click()
 {
     if (!CercaArticolo || !Query1->Active() || Query1->IsEmpty()) return;
-    const int seriemag = Query1->FieldByName(QStringLiteral("SERIEMAG")).AsInteger();
+    const shell::MovimentoElencato movimento = shell::MovimentoInLista(*Query1);
     ArticleChoice choice;
     try {
         choice = CercaArticolo(this, Query1->FieldByName(QStringLiteral("RIGOLIBERO")).AsString());
@@ -105,7 +105,7 @@ void TVMovimenti::TrovaArticolo1Click()
         ui::MessageDlg(QStringLiteral("Vuoi realmente attribuire questo movimento all'articolo selezionato?"),
                        ui::DialogType::Confirmation, ui::mbYesNo) == ui::mrYes) {
         try {
-            shell::AttribuisciMovimento(*Dati, seriemag, choice.codArt, choice.codAlt);
+            shell::AttribuisciMovimento(*Dati, movimento, choice.codArt, choice.codAlt);
         } catch (const db::Error &error) {
             ui::ShowMessage(error.Message());
         }

@@ -66,8 +66,9 @@ QString Estraimov(bool datareg)
 {
     // The rows of the server's estraimov(:Articolo), written out so that the server plans them with
     // the grouping: the selectable procedure hands each movement over one at a time, which made the
-    // page several times slower than the grouped SELECT on MAGAZZINO. The registration date is
-    // joined only for a period; the currency is left for the caller to rate.
+    // page several times slower than the grouped SELECT on MAGAZZINO. Only the lines that move
+    // stock count (no quotes, orders or invoiced copies of delivery notes). The registration date
+    // is joined only for a period; the currency is left for the caller to rate.
     return QStringLiteral(
                "(select coalesce(m.colli,0) as colli,coalesce(m.confezione,0) as confezione,"
                "coalesce(m.colliomaggio,0) as colliomaggio,coalesce(m.confezioneomaggio,0) as "
@@ -84,7 +85,7 @@ QString Estraimov(bool datareg)
                 ? QStringLiteral(" left join fatture f on f.serieprima=m.serieprima left join registro r on "
                                  "r.protocollo=f.protocollo")
                 : QString()) +
-           QStringLiteral(" where m.codicearticolo=:Articolo) estraimov");
+           QStringLiteral(" where m.codicearticolo=:Articolo and m.calcola='S') estraimov");
 }
 
 QString SqlDettagli(const Modo &modo)
@@ -104,9 +105,10 @@ QString SqlDettagli(const Modo &modo)
 
 QString SqlMovimentiCausale(bool media, bool periodo)
 {
-    QString where = QStringLiteral(
-        "where codicearticolo=:Articolo and id_mag=:Causale and f.serieprima=m.serieprima and d.div=m.divisa "
-        "and f.serieprima=p.serieprima and r.protocollo=p.protocollo");
+    QString where =
+        QStringLiteral("where codicearticolo=:Articolo and id_mag=:Causale and m.calcola='S' and "
+                       "f.serieprima=m.serieprima and "
+                       "d.div=m.divisa and f.serieprima=p.serieprima and r.protocollo=p.protocollo");
     if (media) where += QStringLiteral(" and m.unitarioie<>0");
     if (periodo) where += QStringLiteral(" and r.datareg>=:Inizio and r.datareg<=:Fine");
     return QStringLiteral(

@@ -144,9 +144,18 @@ namespace warehouse {
 
 QString ValoreRigaIC()
 {
+    const auto valore = [](const char *prezzo, const char *sconto) {
+        return QStringLiteral(
+                   "(((((m.colli*m.confezione*m.%1)*(1-coalesce(m.sc1,0)/100))*(1-coalesce(m.sc2,0)/"
+                   "100))*(1-coalesce(m.sc3,0)/100))*(1-coalesce(m.sc4,0)/100)-coalesce(m.%2,0))")
+            .arg(QLatin1String(prezzo), QLatin1String(sconto));
+    };
+    const QString ic = valore("unitarioic", "valoreomaggioic");
+    // A line under a free-goods VAT code is charged its VAT only.
     return QStringLiteral(
-        "((((m.colli*m.confezione*m.unitarioic)*(1-coalesce(m.sc1,0)/100))*(1-coalesce(m.sc2,0)/"
-        "100))*(1-coalesce(m.sc3,0)/100))*(1-coalesce(m.sc4,0)/100)-coalesce(m.valoreomaggioic,0)");
+               "(case when exists(select 1 from iva i where i.cod_iva=m.cod_iva and i.omaggio='S') "
+               "then %1-%2 else %1 end)")
+        .arg(ic, valore("unitarioie", "valoreomaggioie"));
 }
 
 void RegisterClientiReports()

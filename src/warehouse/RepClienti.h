@@ -30,8 +30,9 @@ public:
 };
 
 namespace warehouse {
-// The value of a stock line (alias m) in the company currency with VAT: quantity by unit price,
-// less the four discounts and the discount in value. Free goods carry no value.
+// What a document charges for a stock line (alias m) with VAT, in the line's currency: quantity by
+// unit price, less the four discounts and the discount in value; a line under a free-goods VAT
+// code only its VAT. Free goods of a line (ColliOmaggio) carry no value.
 QString ValoreRigaIC();
 // Registers 88 and 129 with the print manager.
 void RegisterClientiReports();

@@ -64,6 +64,8 @@ Registrazione Incasso(TDati &dati, const QStringList &a)
     i.data = kOggi;
     i.importoSospeso = Money::FromDouble(
         dati.Cambia(i.divisaDocumento, i.divisa, riga.FieldByName(QStringLiteral("RATA")).AsFloat()));
+    i.distinta = riga.FieldByName(QStringLiteral("DISTINTA")).AsInteger();
+    i.banca = riga.FieldByName(QStringLiteral("BANCA")).AsInteger();
     i.totale = a.at(1).toDouble() > 0 ? Money::FromDouble(a.at(1).toDouble()) : i.importoSospeso;
     i.mezzi.contanti = i.totale;
     return [&dati, i] { RegistraIncasso(dati, i); };
@@ -87,6 +89,19 @@ Registrazione Presentazione(TDati &dati, const QStringList &a)
     const QList<Appunto> scelti = Scelti(dati, a.at(0));
     const Distinta distinta{a.at(1).toInt(), a.at(2).toInt(), kOggi};
     return [&dati, distinta, scelti] { RegistraDistinta(*dati.Database2, distinta, scelti); };
+}
+
+// "Cancella Estremi Distinta" on a batch of the list of batches. Arguments: batch number, bank
+// account.
+Registrazione Cancellazione(TDati &dati, const QStringList &a)
+{
+    db::Query lista(dati.Database2);
+    ApriDistinte(lista, a.at(1).toInt());
+    for (lista.First(); !lista.Eof(); lista.Next())
+        if (lista.FieldByName(QStringLiteral("DISTINTA")).AsInteger() == a.at(0).toInt()) break;
+    if (lista.Eof()) throw db::Error(QStringLiteral("distinta %1 non in elenco").arg(a.at(0)));
+    const Distinta distinta = DistintaInLista(lista);
+    return [&dati, distinta] { CancellaDistinta(*dati.Database2, distinta); };
 }
 
 // "Escludi dalla Lista" on a receipt of that list. Argument: seriescad.
@@ -205,6 +220,7 @@ Registrazione Leggi(TDati &dati, const QString &azione, const QStringList &argom
     static const QHash<QString, Lettura> azioni = {{QStringLiteral("incasso"), Incasso},
                                                    {QStringLiteral("presentazione"), Presentazione},
                                                    {QStringLiteral("esclusione"), Esclusione},
+                                                   {QStringLiteral("cancellazione"), Cancellazione},
                                                    {QStringLiteral("finanziamento"), Finanziamento},
                                                    {QStringLiteral("pagamento"), Pagamento},
                                                    {QStringLiteral("vettore"), IncassoVettore},
@@ -467,6 +483,44 @@ TEST_F(DuePostazioniTest, ABatchAndAnExclusionTakeTheReceiptAsTheListShowedIt)
     EXPECT_EQ(Count(QStringLiteral("SCADENZE"), QStringLiteral("SERIESCAD = 802 AND ((DISTINTA IS NULL AND "
                                                                "TIPOSCADENZA IS NULL) OR DISTINTA = 7)")),
               1);
+}
+
+// A due date put into a bank batch here after the other workstation's till list showed it out of
+// any batch is not collected there too, and stays in the batch; as the list showed it, it is.
+TEST_F(DuePostazioniTest, ADueDatePresentedToTheBankIsNotCollectedAtTheTill)
+{
+    Documento(8200, {30, 40}, 820, QStringLiteral("Riba"));
+    const QString messaggio = incassi::GiaIncassata(QStringLiteral("Fattura n.8200 del 10/02/2026"));
+    EXPECT_EQ(ADistanza(QStringLiteral("presentazione"), {"820", "5", "701"}, QStringLiteral("incasso"),
+                        {"820", "0"}),
+              (QStringList{QStringLiteral("registrata"), QStringLiteral("presa|") + messaggio}));
+    EXPECT_DOUBLE_EQ(Rata(820), 30);
+    EXPECT_EQ(Scad(QStringLiteral("DISTINTA"), 820).toInt(), 5);
+    EXPECT_EQ(Count(QStringLiteral("FATTURE"), QStringLiteral("TIPODOC = 'Inc.Sospesi'")), 0);
+    // Read again, showing the batch: the clerk's decision, collected.
+    EXPECT_EQ(m_altra->Comando(QStringLiteral("leggi incasso 820 0")), QStringLiteral("letto"));
+    EXPECT_EQ(m_altra->Comando(QStringLiteral("registra")), QStringLiteral("registrata"));
+    EXPECT_EQ(Count(QStringLiteral("SCADENZE"), QStringLiteral("SERIESCAD = 820")), 0);
+}
+
+// "Cancella Estremi Distinta" frees the due dates the list of batches showed: a due date put into
+// the batch elsewhere since refuses it, naming the batch, and both stay presented; read again,
+// the batch is freed whole.
+TEST_F(DuePostazioniTest, ABatchIsCancelledAsTheListShowedIt)
+{
+    Documento(8100, {9.95, 10}, 810, QStringLiteral("Riba"));
+    ASSERT_EQ(Esito(Leggi(*m_dati, QStringLiteral("presentazione"), {"810", "5", "701"})),
+              QStringLiteral("registrata"));
+    EXPECT_EQ(ADistanza(QStringLiteral("presentazione"), {"811", "5", "701"}, QStringLiteral("cancellazione"),
+                        {"5", "701"}),
+              (QStringList{QStringLiteral("registrata"),
+                           QStringLiteral("presa|La distinta nr. 5 del 04/05/2026 è stata cambiata da "
+                                          "un'altra postazione (ora 2 appunti per 19,95, nella lista 1 per "
+                                          "9,95): aggiornare la lista.")}));
+    EXPECT_EQ(Count(QStringLiteral("SCADENZE"), QStringLiteral("DISTINTA = 5 AND BANCA = 701")), 2);
+    EXPECT_EQ(m_altra->Comando(QStringLiteral("leggi cancellazione 5 701")), QStringLiteral("letto"));
+    EXPECT_EQ(m_altra->Comando(QStringLiteral("registra")), QStringLiteral("registrata"));
+    EXPECT_EQ(Count(QStringLiteral("SCADENZE"), QStringLiteral("DISTINTA = 0 AND BANCA IS NULL")), 2);
 }
 
 TEST_F(DuePostazioniTest, AnInvoiceIsFinancedOnce)

@@ -6,9 +6,11 @@
 #include "bookkeeping/Incassi.h"
 #include "bookkeeping/IncassiForm.h"
 #include "bookkeeping/SospesiForm.h"
+#include "documents/BolleFatturate.h"
 #include "documents/Documenti.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
+#include "platform/db/Transaction.h"
 #include "platform/ui/DBControls.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/Dialogs.h"
@@ -159,6 +161,19 @@ TEST_F(IncassiTest, CollectionInFullAndInPart)
         QStringList{QStringLiteral("Clienti 10 Inc.Sospesi 100 0 0 0 0 0")});
     EXPECT_EQ(Count(QStringLiteral("SCADENZE"), QStringLiteral("SERIESCAD = 501")), 0);
     EXPECT_DOUBLE_EQ(Rata(502), 30);
+}
+
+// Deleting the collection's registration gives its due date back, whole or in part.
+TEST_F(IncassiTest, DeletingTheCollectionGivesTheDueDateBack)
+{
+    for (const double pagato : {100.0, 60.0}) {
+        SCOPED_TRACE(pagato);
+        const int protocollo = RegistraIncasso(*m_dati, Base(pagato, Split(pagato)));
+        db::Transaction transazione(*m_dati->Database2);
+        documents::EliminaRigheRegistrazione(*m_dati->Database2, protocollo);
+        transazione.Commit();
+        EXPECT_DOUBLE_EQ(Rata(501), 100);
+    }
 }
 
 TEST_F(IncassiTest, PartialSplitLowersTheDueDate)

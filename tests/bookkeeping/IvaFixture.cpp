@@ -86,6 +86,7 @@ void IvaTest::SetUp()
                244,
                "A",
                {{1, 200, 44}}});
+    // Its tax lines stored as a registration stores them, unsigned: the partner's side signs them.
     Documento({1002,
                QStringLiteral("Nota di Credito"),
                2,
@@ -100,7 +101,7 @@ void IvaTest::SetUp()
                0,
                48.8,
                "B",
-               {{1, -40, -8.8}}});
+               {{1, 40, 8.8}}});
     Documento({1003,
                fattura,
                3,

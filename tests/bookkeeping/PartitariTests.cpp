@@ -296,7 +296,7 @@ TEST_F(PartitariTest, DueDatesShowOnTheSideThatSettlesThemWithTheirTotals)
     QPointer<TFPartitari> form = Apri(1, 10);
     form->Sospesi();
     ASSERT_TRUE(form->VistaSospesi());
-    EXPECT_EQ(form->ButtonSospesi->text(), QStringLiteral("&Partitario"));
+    EXPECT_EQ(form->ButtonSospesi->text(), QStringLiteral("P&artitario"));
     db::Query &q = *form->Query2;
     ASSERT_EQ(q.RecordCount(), 2);
     q.First();

@@ -85,6 +85,16 @@ protected:
         }
         return rows;
     }
+    // The batch as the list of batches shows it (a batch not listed stands as empty).
+    Distinta Elencata(int numero, int banca)
+    {
+        db::Query query(m_dati->Database2);
+        ApriDistinte(query, banca);
+        for (query.First(); !query.Eof(); query.Next())
+            if (query.FieldByName(QStringLiteral("DISTINTA")).AsInteger() == numero)
+                return DistintaInLista(query);
+        return {numero, banca, m_giorno, QStringLiteral("Riba"), 0, Money()};
+    }
     QString Testo(rep::Report &report)
     {
         const rep::PreparedReport prepared = rep::Prepare(report);
@@ -161,7 +171,7 @@ TEST_F(PresentazioniTest, BatchesArePresentedListedAndTakenBackApart)
     EXPECT_EQ(Scad(QStringLiteral("DATAPRESENTAZIONE"), 900101).toDate(), m_giorno);
 
     // Taking one batch back leaves the other as it was.
-    EXPECT_EQ(CancellaDistinta(*m_dati->Database2, {5, 701, m_giorno}), 2);
+    EXPECT_EQ(CancellaDistinta(*m_dati->Database2, Elencata(5, 701)), 2);
     EXPECT_EQ(Presentate(), (QList<QStringList>{{"5", "Banca Due Sbf", "160", "1"}}));
     EXPECT_EQ(Aperte(), (QList<int>{900100, 900101}));
     EXPECT_EQ(Scad(QStringLiteral("DISTINTA"), 900100).toInt(), 0);
@@ -182,7 +192,7 @@ TEST_F(PresentazioniTest, AFailedWriteChangesNoDueDate)
     FailOn(QStringLiteral("SCADENZE"));
     EXPECT_THROW(RegistraDistinta(*m_dati->Database2, {5, 701, m_giorno}, InLista({900100, 900101})),
                  db::Error);
-    EXPECT_THROW(CancellaDistinta(*m_dati->Database2, {3, 701, m_giorno}), db::Error);
+    EXPECT_THROW(CancellaDistinta(*m_dati->Database2, Elencata(3, 701)), db::Error);
     EXPECT_THROW(EscludiAppunto(*m_dati->Database2, InLista({900100}).first()), db::Error);
     DropFailure();
     EXPECT_FALSE(m_dati->Database2->InTransaction());

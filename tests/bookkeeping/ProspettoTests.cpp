@@ -78,16 +78,32 @@ protected:
     TFProspetto *m_form = nullptr;
 };
 
-TEST_F(ProspettoTest, TotalsPerRegisterAndCodeOnDocumentDatesAsStored)
+TEST_F(ProspettoTest, TotalsPerRegisterAndCodeOnDocumentDatesSignedByTheDocumentsSide)
 {
+    // A supplier's credit note: its partner line stands on the debit side.
+    Documento({1011,
+               QStringLiteral("Nota di Credito"),
+               11,
+               QDate(2026, 3, 7),
+               QDate(2026, 3, 7),
+               QStringLiteral("Fornitori"),
+               20,
+               "D",
+               "EUR",
+               50,
+               11,
+               0,
+               61,
+               "A",
+               {{1, 50, 11}}});
     m_form->Button2Click();
     const QList<Totale> totali = Totali();
-    // Invoice 6, registered in March with its date in February, is not in; the credit note
-    // counts with its stored sign, the dollar invoice unconverted, takings with the customers.
+    // Invoice 6, registered in March with its date in February, is not in; the credit notes
+    // lower their registers, the dollar invoice counts unconverted, takings with the customers.
     EXPECT_TRUE(totali.contains(Totale{"Clienti", "22", 275, 60.5, 6}));
     EXPECT_TRUE(totali.contains(Totale{"Clienti", "10", 60, 6, 2}));
     EXPECT_TRUE(totali.contains(Totale{"Clienti", "E", 10, 0, 1}));
-    EXPECT_TRUE(totali.contains(Totale{"Fornitori", "22", 200, 44, 1}));
+    EXPECT_TRUE(totali.contains(Totale{"Fornitori", "22", 150, 33, 2}));
     EXPECT_EQ(totali.size(), 10);
     EXPECT_EQ(m_form->Query1->FieldByName(QStringLiteral("IMPONIBILE")).DisplayFormat(),
               QStringLiteral("###,###,###,##0.00"));

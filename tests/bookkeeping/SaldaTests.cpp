@@ -164,6 +164,58 @@ TEST_F(SaldaTest, CommissionsScaleByTheAmountPaid)
     }
 }
 
+// Deleting a payment gives back what it took of its due date, in part or whole; while a later
+// payment has closed that due date, the deletion is refused naming it, until the later one goes
+// first. A due date whose invoice was deleted meanwhile has nothing to come back to.
+TEST_F(SaldaTest, DeletingAPaymentGivesBackWhatItSettled)
+{
+    const int fattura = FatturaCliente(9000, 90000, 100, {100}, 900000);
+    const auto registra = [&](double pagato) {
+        auto p = PagamentoDi(pagato);
+        EXPECT_EQ(Errore(*p), QStringList());
+        return Committed(QStringLiteral("SELECT GENERALE FROM REGISTRO WHERE PROTOCOLLO = ?"),
+                         {p->Table1->FieldByName(QStringLiteral("Protocollo")).AsInteger()})
+            .toInt();
+    };
+    const auto elimina = [&](int generale) {
+        auto p = Apri();
+        p->MovimentoCorrente = generale;
+        p->RiprendiMovimento();
+        try {
+            p->EliminaMovimento(false);
+        } catch (const bookkeeping::PrimanotaError &error) {
+            return error.Messages();
+        }
+        return QStringList();
+    };
+    const auto aperte = [&] {
+        return Count(QStringLiteral("SCADENZE"), QStringLiteral("PROTOCOLLO = 9000"));
+    };
+
+    const int primo = registra(60);
+    EXPECT_DOUBLE_EQ(Rata(900000), 40);
+    const int secondo = registra(40);
+    EXPECT_EQ(aperte(), 0);
+    const QStringList rifiuto = elimina(primo);
+    ASSERT_EQ(rifiuto.size(), 2);
+    EXPECT_EQ(rifiuto.at(1),
+              QStringLiteral("La scadenza del 01/04/2026 saldata da questa registrazione è stata "
+                             "chiusa da un'altra registrazione: eliminare prima quella."));
+    EXPECT_EQ(Count(QStringLiteral("REGISTRO"), QStringLiteral("GENERALE = %1").arg(primo)), 1);
+
+    EXPECT_EQ(elimina(secondo), QStringList());
+    EXPECT_DOUBLE_EQ(Rata(900000), 40);
+    EXPECT_EQ(elimina(primo), QStringList());
+    EXPECT_DOUBLE_EQ(Rata(900000), 100);
+    EXPECT_EQ(Count(QStringLiteral("CREDITIUSATI")), 0);
+
+    const int terzo = registra(30);
+    EXPECT_EQ(elimina(fattura), QStringList());
+    EXPECT_EQ(elimina(terzo), QStringList());
+    EXPECT_EQ(aperte(), 0);
+    EXPECT_EQ(Count(QStringLiteral("CREDITIUSATI")), 0);
+}
+
 // A due date that another workstation is settling at the same moment is never lowered from a
 // stale amount: the registration is refused by name, then and once the other one is over.
 TEST_F(SaldaTest, DueDateBeingChangedElsewhereFailsTheRegistration)

@@ -19,8 +19,10 @@
 #include <QCoreApplication>
 #include <QProcess>
 #include <QSqlQuery>
+#include <memory>
 
 #include <iostream>
+#include <memory>
 #include <string>
 
 #include <csignal>
@@ -75,6 +77,9 @@ struct Postazione : test::Postazione {
     // `dopoRichiamo` runs between the recall and the registration.
     bool richiama = false;
     std::function<void()> dopoRichiamo;
+    // The lines, once recalled, are kept as a list when the form is left, and the list is opened
+    // again in a new document, which is registered instead.
+    bool riapri = false;
 
     // A delivery note of three lines (the second with two details), all moving deposit 1; with
     // `bolla`, every line taken over from that delivery note as deferred invoicing recalls it;
@@ -83,22 +88,26 @@ struct Postazione : test::Postazione {
     bool Registra(const std::function<void(int)> &dopoRiga = {}, int bolla = 0, QStringList *avvisi = nullptr,
                   int ordine = 0, double quantita = 1, double richiamato = 0)
     {
-        documents::TabelleDocumento tabelle(dati.Database3);
-        tabelle.CreaTabelle(dati.Puntatore(QStringLiteral("distinta"), QStringLiteral("W")));
-        tabelle.ApriDocumento(false);
-        db::Table &t = *tabelle.Int;
-        t.Append();
-        const auto set = [&](const char *campo, const QVariant &valore) {
-            t.FieldByName(QLatin1String(campo)).SetValue(valore);
+        const auto nuovo = [this](documents::TabelleDocumento &tabelle) {
+            tabelle.CreaTabelle(dati.Puntatore(QStringLiteral("distinta"), QStringLiteral("W")));
+            tabelle.ApriDocumento(false);
+            db::Table &t = *tabelle.Int;
+            t.Append();
+            const auto set = [&](const char *campo, const QVariant &valore) {
+                t.FieldByName(QLatin1String(campo)).SetValue(valore);
+            };
+            set("Documento", QStringLiteral("DDT"));
+            set("Tipo", QStringLiteral("Bolla"));
+            set("Data", QDate(2024, 1, 15));
+            set("DataRiferimento", QDate(2024, 1, 15));
+            set("Numero", 1);
+            set("Divisa", QStringLiteral("EUR"));
+            set("Codice", 1);
+            t.Post();
         };
-        set("Documento", QStringLiteral("DDT"));
-        set("Tipo", QStringLiteral("Bolla"));
-        set("Data", QDate(2024, 1, 15));
-        set("DataRiferimento", QDate(2024, 1, 15));
-        set("Numero", 1);
-        set("Divisa", QStringLiteral("EUR"));
-        set("Codice", 1);
-        t.Post();
+        documents::TabelleDocumento prima(dati.Database3);
+        nuovo(prima);
+        documents::TabelleDocumento &tabelle = prima;
         for (int rigo = 1; rigo <= 3; ++rigo)
             dati.Database3->ExecSQL(
                 QStringLiteral(
@@ -120,6 +129,15 @@ struct Postazione : test::Postazione {
                                "(2, 0, ?, 1, 1, 0, 0, 0, 0, 1, 1)")
                     .arg(tabelle.NomeCopia(documents::Copia::Det)),
                 {QString::fromLatin1(lotto)});
+        std::unique_ptr<documents::TabelleDocumento> riaperte;
+        if (riapri) {
+            const QString lista = prima.NomeCopia(documents::Copia::Mov);
+            prima.Chiudi(true);
+            riaperte = std::make_unique<documents::TabelleDocumento>(dati.Database3);
+            nuovo(*riaperte);
+            if (!riaperte->ApriDistinta(lista, QStringLiteral("VEN"))) return false;
+        }
+        documents::TabelleDocumento &registrate = riaperte ? *riaperte : prima;
         documents::StatoRegistrazione stato;
         stato.arkRif = QStringLiteral("Clienti");
         stato.tipoMov = QStringLiteral("Scarico");
@@ -130,12 +148,12 @@ struct Postazione : test::Postazione {
             fprintf(stderr, "dialog: %s\n", qPrintable(testo));
             if (avvisi) *avvisi << testo;
         };
-        documents::Registrazione registrazione(tabelle, stato, dialoghi);
+        documents::Registrazione registrazione(registrate, stato, dialoghi);
         documents::ContestoMagazzino contesto;
         contesto.arkRif = stato.arkRif;
         contesto.causaleMag = stato.causaleMag;
         contesto.modoAggiornaListini = QStringLiteral("Ignora");
-        documents::MovimentiMagazzino magazzino(tabelle, *dati.Database2, *dati.Database3, contesto,
+        documents::MovimentiMagazzino magazzino(registrate, *dati.Database2, *dati.Database3, contesto,
                                                 dialoghi);
         documents::CollegaMagazzino(registrazione, magazzino, false);
         magazzino.DopoRiga = dopoRiga;
@@ -457,6 +475,48 @@ TEST(MagazzinoProcessi, ARecalledNoteChangedElsewhereIsNotInvoiced)
     NotaDaFatturare(main);
     postazione.dopoRichiamo = {};
     QStringList avvisi;
+    EXPECT_TRUE(postazione.Registra({}, 900, &avvisi)) << avvisi.join(u'|').toStdString();
+    EXPECT_GT(
+        main.SelectValue(QStringLiteral("SELECT RiferimentoFattura FROM FATTURE WHERE Serieprima = 900"))
+            .toInt(),
+        0);
+}
+
+// The same with the recalled lines kept as a list when the form is left and opened again later
+// ("Apri Distinte"): the list keeps the lines' links to the note and what the recall read, so the
+// note cut elsewhere meanwhile is refused by name; unchanged, the registration invoices it.
+TEST(MagazzinoProcessi, AKeptListOfARecalledNoteClaimsItAsTheRecallDid)
+{
+    if (!test::HasTestServer()) GTEST_SKIP() << "no test server (V2K_FB_SERVER)";
+    test::TempDataFolder cartella;
+    const db::Alias alias =
+        test::MakeServerDatabase(QStringLiteral("bolla_distinta.fdb"), CompanySchemaScripts());
+    db::Database main(QStringLiteral("Varnetica"));
+    main.SetAlias(alias);
+    main.Open();
+    Anagrafiche(main);
+    main.ExecSQL(
+        QStringLiteral("UPDATE MODELLI SET NUMERAZIONE = 'S', PUNTATORE = 'DDT' WHERE CODICE = 'DDT'"));
+    main.ExecSQL(QStringLiteral("INSERT INTO PROGRESSIVI (TIPO, SERIEA) VALUES ('DDT', 0)"));
+    Postazione postazione(alias.database.mid(alias.database.indexOf(QLatin1Char(':')) + 1));
+    postazione.richiama = true;
+    postazione.riapri = true;
+    NotaDaFatturare(main);
+    QString conteggi;
+    postazione.dopoRichiamo = [&] {
+        main.ExecSQL(QStringLiteral("UPDATE MAGAZZINO SET Confezione = 1 WHERE Seriemag = 900"));
+        conteggi = Conteggi(main);
+    };
+    QStringList avvisi;
+    EXPECT_FALSE(postazione.Registra({}, 900, &avvisi));
+    EXPECT_EQ(avvisi,
+              QStringList{QStringLiteral("Il documento Bolla nr. 7 del 10/01/2024 è stato modificato da "
+                                         "un'altra postazione dopo il richiamo: richiamare di nuovo i "
+                                         "documenti da contabilizzare.")});
+    EXPECT_EQ(Conteggi(main), conteggi);
+    NotaDaFatturare(main);
+    postazione.dopoRichiamo = {};
+    avvisi.clear();
     EXPECT_TRUE(postazione.Registra({}, 900, &avvisi)) << avvisi.join(u'|').toStdString();
     EXPECT_GT(
         main.SelectValue(QStringLiteral("SELECT RiferimentoFattura FROM FATTURE WHERE Serieprima = 900"))

@@ -401,6 +401,49 @@ TEST(RegistraProcessi, CreditsUsedByAnotherWorkstationAfterTheFormReadThemAreNot
         8);
 }
 
+// A credit another workstation handed to the bank in a registered batch after the form read the
+// customer's credits is no longer his to use: while the items not presented cover the use, those
+// are used; once they do not, the registration is refused before any number is taken, and the
+// batch keeps its items.
+TEST(RegistraProcessi, CreditsPresentedToTheBankAfterTheFormReadThemAreNotUsed)
+{
+    if (!test::HasTestServer()) GTEST_SKIP() << "no test server (V2K_FB_SERVER)";
+    test::TempDataFolder cartella;
+    const db::Alias alias =
+        test::MakeServerDatabase(QStringLiteral("registra_presentati.fdb"), CompanySchemaScripts());
+    db::Database altra(QStringLiteral("PostazioneA"));
+    altra.SetAlias(alias);
+    altra.Open();
+    Anagrafiche(altra);
+    const QString file = alias.database.mid(alias.database.indexOf(QLatin1Char(':')) + 1);
+    Postazione b(file);
+    // Batch 6 takes seven of the eight items of 10 (the earliest one is left).
+    altra.ExecSQL(QStringLiteral("UPDATE SCADENZE SET TIPOSCADENZA = 'RB', DISTINTA = 6, BANCA = 3 WHERE "
+                                 "SERIESCAD > 900000"));
+    const auto inDistinta = [&altra] {
+        return altra
+            .SelectValue(QStringLiteral("SELECT COUNT(*) || '/' || CAST(SUM(RATA) AS INTEGER) FROM SCADENZE "
+                                        "WHERE DISTINTA = 6 AND BANCA = 3"))
+            .toString();
+    };
+    QStringList avvisi;
+    EXPECT_TRUE(b.Registra({}, 1, {}, &avvisi)) << avvisi.join(u'|').toStdString();
+    EXPECT_EQ(
+        altra.SelectValue(QStringLiteral("SELECT COUNT(*) FROM SCADENZE WHERE SERIESCAD = 900000")).toInt(),
+        0);
+    EXPECT_EQ(inDistinta(), QStringLiteral("7/70"));
+    const QString prima = Conteggi(altra);
+    EXPECT_FALSE(b.Registra({}, 2, {}, &avvisi));
+    ASSERT_EQ(avvisi.size(), 1);
+    EXPECT_EQ(avvisi[0], QStringLiteral("Il credito di 10,00 del cliente Rossi è già stato usato da un'altra "
+                                        "postazione: ne restano 0,00. Il documento non è stato registrato: "
+                                        "l'utilizzo dei crediti è stato ricalcolato."));
+    EXPECT_EQ(Conteggi(altra), prima);
+    EXPECT_EQ(inDistinta(), QStringLiteral("7/70"));
+    // The customer's credit as every window reads it counts no presented item.
+    EXPECT_DOUBLE_EQ(b.dati.Credito(10, 1, QStringLiteral("A")).ToDouble(), 0);
+}
+
 // A series set back gives again a number a document holds: the registration that takes it is
 // refused, whether the other workstation registered it seconds before or is registering it at the
 // same moment, and gives the number back.

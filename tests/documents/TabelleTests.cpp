@@ -220,7 +220,7 @@ TEST_F(TabelleTest, CloseRules)
     EXPECT_TRUE(Exists(QStringLiteral("DocMov")));
 }
 
-TEST_F(TabelleTest, OpeningAKeptListMakesItsLinesNewLinesOfTheDocument)
+TEST_F(TabelleTest, OpeningAKeptListMakesItsLinesNewLinesOfTheDocumentKeepingTheirLinks)
 {
     {
         auto old = Nuove(20);
@@ -246,7 +246,8 @@ TEST_F(TabelleTest, OpeningAKeptListMakesItsLinesNewLinesOfTheDocument)
     EXPECT_FALSE(Exists(QStringLiteral("Int20")));
     ASSERT_EQ(t->Mov->RecordCount(), 1);
     EXPECT_EQ(t->Mov->FieldByName(QStringLiteral("Id_Mag")).AsString(), QStringLiteral("VEN"));
-    EXPECT_EQ(t->Mov->FieldByName(QStringLiteral("SerieOrd")).AsInteger(), 0);
+    // The order line it was recalled from stays linked; it is a new movement of this document.
+    EXPECT_EQ(t->Mov->FieldByName(QStringLiteral("SerieOrd")).AsInteger(), 44);
     EXPECT_EQ(t->Mov->FieldByName(QStringLiteral("SerieMag")).AsInteger(), 0);
     EXPECT_EQ(t->Det->RecordCount(), 1);
     EXPECT_TRUE(app::CopiaInUso(QStringLiteral("Mov20")));

@@ -1411,3 +1411,45 @@ TEST_F(GruppoTest, APackageIsRegisteredWholeAndOnlyOnce)
     EXPECT_EQ(Sql(QStringLiteral("SELECT COUNT(*) FROM MAGAZZINO")), QStringList{"1"});
     EXPECT_TRUE(QDir(m_download.path()).entryList(QDir::Files).isEmpty());
 }
+
+// "Elimina Documento" waits while another workstation applies what was received; a table of the
+// package deleted after the package was first read stops it: it is not reported as applied and
+// registers no document.
+TEST_F(GruppoTest, APackageDeletedWhileItIsAppliedIsNotCalledApplied)
+{
+    PacchettoDellaSede(Cartella());
+    const QStringList file = QDir(m_download.path()).entryList(QDir::Files);
+    ASSERT_EQ(file.size(), 3) << Elenco(file);
+    {
+        std::unique_ptr<TFGruppo> form(qobject_cast<TFGruppo *>(Comando().create(nullptr)));
+        ASSERT_TRUE(Comando().canShow(*form));
+        form->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+        const exchange::RicezioneEsclusiva altra(*m_dati->Database2);
+        ui::DialogScript script;
+        script.Answer(ui::mrYes);
+        form->ListBox1->setCurrentRow(0);
+        form->EliminaDocumento1->trigger();
+        EXPECT_EQ(script.Texts(),
+                  (QStringList{QStringLiteral("Confermi la cancellazione del documento ricevuto?"),
+                               exchange::kRicezioneInCorso}));
+        EXPECT_EQ(QDir(m_download.path()).entryList(QDir::Files), file);
+    }
+    QString articoli;
+    for (const QString &f : file)
+        if (f.startsWith(QStringLiteral("Art"), Qt::CaseInsensitive)) articoli = Cartella() + f;
+    ASSERT_FALSE(articoli.isEmpty()) << Elenco(file);
+    exchange::Gruppo g(Connessioni(), Oggi);
+    exchange::SeguiGruppo segui;
+    // Another workstation deletes the package once its articles are being applied.
+    segui.righe = [&](int, int) {
+        for (const QString &f : file)
+            if (Cartella() + f != articoli) QFile::remove(Cartella() + f);
+    };
+    g.Segui(segui);
+    ui::DialogScript script;
+    EXPECT_FALSE(g.AggiornaPacchetto(articoli, {}));
+    ASSERT_EQ(script.Texts().size(), 1) << Elenco(script.Texts());
+    EXPECT_TRUE(script.Texts().first().startsWith(exchange::kErrorePacchetto)) << Elenco(script.Texts());
+    EXPECT_EQ(Sql(QStringLiteral("SELECT COUNT(*) FROM FATTURE")), QStringList{"0"});
+}

@@ -2,21 +2,31 @@
 
 #include "CatalogoFixture.h"
 
+#include "app/Contesa.h"
+#include "app/Dati.h"
 #include "app/Session.h"
+#include "datamodel/SchemaScripts.h"
 #include "masterdata/Aggiorna.h"
 #include "masterdata/VerArt.h"
 #include "masterdata/VerArtRegole.h"
 #include "masterdata/VerFor.h"
 #include "masterdata/VerForRegole.h"
 #include "masterdata/VuqRegole.h"
+#include "platform/db/Alias.h"
+#include "platform/db/Claim.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
+#include "platform/db/Transaction.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Modal.h"
 #include "platform/ui/ModalResult.h"
 #include "printing/CodeBox.h"
 #include "support/ActiveWindow.h"
+#include "support/DataFolder.h"
+#include "support/LimiteContesa.h"
+#include "support/TestDatabases.h"
+#include "support/Workstations.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -64,8 +74,10 @@ TEST_F(VerForTest, ASupplierLessCodeRowIsReusedElseANewRowTakesTheCounter)
     Articolo(3, QStringLiteral("A3"), QStringLiteral("Nuovo"), 1);
     Codice(11, 2, QStringLiteral("X2"), QStringLiteral("<Standard>"), 0);
     const QDate oggi(2026, 6, 1);
-    masterdata::RegistraFornitore(*Dati->Database2, 2, QStringLiteral("X2"), 1, QStringLiteral("EUR"), oggi);
-    masterdata::RegistraFornitore(*Dati->Database2, 3, QStringLiteral("N3"), 2, QStringLiteral("EUR"), oggi);
+    masterdata::RegistraFornitore(*Dati->Database2, {2, QStringLiteral("A2")}, QStringLiteral("X2"), 1,
+                                  QStringLiteral("EUR"), oggi);
+    masterdata::RegistraFornitore(*Dati->Database2, {3, QStringLiteral("A3")}, QStringLiteral("N3"), 2,
+                                  QStringLiteral("EUR"), oggi);
     auto riga = [this](const QString &idFor) {
         return Committed(QStringLiteral(
                              "select cod_alt || '/' || cod_art || '/' || cod_for || '/' || tipocodice || "
@@ -83,8 +95,8 @@ TEST_F(VerForTest, WritesIntoTheTransactionOpenOnTheMainConnection)
 {
     Articolo(3, QStringLiteral("A3"), QStringLiteral("Nuovo"), 1);
     Dati->Database2->StartTransaction();
-    masterdata::RegistraFornitore(*Dati->Database2, 3, QStringLiteral("N3"), 2, QStringLiteral("EUR"),
-                                  QDate(2026, 6, 1));
+    masterdata::RegistraFornitore(*Dati->Database2, {3, QStringLiteral("A3")}, QStringLiteral("N3"), 2,
+                                  QStringLiteral("EUR"), QDate(2026, 6, 1));
     EXPECT_EQ(Committed(QStringLiteral("select count(*) from listfor")).toInt(), 0);
     Dati->Database2->Rollback();
     EXPECT_EQ(Pending(QStringLiteral("select count(*) from listfor")).toInt(), 0);
@@ -247,18 +259,29 @@ TEST_F(VerArtTest, ReviewWritesCodeDatesAndDepartmentOrRefuses)
     struct Case {
         const char *name;
         int codArt;
+        QString letto; // the code the list showed
         QString codice;
         EsitoRevisione esito;
     };
     const QList<Case> cases{
-        {"another article's code", 1, QStringLiteral("VITE"), EsitoRevisione::CodiceEsistente},
-        {"empty code", 1, QStringLiteral("  "), EsitoRevisione::CodiceMancante},
-        {"new code", 1, QStringLiteral("MART-1"), EsitoRevisione::Registrata},
-        {"its own code", 3, QStringLiteral("VITE"), EsitoRevisione::Registrata},
+        {"another article's code", 1, QStringLiteral("ANAG001"), QStringLiteral("VITE"),
+         EsitoRevisione::CodiceEsistente},
+        {"empty code", 1, QStringLiteral("ANAG001"), QStringLiteral("  "), EsitoRevisione::CodiceMancante},
+        {"new code", 1, QStringLiteral("ANAG001"), QStringLiteral("MART-1"), EsitoRevisione::Registrata},
+        {"its own code", 3, QStringLiteral("VITE"), QStringLiteral("VITE"), EsitoRevisione::Registrata},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(masterdata::RegistraRevisione(main, c.codArt, c.codice, 2, oggi), c.esito);
+        EXPECT_EQ(masterdata::RegistraRevisione(main, c.codArt, c.letto, c.codice, 2, oggi), c.esito);
+    }
+    // A list read before the review: the article reviewed since keeps its review.
+    try {
+        masterdata::RegistraRevisione(main, 1, QStringLiteral("ANAG001"), QStringLiteral("ALTRO"), 1, oggi);
+        ADD_FAILURE() << "an article reviewed since the list was read was reviewed again";
+    } catch (const db::ItemTaken &presa) {
+        EXPECT_EQ(presa.Message(),
+                  QStringLiteral("L'articolo ANAG001 è stato verificato o cambiato da un'altra "
+                                 "postazione: aggiornare la lista."));
     }
     EXPECT_EQ(
         Committed(QStringLiteral("select id_art || '/' || cod_rep || '/' || cast(dataman as date) || '/' || "
@@ -436,6 +459,138 @@ TEST_F(VuqTest, PercentagesOfAZeroOldPriceAreEmptyAndFiltersSelectRows)
               (QStringList{QStringLiteral("C2 - - 60.00"), QStringLiteral("C1 10.00 10.00 127.27")}));
     EXPECT_EQ(lista(FiltroVuq::Vendita, OrdineVuq::VarVendita, true),
               (QStringList{QStringLiteral("C3 - 25.00 -"), QStringLiteral("C1 10.00 10.00 127.27")}));
+}
+
+// Two workstations on the server with the article checks' lists read: a supplier given or a review
+// made on one is not given or made again from the other's stale list, and two reviews giving one
+// new code at the same moment store it on one article only.
+class VerifichePostazioni : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!test::HasTestServer()) GTEST_SKIP() << "no test server (V2K_FB_SERVER)";
+        m_cartella = std::make_unique<test::TempDataFolder>();
+        const db::Alias alias =
+            test::MakeServerDatabase(QStringLiteral("verifiche.fdb"), CompanySchemaScripts());
+        m_altra = std::make_unique<db::Database>(QStringLiteral("PostazioneA"));
+        m_altra->SetAlias(alias);
+        m_altra->Open();
+        for (const char *sql : {
+                 "INSERT INTO PUNTATORI (DIVISA) SELECT 'EUR' FROM RDB$DATABASE WHERE NOT EXISTS (SELECT 1 "
+                 "FROM "
+                 "PUNTATORI)",
+                 "INSERT INTO FORNITORI (COD_CLI, ID_CLI, NOMINATIVO) VALUES (1, 'F1', 'Calce Srl')",
+                 "INSERT INTO FORNITORI (COD_CLI, ID_CLI, NOMINATIVO) VALUES (3, 'F3', 'Edil Spa')",
+                 "INSERT INTO ARTICOLI (COD_ART, ID_ART, DESCRIZ) VALUES (1, 'ANAG001', 'CONS')",
+                 "INSERT INTO ARTICOLI (COD_ART, ID_ART, DESCRIZ) VALUES (2, 'ANAG002', 'KIT01')",
+                 "INSERT INTO ARTICOLI (COD_ART, ID_ART, DESCRIZ) VALUES (3, 'ANAG003', 'Terzo')",
+                 "INSERT INTO ARTICOLI (COD_ART, ID_ART, DESCRIZ) VALUES (4, 'ANAG004', 'Quarto')",
+                 // CONS's code row without a supplier.
+                 "INSERT INTO LISTFOR (COD_ALT, COD_ART, ID_FOR, COD_FOR, TIPOCODICE) VALUES (50, 1, 'CONS', "
+                 "0, "
+                 "'<Standard>')",
+             })
+            m_altra->ExecSQL(QString::fromUtf8(sql));
+        app::CurrentSession().Reset();
+        m_dati = std::make_unique<TDati>();
+        Dati = m_dati.get();
+        test::ApriPostazioneSuServer(*m_dati,
+                                     alias.database.mid(alias.database.indexOf(QLatin1Char(':')) + 1));
+    }
+    void TearDown() override
+    {
+        Dati = nullptr;
+        m_dati.reset();
+    }
+    QString Standard(int codArt)
+    {
+        return m_altra
+            ->SelectValue(
+                QStringLiteral("SELECT COUNT(*) || '/' || MIN(COD_FOR) FROM LISTFOR WHERE COD_ART = ? "
+                               "AND TIPOCODICE = '<Standard>' AND COD_FOR <> 0"),
+                {codArt})
+            .toString();
+    }
+    QString Codice(int codArt)
+    {
+        return m_altra->SelectValue(QStringLiteral("SELECT ID_ART FROM ARTICOLI WHERE COD_ART = ?"), {codArt})
+            .toString();
+    }
+
+    std::unique_ptr<test::TempDataFolder> m_cartella;
+    std::unique_ptr<db::Database> m_altra;
+    std::unique_ptr<TDati> m_dati;
+    const QDate m_oggi{2026, 6, 1};
+};
+
+TEST_F(VerifichePostazioni, ASupplierGivenElsewhereIsNotGivenAgainFromAStaleList)
+{
+    db::Database &b = *m_dati->Database2;
+    // CONS: A gives supplier 1 to the row without a supplier; B's list still shows the article.
+    masterdata::RegistraFornitore(*m_altra, {1, QStringLiteral("ANAG001")}, QStringLiteral("CONS"), 1,
+                                  QStringLiteral("EUR"), m_oggi);
+    EXPECT_THROW(masterdata::RegistraFornitore(b, {1, QStringLiteral("ANAG001")}, QStringLiteral("CONS"), 3,
+                                               QStringLiteral("EUR"), m_oggi),
+                 db::ItemTaken);
+    EXPECT_EQ(Standard(1), QStringLiteral("1/1"));
+    // KIT01: A appended its standard row; B's stale list does not append a second one.
+    m_altra->ExecSQL(
+        QStringLiteral("INSERT INTO LISTFOR (COD_ALT, COD_ART, ID_FOR, COD_FOR, TIPOCODICE) VALUES "
+                       "(60, 2, 'K1', 1, '<Standard>')"));
+    try {
+        masterdata::RegistraFornitore(b, {2, QStringLiteral("ANAG002")}, QStringLiteral("K3"), 3,
+                                      QStringLiteral("EUR"), m_oggi);
+        ADD_FAILURE() << "a second standard supplier was stored";
+    } catch (const db::ItemTaken &presa) {
+        EXPECT_EQ(presa.Message(), QStringLiteral("L'articolo ANAG002 ha già un fornitore standard o è stato "
+                                                  "cambiato da un'altra postazione: aggiornare la lista."));
+    }
+    EXPECT_EQ(Standard(2), QStringLiteral("1/1"));
+    // At the same moment: while A's posting is under way, B's is refused and writes nothing.
+    {
+        db::Transaction sospesa(*m_altra);
+        masterdata::RegistraFornitore(*m_altra, {3, QStringLiteral("ANAG003")}, QStringLiteral("T1"), 1,
+                                      QStringLiteral("EUR"), m_oggi);
+        EXPECT_THROW(masterdata::RegistraFornitore(b, {3, QStringLiteral("ANAG003")}, QStringLiteral("T3"), 3,
+                                                   QStringLiteral("EUR"), m_oggi),
+                     db::Error);
+        EXPECT_FALSE(b.InTransaction());
+        sospesa.Commit();
+    }
+    EXPECT_EQ(Standard(3), QStringLiteral("1/1"));
+}
+
+TEST_F(VerifichePostazioni, AReviewIsMadeOnceAndANewCodeNamesOneArticle)
+{
+    using masterdata::EsitoRevisione;
+    db::Database &b = *m_dati->Database2;
+    EXPECT_EQ(masterdata::RegistraRevisione(*m_altra, 1, QStringLiteral("ANAG001"), QStringLiteral("NUOVO1"),
+                                            0, m_oggi),
+              EsitoRevisione::Registrata);
+    // B's list read before: the same code on another article, and another review of the same one.
+    EXPECT_EQ(
+        masterdata::RegistraRevisione(b, 2, QStringLiteral("ANAG002"), QStringLiteral("NUOVO1"), 0, m_oggi),
+        EsitoRevisione::CodiceEsistente);
+    EXPECT_THROW(
+        masterdata::RegistraRevisione(b, 1, QStringLiteral("ANAG001"), QStringLiteral("ALTRO"), 0, m_oggi),
+        db::ItemTaken);
+    EXPECT_EQ(Codice(1), QStringLiteral("NUOVO1"));
+    EXPECT_EQ(Codice(2), QStringLiteral("ANAG002"));
+    // A's review of NUOVO2 under way (its code held, article 3 written): B's NUOVO2 on article 4
+    // waits for it and is refused past the bound, writing nothing.
+    {
+        const test::RigheTenute tenute(
+            *m_altra, QStringLiteral("EXECUTE BLOCK AS BEGIN UPDATE OR INSERT INTO REVISIONECODICI (ID_ART, "
+                                     "COD_ART) VALUES ('NUOVO2', 3) MATCHING (ID_ART); UPDATE ARTICOLI SET "
+                                     "ID_ART = 'NUOVO2', DATAMAN = CURRENT_DATE WHERE COD_ART = 3; END"));
+        EXPECT_THROW(masterdata::RegistraRevisione(b, 4, QStringLiteral("ANAG004"), QStringLiteral("NUOVO2"),
+                                                   0, m_oggi),
+                     app::ContesaScaduta);
+    }
+    EXPECT_EQ(Codice(4), QStringLiteral("ANAG004"));
+    EXPECT_EQ(
+        m_altra->SelectValue(QStringLiteral("SELECT COUNT(*) FROM ARTICOLI WHERE ID_ART = 'NUOVO1'")).toInt(),
+        1);
 }
 
 } // namespace

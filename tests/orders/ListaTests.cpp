@@ -290,11 +290,13 @@ TEST_F(ListaTest, AddingGrowsTheLineOnlyWithSommaOrdine)
     altra.omaggio = 1;
     altra.prezzo = 7;
     Setting(QStringLiteral("SOMMAORDINE"), QStringLiteral("S"));
-    const orders::EsitoRichiesta somma = orders::AggiungiDocumento(*m_dati, altra, e.serieprima);
+    const orders::EsitoRichiesta somma =
+        orders::AggiungiDocumento(*m_dati, altra, {e.serieprima, QString(), QString()});
     EXPECT_EQ(somma.seriemag, e.seriemag);
     EXPECT_EQ(Riga(e.seriemag).mid(0, 4), (QVariantList{5.0, 1.0, 7.0, 8.54}));
     Setting(QStringLiteral("SOMMAORDINE"), QStringLiteral("N"));
-    const orders::EsitoRichiesta seconda = orders::AggiungiDocumento(*m_dati, altra, e.serieprima);
+    const orders::EsitoRichiesta seconda =
+        orders::AggiungiDocumento(*m_dati, altra, {e.serieprima, QString(), QString()});
     EXPECT_NE(seconda.seriemag, e.seriemag);
     EXPECT_EQ(Count(QStringLiteral("MAGAZZINO"), QStringLiteral("SERIEPRIMA = %1").arg(e.serieprima)), 2);
     EXPECT_EQ(Count(QStringLiteral("FATTURE")), 1);

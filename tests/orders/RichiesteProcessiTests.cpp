@@ -14,6 +14,7 @@
 #include "orders/Ordinativi.h"
 #include "orders/Richieste.h"
 #include "platform/db/Alias.h"
+#include "platform/db/Claim.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/Error.h"
@@ -30,6 +31,28 @@
 namespace {
 
 constexpr int kVolte = 6;
+
+// A commitment model numbered by its own counter, a customer and an article with its code row.
+void ImpegnativiDiRossi(db::Database &main)
+{
+    for (const char *sql : {
+             "INSERT INTO PUNTATORI (DIVISA) SELECT 'EUR' FROM RDB$DATABASE WHERE NOT EXISTS (SELECT 1 FROM "
+             "PUNTATORI)",
+             "UPDATE PUNTATORI SET DIVISA = 'EUR', MODELLOIMP = 'IM', MAGRIF = 1",
+             "INSERT INTO DIVISE (DIV, DESCRIZIONE, DECIMALI, CAMBIO) VALUES ('EUR', 'Euro', 2, 1)",
+             "INSERT INTO MASTRI (COD_MAS, DES_MAS, FONTE) VALUES (10, 'Clienti', 'Clienti')",
+             "INSERT INTO CLIENTI (COD_CLI, NOMINATIVO) VALUES (1, 'Rossi')",
+             "INSERT INTO CODMAG (ID_MAG, DES_MAG, TIPO_MOV, MOLTIPLICATORE) VALUES ('VEN', 'Vendita', "
+             "'Scarico', -1)",
+             "INSERT INTO MODELLI (CODICE, DESCRIZIONE, TIPO, CAUSALE, PUNTATORE) VALUES ('IM', "
+             "'Impegnativo', "
+             "'Impegnativo', 'VEN', 'IMPEGNI')",
+             "INSERT INTO PROGRESSIVI (TIPO, SERIEA) VALUES ('IMPEGNI', 0)",
+             "INSERT INTO ARTICOLI (COD_ART, ID_ART, DESCRIZ) VALUES (1, 'A1', 'Vite')",
+             "INSERT INTO LISTFOR (COD_ALT, COD_ART, ID_FOR) VALUES (1, 1, 'V-1')",
+         })
+        main.ExecSQL(QString::fromUtf8(sql));
+}
 
 TEST(RichiestaWorkerProcess, Posta)
 {
@@ -61,23 +84,7 @@ TEST(RichiesteProcessi, TwoWorkstationsNumberOneModelConsecutively)
     db::Database main(QStringLiteral("Varnetica"));
     main.SetAlias(alias);
     main.Open();
-    for (const char *sql : {
-             "INSERT INTO PUNTATORI (DIVISA) SELECT 'EUR' FROM RDB$DATABASE WHERE NOT EXISTS (SELECT 1 FROM "
-             "PUNTATORI)",
-             "UPDATE PUNTATORI SET DIVISA = 'EUR', MODELLOIMP = 'IM', MAGRIF = 1",
-             "INSERT INTO DIVISE (DIV, DESCRIZIONE, DECIMALI, CAMBIO) VALUES ('EUR', 'Euro', 2, 1)",
-             "INSERT INTO MASTRI (COD_MAS, DES_MAS, FONTE) VALUES (10, 'Clienti', 'Clienti')",
-             "INSERT INTO CLIENTI (COD_CLI, NOMINATIVO) VALUES (1, 'Rossi')",
-             "INSERT INTO CODMAG (ID_MAG, DES_MAG, TIPO_MOV, MOLTIPLICATORE) VALUES ('VEN', 'Vendita', "
-             "'Scarico', -1)",
-             "INSERT INTO MODELLI (CODICE, DESCRIZIONE, TIPO, CAUSALE, PUNTATORE) VALUES ('IM', "
-             "'Impegnativo', "
-             "'Impegnativo', 'VEN', 'IMPEGNI')",
-             "INSERT INTO PROGRESSIVI (TIPO, SERIEA) VALUES ('IMPEGNI', 0)",
-             "INSERT INTO ARTICOLI (COD_ART, ID_ART, DESCRIZ) VALUES (1, 'A1', 'Vite')",
-             "INSERT INTO LISTFOR (COD_ALT, COD_ART, ID_FOR) VALUES (1, 1, 'V-1')",
-         })
-        main.ExecSQL(QString::fromUtf8(sql));
+    ImpegnativiDiRossi(main);
     const QString file = alias.database.mid(alias.database.indexOf(QLatin1Char(':')) + 1);
     std::vector<std::unique_ptr<QProcess>> workers;
     for (int p = 0; p < 2; ++p)
@@ -93,6 +100,67 @@ TEST(RichiesteProcessi, TwoWorkstationsNumberOneModelConsecutively)
     EXPECT_EQ(main.SelectValue(QStringLiteral("SELECT COUNT(DISTINCT SERIEMAG) FROM MAGAZZINO")).toInt(), n);
     // Every number taken was used.
     EXPECT_EQ(main.SelectValue(QStringLiteral("SELECT COUNT(*) FROM NUMERIPRESI")).toInt(), 0);
+}
+
+// "&Aggiungi ad ordine esistente" on a list read before another workstation forwarded the
+// document or deleted it: refused naming the document, no line written; the list read again adds.
+TEST(RichiesteProcessi, AddingToADocumentForwardedOrDeletedSinceTheListIsRefused)
+{
+    if (!test::HasTestServer()) GTEST_SKIP() << "no test server (V2K_FB_SERVER)";
+    test::TempDataFolder cartella;
+    const db::Alias alias = test::MakeServerDatabase(QStringLiteral("aggiunta.fdb"), CompanySchemaScripts());
+    db::Database altra(QStringLiteral("PostazioneA"));
+    altra.SetAlias(alias);
+    altra.Open();
+    ImpegnativiDiRossi(altra);
+    const QString file = alias.database.mid(alias.database.indexOf(QLatin1Char(':')) + 1);
+    app::CurrentSession().Reset();
+    TDati dati;
+    Dati = &dati;
+    const auto via = qScopeGuard([] { Dati = nullptr; });
+    test::ApriPostazioneSuServer(dati, file);
+    dati.OpenPreferiti();
+    TDati::OpenShared(dati.Divise);
+    orders::Richiesta r;
+    r.ordine = false;
+    r.codAlt = 1;
+    r.soggetto = 1;
+    r.quantita = 5;
+    r.oggi = QDate(2026, 6, 1);
+    const orders::EsitoRichiesta creato = orders::CreaDocumento(dati, r);
+    const orders::DocumentoAperto letto{creato.serieprima, QString(),
+                                        QStringLiteral("Impegnativo nr. 1 del 01/06/2026")};
+    const auto righe = [&altra] {
+        return altra.SelectValue(QStringLiteral("SELECT COUNT(*) FROM MAGAZZINO")).toInt();
+    };
+    const QString rifiuto =
+        QStringLiteral("Il documento Impegnativo nr. 1 del 01/06/2026 è stato inoltrato, "
+                       "modificato o eliminato da un'altra postazione: aggiornare la lista.");
+    altra.ExecSQL(QStringLiteral("UPDATE FATTURE SET INOLTRATO = 'S' WHERE SERIEPRIMA = ?"),
+                  {creato.serieprima});
+    for (const char *sommaOrdine : {"S", "N"}) {
+        altra.ExecSQL(QStringLiteral("UPDATE PUNTATORI SET SOMMAORDINE = ?"),
+                      {QString::fromUtf8(sommaOrdine)});
+        dati.Puntatori->Refresh();
+        try {
+            orders::AggiungiDocumento(dati, r, letto);
+            ADD_FAILURE() << "added to a forwarded document, SommaOrdine " << sommaOrdine;
+        } catch (const db::ItemTaken &e) {
+            EXPECT_EQ(e.Message(), rifiuto);
+        }
+        EXPECT_EQ(righe(), 1);
+        EXPECT_DOUBLE_EQ(altra.SelectValue(QStringLiteral("SELECT CONFEZIONE FROM MAGAZZINO")).toDouble(), 5);
+    }
+    // As the list shows it now, the line is added.
+    EXPECT_NO_THROW(orders::AggiungiDocumento(dati, r, {creato.serieprima, QStringLiteral("S"), letto.nome}));
+    EXPECT_EQ(righe(), 2);
+    // Deleted elsewhere: no line for a document that does not exist.
+    altra.ExecSQL(QStringLiteral("DELETE FROM MAGAZZINO"));
+    altra.ExecSQL(QStringLiteral("DELETE FROM FATTURE"));
+    EXPECT_THROW(orders::AggiungiDocumento(dati, r, {creato.serieprima, QStringLiteral("S"), letto.nome}),
+                 db::ItemTaken);
+    EXPECT_EQ(righe(), 0);
+    EXPECT_FALSE(dati.Database2->InTransaction());
 }
 
 // "&Accetta " of the orders-in-progress window on a list read before another workstation changed

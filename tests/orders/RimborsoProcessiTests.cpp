@@ -128,4 +128,17 @@ TEST_F(RimborsoProcessi, TwoWindowsShowingOneCreditPayItOutOnce)
     EXPECT_EQ(Stato(), QStringLiteral("rimborsi=2 rate="));
 }
 
+// The credit handed to the bank in a registered batch after the window showed it: the refund is
+// refused and the batch keeps its item.
+TEST_F(RimborsoProcessi, ACreditPresentedToTheBankIsNotRefunded)
+{
+    m_main->ExecSQL(QStringLiteral("UPDATE SCADENZE SET TIPOSCADENZA = 'RB', DISTINTA = 6, BANCA = 3"));
+    std::vector<std::unique_ptr<QProcess>> rimborso;
+    rimborso.push_back(Rimborsa(80, 100));
+    test::AttendiPostazioni(rimborso);
+    EXPECT_EQ(Stato(), QStringLiteral("rimborsi=0 rate=100"));
+    EXPECT_EQ(m_main->SelectValue(QStringLiteral("SELECT DISTINTA || '/' || BANCA FROM SCADENZE")).toString(),
+              QStringLiteral("6/3"));
+}
+
 } // namespace

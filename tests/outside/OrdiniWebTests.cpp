@@ -12,6 +12,7 @@
 #include "platform/db/Transaction.h"
 #include "platform/io/FixedWidth.h"
 #include "support/DataFolder.h"
+#include "support/Istantanea.h"
 #include "support/TestDatabases.h"
 #include "support/ValoriLimite.h"
 
@@ -372,6 +373,23 @@ TEST_F(OrdiniWebTest, ARunWhileAnotherHoldsTheLockIsRefusedBeforeItWritesAnythin
     }
     // Once it has ended, the run goes through.
     EXPECT_EQ(outside::ElaboraOrdini(Main(), *m_local, m_opzioni).registrati, 1);
+}
+
+// The same orders file read and processed twice, buyers without a VAT number among them: the
+// database after the second run equals the database after the first, table by table.
+TEST_F(OrdiniWebTest, TheSameOrdersTwiceChangeNothing)
+{
+    const QByteArray ordini = Ordine(51, "1", "Undici", "12345678901", {"1|W1|2|12,20"}) +
+                              Ordine(52, "1", "Vuoto", "", {"1|W1|1|1,00"}) +
+                              Ordine(53, "1", "Vuoto", "", {"2|X2|1|1,00"}) +
+                              Ordine(54, "3", "Rifiutato", "", {"1|W1|1|1,00"});
+    test::Istantanea dopo[2];
+    for (int volta = 0; volta < 2; ++volta) {
+        Leggi(ordini);
+        outside::ElaboraOrdini(Main(), *m_local, m_opzioni);
+        dopo[volta] = test::Fotografa(Main());
+    }
+    EXPECT_EQ(test::TabelleDiverse(dopo[0], dopo[1]).join(QStringLiteral("; ")).toStdString(), "");
 }
 
 } // namespace

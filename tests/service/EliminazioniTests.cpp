@@ -169,13 +169,19 @@ TEST_F(EliminazioniTest, EachDeletionGivesBackOrTakesAlongWhatPointsAtItsRow)
          warehouse::lotti::kLottoMovimentato},
         {"bank batch deleted (\"Cancella Estremi Distinta\")",
          [&] {
+             Exec(QStringLiteral("INSERT INTO REGISTRO (PROTOCOLLO, DIVISA) VALUES (50000, 'EUR')"));
              for (const char *scadenza : {"(50001, 9, 5, '2026-04-20')", "(50002, 9, 5, '2026-04-20')",
                                           "(50003, 9, 6, '2026-04-20')"})
-                 Exec(QStringLiteral("INSERT INTO SCADENZE (SERIESCAD, DISTINTA, BANCA, DATAPRESENTAZIONE) "
-                                     "VALUES ") +
-                      QLatin1String(scadenza));
-             bookkeeping::CancellaDistinta(
-                 *m_dati->Database2, bookkeeping::Distinta{.numero = 9, .banca = 5, .data = {2026, 4, 20}});
+                 Exec(QStringLiteral("INSERT INTO SCADENZE (SERIESCAD, DISTINTA, BANCA, DATAPRESENTAZIONE, "
+                                     "PROTOCOLLO, TIPOSCADENZA, RATA) VALUES ") +
+                      QLatin1String(scadenza).chopped(1) + QStringLiteral(", 50000, 'Riba', 10)"));
+             bookkeeping::CancellaDistinta(*m_dati->Database2,
+                                           bookkeeping::Distinta{.numero = 9,
+                                                                 .banca = 5,
+                                                                 .data = {2026, 4, 20},
+                                                                 .tipo = QStringLiteral("Riba"),
+                                                                 .appunti = 2,
+                                                                 .importo = Money::FromDouble(20)});
          },
          {{QStringLiteral("SELECT COUNT(*) FROM SCADENZE WHERE SERIESCAD IN (50001, 50002) AND DISTINTA = 0 "
                           "AND BANCA IS NULL AND DATAPRESENTAZIONE IS NULL"),

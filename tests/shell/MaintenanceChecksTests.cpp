@@ -2,6 +2,14 @@
 // against stock calculated, stock lines without article, and the local clean-up.
 
 #include "DatiFixture.h"
+#include "app/Dati.h"
+#include "app/Session.h"
+#include "datamodel/SchemaScripts.h"
+#include "platform/db/Alias.h"
+#include "support/DataFolder.h"
+#include "support/TestDatabases.h"
+#include "support/Workstations.h"
+#include <QScopeGuard>
 
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
@@ -262,21 +270,82 @@ TEST_F(MaintenanceTest, MovementAttachedToAnArticleAndRefusedForCodeZero)
     };
     EXPECT_EQ(linesWithoutArticle(), 1);
 
-    EXPECT_FALSE(shell::AttribuisciMovimento(*m_dati, 1, 2, 0));
+    EXPECT_FALSE(shell::AttribuisciMovimento(*m_dati, {1, 1, 2, 10, QStringLiteral("riga 1")}, 2, 0));
     EXPECT_EQ(Value(QStringLiteral("SELECT CodiceArticolo FROM MAGAZZINO WHERE Seriemag = 1")).toInt(), 0);
 
-    EXPECT_TRUE(shell::AttribuisciMovimento(*m_dati, 1, 2, 21));
+    EXPECT_TRUE(shell::AttribuisciMovimento(*m_dati, {1, 1, 2, 10, QStringLiteral("riga 1")}, 2, 21));
     EXPECT_EQ(Value(QStringLiteral("SELECT CodiceProdotto FROM MAGAZZINO WHERE Seriemag = 1")).toInt(), 21);
     EXPECT_FALSE(m_dati->Database2->InTransaction());
     EXPECT_EQ(linesWithoutArticle(), 0);
 
     try {
-        shell::AttribuisciMovimento(*m_dati, 404, 2, 21);
+        shell::AttribuisciMovimento(*m_dati, {404, 1, 2, 10, QString()}, 2, 21);
         FAIL() << "a missing line is an error";
     } catch (const db::Error &error) {
         EXPECT_EQ(error.Message(), QStringLiteral("Errore durante la registrazione. Operazione annullata."));
     }
     EXPECT_FALSE(m_dati->Database2->InTransaction());
+}
+
+// Two workstations on the server with the list of lines without an article read: the line one
+// gave to an article, or changed, keeps what it has when the other, list not read again, gives it
+// to another article; the refusal names it.
+TEST(MovimentiPostazioni, ALineGivenOrChangedElsewhereSinceTheListIsRefused)
+{
+    if (!test::HasTestServer()) GTEST_SKIP() << "no test server (V2K_FB_SERVER)";
+    test::TempDataFolder cartella;
+    const db::Alias alias = test::MakeServerDatabase(QStringLiteral("movimenti.fdb"), CompanySchemaScripts());
+    db::Database altra(QStringLiteral("PostazioneA"));
+    altra.SetAlias(alias);
+    altra.Open();
+    altra.ExecSQL(QStringLiteral("INSERT INTO FATTURE (SERIEPRIMA, DOCUMENTO, NUMDOC) VALUES (1, 'FT', 5)"));
+    app::CurrentSession().Reset();
+    TDati dati;
+    Dati = &dati;
+    const auto via = qScopeGuard([] { Dati = nullptr; });
+    test::ApriPostazioneSuServer(dati, alias.database.mid(alias.database.indexOf(QLatin1Char(':')) + 1));
+    struct Caso {
+        const char *nome;
+        const char *altrove;
+        const char *dopo; // CODICEARTICOLO/CONFEZIONE as the other workstation left them
+    } casi[] = {
+        {"given to an article", "UPDATE MAGAZZINO SET CODICEARTICOLO = 7, CODICEPRODOTTO = 70", "7/2"},
+        {"quantity changed", "UPDATE MAGAZZINO SET CONFEZIONE = 3", "0/3"},
+        {"deleted", "DELETE FROM MAGAZZINO", ""},
+    };
+    for (const Caso &c : casi) {
+        altra.ExecSQL(QStringLiteral("DELETE FROM MAGAZZINO"));
+        altra.ExecSQL(QStringLiteral(
+            "INSERT INTO MAGAZZINO (SERIEMAG, SERIEPRIMA, CODICEARTICOLO, CODICEPRODOTTO, COLLI, CONFEZIONE, "
+            "COLLIOMAGGIO, CONFEZIONEOMAGGIO, CALCOLA, UNITARIOIE, RIGOLIBERO) VALUES (5, 1, 0, 0, 1, 2, 0, "
+            "0, "
+            "'S', 10, 'Calce sfusa')"));
+        db::Query lista(dati.Database2);
+        lista.SetSQL(shell::MovimentiSenzaArticoloSql(false));
+        lista.Open();
+        ASSERT_EQ(lista.RecordCount(), 1) << c.nome;
+        const shell::MovimentoElencato letto = shell::MovimentoInLista(lista);
+        altra.ExecSQL(QString::fromUtf8(c.altrove));
+        try {
+            shell::AttribuisciMovimento(dati, letto, 9, 90);
+            ADD_FAILURE() << c.nome << ": attributed over the other workstation";
+        } catch (const db::Error &e) {
+            EXPECT_EQ(e.Message(),
+                      QString::fromUtf8(c.dopo).isEmpty()
+                          ? QStringLiteral("Errore durante la registrazione. Operazione annullata.")
+                          : QStringLiteral("Il movimento \"Calce sfusa\" è stato attribuito o "
+                                           "cambiato da un'altra postazione: aggiornare la lista."))
+                << c.nome;
+        }
+        EXPECT_EQ(altra
+                      .SelectValue(
+                          QStringLiteral("SELECT CODICEARTICOLO || '/' || CAST(CONFEZIONE AS INTEGER) FROM "
+                                         "MAGAZZINO"))
+                      .toString(),
+                  QString::fromUtf8(c.dopo))
+            << c.nome;
+        EXPECT_FALSE(dati.Database2->InTransaction()) << c.nome;
+    }
 }
 
 // --- Local clean-up ---------------------------------------------------------------------------

@@ -249,7 +249,7 @@ void Articoli(Costruzione &c)
                    "?, 'N')"),
                {codArt, a.codice, a.descrizione, a.reparto, a.misura, a.imballo, a.confezione,
                 a.lotti ? QStringLiteral("S") : QStringLiteral("N"),
-                a.codice == QLatin1String("KIT01") ? QStringLiteral("S") : QStringLiteral("N"),
+                a.codice == QLatin1String("KIT01") ? QStringLiteral("Si") : QStringLiteral("No"),
                 Istante(c.Giorno(60)), a.lotti ? 10 : 2});
         c.Dai(QStringLiteral("articolo ") + a.codice, codArt);
         // The shop's own code and the EAN; the supplier's code with the purchase price.

@@ -7,6 +7,7 @@
 #include "platform/ui/MenuKeys.h"
 #include "platform/ui/Modal.h"
 #include "platform/ui/OpeningFocus.h"
+#include "support/AziendaDaPacchetto.h"
 #include "support/AziendaInUso.h"
 
 #include <QApplication>
@@ -45,6 +46,7 @@ int main(int argc, char **argv)
     // still ending (a crash after every test passed).
     db::ShutdownEngine();
     test::RimuoviAziendaCostruita();
+    test::RimuoviAziendaDaPacchettoCostruita();
     dataHome.remove();
     std::fflush(stdout);
     std::fflush(stderr);

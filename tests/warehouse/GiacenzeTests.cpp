@@ -124,6 +124,12 @@ TEST_F(GiacenzeTest, StockAndDetailsPerArticleAndPerSupplierCode)
 
 TEST_F(GiacenzeTest, MovementsPerCausaleFollowModePeriodAndMedia)
 {
+    // An order and the copy of a delivery note in a deferred invoice move no stock: they are no
+    // movements.
+    Registra(Doc{.protocollo = 4, .serieprima = 14, .numDoc = 4, .data = QDate(2026, 5, 2)});
+    Registra(Mov{.seriemag = 6, .serieprima = 14, .colli = 7, .unitario = 12});
+    Registra(Mov{.seriemag = 7, .serieprima = 14, .idMag = QStringLiteral("ACQ"), .colli = 20});
+    Exec(QStringLiteral("UPDATE MAGAZZINO SET CALCOLA = 'N', CODICEPRODOTTO = 1 WHERE SERIEMAG IN (6, 7)"));
     const QStringList colonne{QStringLiteral("ID_MAG"), QStringLiteral("QUANTITA"), QStringLiteral("VALORE"),
                               QStringLiteral("NUMERO")};
     const QVariantMap articolo{{QStringLiteral("Articolo"), 100}};

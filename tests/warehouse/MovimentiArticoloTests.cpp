@@ -129,6 +129,58 @@ TEST_F(MovimentiArticoloTest, SalesByWeekAndMonthAsTheInformationWindowGroupsThe
     EXPECT_TRUE(Righe(settimane, {101}).isEmpty());
 }
 
+// What a statistic sums is what the documents charge: a line in dollars at its rate, less its
+// value discount; a line under a free-goods VAT code counts in the quantity only.
+TEST_F(MovimentiArticoloTest, SalesAndPurchaseValuesAreInTheCompanyCurrencyWithoutFreeGoods)
+{
+    Movimenti();
+    Exec(QStringLiteral("INSERT INTO IVA (COD_IVA, ID_IVA, DES_IVA, ALI_IVA, OMAGGIO) VALUES "
+                        "(1, '22', 'Iva 22%', 22, 'N')"));
+    Exec(QStringLiteral("INSERT INTO IVA (COD_IVA, ID_IVA, DES_IVA, ALI_IVA, OMAGGIO) VALUES "
+                        "(2, 'OM', 'Omaggio 22%', 22, 'S')"));
+    Registra(Doc{.protocollo = 6, .serieprima = 6, .numDoc = 6, .data = QDate(2026, 1, 7)});
+    // 5 x 10 dollars less 5 dollars: 45 dollars, 36 euros; 2 more given away.
+    Registra(Mov{.seriemag = 6,
+                 .serieprima = 6,
+                 .colli = 5,
+                 .unitario = 10,
+                 .divisa = QStringLiteral("USD"),
+                 .valoreOmaggio = 5});
+    Registra(Mov{.seriemag = 7, .serieprima = 6, .colli = 2, .unitario = 10});
+    Registra(Doc{.protocollo = 7,
+                 .serieprima = 7,
+                 .soggetto = QStringLiteral("Fornitori"),
+                 .codSub = 20,
+                 .numDoc = 7,
+                 .data = QDate(2026, 2, 2)});
+    // 10 x 5 dollars: 40 euros; 2 more free of charge.
+    Registra(Mov{.seriemag = 8,
+                 .serieprima = 7,
+                 .idMag = QStringLiteral("ACQ"),
+                 .colli = 10,
+                 .unitario = 5,
+                 .divisa = QStringLiteral("USD")});
+    Registra(Mov{.seriemag = 9, .serieprima = 7, .idMag = QStringLiteral("ACQ"), .colli = 2, .unitario = 5});
+    Exec(QStringLiteral("UPDATE MAGAZZINO SET COD_IVA = 1"));
+    Exec(QStringLiteral("UPDATE MAGAZZINO SET COD_IVA = 2 WHERE SERIEMAG IN (7, 9)"));
+
+    const QString settimane =
+        QStringLiteral("select anno,rif,(sum(quantita)*-1) as qnt,(sum(valore)*-1) as imp from settmov(?) "
+                       "where anno>0 group by anno,rif order by anno desc,rif desc");
+    EXPECT_EQ(Righe(settimane, {100}).first(), QStringLiteral("2026|1|10|49.5"));
+    QString mesi = settimane;
+    EXPECT_EQ(Righe(mesi.replace(QStringLiteral("settmov"), QStringLiteral("mesemov")), {100}).first(),
+              QStringLiteral("2026|1|12|69.5"));
+    EXPECT_EQ(Righe(QStringLiteral("select anno,(sum(quantita)*-1),(sum(valore)*-1) from annomov(?) "
+                                   "group by anno order by anno desc"),
+                    {100}),
+              (QStringList{QStringLiteral("2026|12|69.5"), QStringLiteral("2025|4|8")}));
+    EXPECT_EQ(Righe(QStringLiteral("select anno,sum(quantita),sum(valore) from settacqf(?, ?) group by anno "
+                                   "order by anno desc"),
+                    {100, 20}),
+              (QStringList{QStringLiteral("2026|12|40"), QStringLiteral("2025|10|30")}));
+}
+
 TEST_F(MovimentiArticoloTest, PurchaseDocumentsAndYearlyRowsCountDeliveredGoodsOnce)
 {
     Movimenti();

@@ -256,9 +256,14 @@ TEST_F(RepMagazzinoTest, CustomerCreditsValueLinesWithEveryDiscount)
     Registra(Mov{.seriemag = 2, .serieprima = 12, .idMag = QStringLiteral("VEN"), .colli = 4});
     Exec(QStringLiteral("UPDATE MAGAZZINO SET SC2 = 10 WHERE SERIEMAG = 1"));
     Exec(QStringLiteral("UPDATE MAGAZZINO SET VALOREOMAGGIOIC = 0.8 WHERE SERIEMAG = 2"));
+    // 2 at 10 under a free-goods code: the document charges their VAT only, 4,40.
+    Exec(QStringLiteral("INSERT INTO IVA (COD_IVA, ID_IVA, ALI_IVA, DES_IVA, OMAGGIO) VALUES "
+                        "(2, 'OM', 22, 'Omaggio 22%', 'S')"));
+    Registra(Mov{.seriemag = 3, .serieprima = 12, .idMag = QStringLiteral("VEN"), .colli = 2});
+    Exec(QStringLiteral("UPDATE MAGAZZINO SET COD_IVA = 2 WHERE SERIEMAG = 3"));
     const QString crediti = Stampa(129);
     for (const char *atteso : {"Elenco Crediti Clienti", "Nominativo Indirizzo Località Recapito Saldo",
-                               "Bianchi Mario", "49,41", "Rossi Anna", "48,00"})
+                               "Bianchi Mario", "49,41", "Rossi Anna", "52,40"})
         EXPECT_TRUE(crediti.contains(QString::fromUtf8(atteso))) << atteso << "\n" << crediti.toStdString();
     // A category with no customer prints nothing.
     Exec(QStringLiteral("INSERT INTO POSIZIONI (COD_POS, POSIZIONE) VALUES (4, 'Grossisti')"));

@@ -310,6 +310,24 @@ QString Dataset::ReturningAll() const
     return columns.join(QStringLiteral(", "));
 }
 
+namespace {
+
+// The detail's own fields of its master link that are columns of its table: a detail row is its
+// master's as read, and one moved to another master elsewhere is not written.
+QStringList LinkFields(const Dataset &dataset, const QStringList &detailFields, int dataFieldCount)
+{
+    QStringList fields;
+    for (const QString &name : detailFields) {
+        const Field *field = dataset.FindField(name);
+        if (field && field->Kind() == FieldKind::Data && field->Index() >= 0 &&
+            field->Index() < dataFieldCount)
+            fields << field->FieldName();
+    }
+    return fields;
+}
+
+} // namespace
+
 void Dataset::WriteUpdate()
 {
     QStringList assignments;
@@ -329,11 +347,16 @@ void Dataset::WriteUpdate()
     // The changed columns' old values join the key, so that a row another workstation changed
     // since it was read is refused instead of overwritten (unless the dataset opted out).
     QStringList whereFields = KeyFieldsForUpdate();
-    if (m_updateMode == UpdateMode::WhereChanged)
+    if (m_updateMode == UpdateMode::WhereChanged) {
         for (const QString &name : changed)
             if (!whereFields.contains(name, Qt::CaseInsensitive) &&
                 FieldByName(name).m_type != FieldType::Blob)
                 whereFields << name;
+        // A detail row is its master's as read: one moved to another master elsewhere is refused.
+        if (HasMasterLink())
+            for (const QString &name : LinkFields(*this, m_detailFields, m_dataFieldCount))
+                if (!whereFields.contains(name, Qt::CaseInsensitive)) whereFields << name;
+    }
     const bool firebird = m_database->GetEngine() == Engine::Firebird;
     QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3")
                       .arg(QuotedName(UpdateTableName()), assignments.join(QStringLiteral(", ")),
@@ -369,7 +392,10 @@ void Dataset::WriteUpdate()
 void Dataset::WriteDelete()
 {
     QVariantList params;
-    const QStringList keys = KeyFieldsForUpdate();
+    QStringList keys = KeyFieldsForUpdate();
+    if (m_updateMode == UpdateMode::WhereChanged && !m_keyless && HasMasterLink())
+        for (const QString &name : LinkFields(*this, m_detailFields, m_dataFieldCount))
+            if (!keys.contains(name, Qt::CaseInsensitive)) keys << name;
     QString sql =
         QStringLiteral("DELETE FROM %1 WHERE %2")
             .arg(QuotedName(UpdateTableName()), RowCondition(keys, m_rows.Values(m_current), params));

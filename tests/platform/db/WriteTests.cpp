@@ -115,6 +115,37 @@ TEST_P(WriteTest, StaleEditIsRefusedFreshEditAcceptedAndOptOutLastWriterWins)
               "Il record non esiste più: è stato eliminato da un altro utente.");
 }
 
+// A detail row moved to another master by another workstation (a code row moved to another
+// article) since it was read: its edit and its delete are refused, and the row stays the other
+// master's as it is.
+TEST_P(WriteTest, ADetailRowMovedToAnotherMasterElsewhereIsNotWritten)
+{
+    m_db->ExecSQL(
+        QStringLiteral("CREATE TABLE CODICI (COD_ALT INTEGER NOT NULL PRIMARY KEY, COD_ART INTEGER, "
+                       "COSTO DOUBLE PRECISION)"));
+    m_db->ExecSQL(QStringLiteral("INSERT INTO CODICI (COD_ALT, COD_ART, COSTO) VALUES (10, 1, 5)"));
+    Table articoli(m_db.get(), QStringLiteral("ARTICOLI"));
+    articoli.Open();
+    Table codici(m_db.get(), QStringLiteral("CODICI"));
+    codici.SetMasterSource(&articoli, QStringLiteral("COD"), QStringLiteral("COD_ART"));
+    codici.Open();
+    ASSERT_EQ(codici.RecordCount(), 1);
+    articoli.RecordCount();
+    m_other->ExecSQL(QStringLiteral("UPDATE CODICI SET COD_ART = 2 WHERE COD_ALT = 10"));
+    const auto stato = [this] {
+        return m_other
+            ->SelectValue(QStringLiteral("SELECT COD_ART || '/' || CAST(COSTO AS INTEGER) FROM CODICI"))
+            .toString();
+    };
+    codici.Edit();
+    codici.FieldByName(QStringLiteral("COSTO")).SetAsFloat(7);
+    EXPECT_EQ(ErrorOf([&] { codici.Post(); }), ChangedByOther);
+    codici.Cancel();
+    EXPECT_EQ(stato(), QStringLiteral("2/5"));
+    EXPECT_NE(ErrorOf([&] { codici.Delete(); }), QStringLiteral("<nessun errore>"));
+    EXPECT_EQ(stato(), QStringLiteral("2/5"));
+}
+
 TEST_P(WriteTest, KeylessRowsAreWrittenOneAtATime)
 {
     for (int i = 0; i < 2; ++i)
