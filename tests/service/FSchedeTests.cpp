@@ -832,6 +832,35 @@ TEST_F(FSchedeTest, ARefusedQuantityKeepsItsPage)
     form->close();
 }
 
+// An empty date clicked in its right half, as the mouse finds it, takes the digits typed from its
+// first position: "Data Uscita" and "Data Intervento" are registered with the day typed.
+TEST_F(FSchedeTest, ADateClickedInItsRightHalfTakesTheDigitsTypedFromItsStart)
+{
+    TFSchede *form = Apri();
+    CompilaScheda(form);
+    Scegli(form->DBLookupComboBox6, QStringLiteral("01"));
+    for (const char *colonna : {"USCITA", "INTERVENTO"}) {
+        QLineEdit *data = form->Campo(QLatin1String(colonna));
+        ASSERT_NE(data, nullptr) << colonna;
+        for (int i = 0; i < form->PageControl1->count(); ++i)
+            if (form->PageControl1->widget(i)->isAncestorOf(data)) form->PageControl1->setCurrentIndex(i);
+        QApplication::processEvents();
+        ASSERT_TRUE(data->isVisible()) << colonna;
+        QTest::mouseClick(data, Qt::LeftButton, {}, QPoint(data->width() * 3 / 4, data->height() / 2));
+        QTest::keyClicks(data, QStringLiteral("18122026"));
+        EXPECT_EQ(data->text(), QStringLiteral("18/12/2026")) << colonna;
+    }
+    {
+        ui::DialogScript script;
+        QTest::mouseClick(form->Button2, Qt::LeftButton);
+        EXPECT_TRUE(script.Shown().empty()) << script.Texts().join(QLatin1Char('|')).toStdString();
+    }
+    EXPECT_EQ(Count(QStringLiteral("SCHEDE"),
+                    QStringLiteral("USCITA = '2026-12-18' AND INTERVENTO = '2026-12-18'")),
+              1);
+    form->close();
+}
+
 TEST_F(FSchedeTest, FailedRegistrationKeepsTheCardOnTheForm)
 {
     TFSchede *form = Apri();
