@@ -77,10 +77,16 @@ void PrepareCompany(const QString &name)
     if (name == QLatin1String("large")) {
         const int articles = Quick() ? 500 : 100000;
         const int customers = Quick() ? 250 : 50000;
+        // Forty departments (the new company's own included), each article in one of them.
+        Fill(main, QStringLiteral("EXECUTE BLOCK AS DECLARE I INTEGER = 1; BEGIN WHILE (I <= 40) DO BEGIN "
+                                  "IF (NOT EXISTS (SELECT 1 FROM REPARTI WHERE COD_REP = :I)) THEN INSERT "
+                                  "INTO REPARTI (COD_REP, ID_REP, DES_REP, COD_IVA) VALUES (:I, 'R' || "
+                                  ":I, 'Reparto ' || :I, (SELECT MIN(COD_IVA) FROM IVA));"
+                                  "I = I + 1; END END"));
         Fill(main,
              QStringLiteral("EXECUTE BLOCK AS DECLARE I INTEGER = 1; BEGIN WHILE (I <= %1) DO BEGIN "
                             "INSERT INTO ARTICOLI (COD_ART, ID_ART, DESCRIZ, COD_REP) VALUES (:I, 'ART' || "
-                            ":I, 'Articolo di prova ' || :I, MOD(:I, 40)); I = I + 1; END END")
+                            ":I, 'Articolo di prova ' || :I, MOD(:I, 40) + 1); I = I + 1; END END")
                  .arg(articles));
         Fill(main, QStringLiteral("EXECUTE BLOCK AS DECLARE I INTEGER = 1; BEGIN WHILE (I <= %1) DO BEGIN "
                                   "INSERT INTO CLIENTI (COD_CLI, NOMINATIVO) VALUES (:I, 'Cliente ' || :I); "

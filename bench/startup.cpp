@@ -81,10 +81,18 @@ void PrepareCompany(const QString &name, bool large)
     if (!large) return;
     const Sizes sizes = LargeSizes();
     db::Database &main = *Dati->Database2;
+    // Forty departments (the new company's own included), each article in one of them.
+    Fill(main,
+         QStringLiteral("EXECUTE BLOCK AS DECLARE I INTEGER = 1; BEGIN WHILE (I <= %1) DO BEGIN "
+                        "IF (NOT EXISTS (SELECT 1 FROM REPARTI WHERE COD_REP = :I)) THEN INSERT INTO REPARTI "
+                        "(COD_REP, ID_REP, DES_REP, COD_IVA) VALUES (:I, 'R' || "
+                        ":I, 'Reparto ' || :I, (SELECT MIN(COD_IVA) FROM IVA));"
+                        "I = I + 1; END END"),
+         40);
     Fill(main,
          QStringLiteral("EXECUTE BLOCK AS DECLARE I INTEGER = 1; BEGIN WHILE (I <= %1) DO BEGIN "
                         "INSERT INTO ARTICOLI (COD_ART, ID_ART, DESCRIZ, COD_REP) VALUES (:I, 'ART' || :I, "
-                        "'Articolo di prova ' || :I, MOD(:I, 40)); I = I + 1; END END"),
+                        "'Articolo di prova ' || :I, MOD(:I, 40) + 1); I = I + 1; END END"),
          sizes.articles);
     Fill(main,
          QStringLiteral("EXECUTE BLOCK AS DECLARE I INTEGER = 1; BEGIN WHILE (I <= %1) DO BEGIN "
@@ -97,9 +105,9 @@ void PrepareCompany(const QString &name, bool large)
          QStringLiteral("EXECUTE BLOCK AS DECLARE I INTEGER = 1; DECLARE X INTEGER; BEGIN "
                         "X = RDB$SET_CONTEXT('USER_TRANSACTION', 'V2K_NO_STOCK_TRIGGERS', '1'); "
                         "WHILE (I <= %1) DO BEGIN INSERT INTO MAGAZZINO (SERIEMAG, SERIEPRIMA, "
-                        "CODICEARTICOLO, CODICEPRODOTTO, MAGAZZINO, "
+                        "CODICEARTICOLO, CODICEPRODOTTO, MAGAZZINO, ID_MAG, "
                         "CONFEZIONE, UNITARIOIE, UNITARIOIC) VALUES (:I, MOD(:I, %2) + 1, MOD(:I, %3) + 1, "
-                        "MOD(:I, %3) + 1, 1, 1, 10, 12.2); I = I + 1; END END")
+                        "MOD(:I, %3) + 1, 1, 'VEN', 1, 10, 12.2); I = I + 1; END END")
              .arg(QStringLiteral("%1"), QString::number(sizes.documents), QString::number(sizes.articles)),
          sizes.movements);
     bench::RecomputeStatistics(main);

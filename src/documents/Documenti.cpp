@@ -998,11 +998,18 @@ void TFDocumenti::ModelloScelto()
         t->FieldByName(QStringLiteral("Codice")).SetAsInteger(gruppo);
         t->Post();
     }
-    if (Righe()->RecordCount() > 0 &&
-        ui::MessageDlg(kCambiaCausale, ui::DialogType::Confirmation, ui::mbYesNo) == ui::mrYes) {
+    if (Righe()->RecordCount() > 0) {
+        const QString causale = t->FieldByName(QStringLiteral("Causale")).AsString();
+        const bool adegua =
+            ui::MessageDlg(kCambiaCausale, ui::DialogType::Confirmation, ui::mbYesNo) == ui::mrYes;
         CalcoloAttivo = false;
-        m_tabelle->ImpostaRighe(QStringLiteral("Id_Mag"),
-                                t->FieldByName(QStringLiteral("Causale")).AsString());
+        // The question is about changing the lines' causale: a line that has none (one the
+        // catalogue explorer added before any model) takes the model's whatever the answer, or
+        // it would move no stock.
+        if (adegua)
+            m_tabelle->ImpostaRighe(QStringLiteral("Id_Mag"), causale);
+        else if (!causale.trimmed().isEmpty())
+            m_tabelle->CompletaRighe(QStringLiteral("Id_Mag"), causale);
         CalcoloAttivo = true;
     }
     resize(LarghezzaForm, height());

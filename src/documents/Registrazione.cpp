@@ -310,6 +310,12 @@ bool Registrazione::Controlla()
         throw db::Error(QStringLiteral("Il sottoconto pagamenti default non è stato definito!"));
     if (m_stato.pannelloPagamento && f("Totale").AsMoney() < f("Acconto").AsMoney())
         throw db::Error(QStringLiteral("L'importo dell'acconto è maggiore del totale documento!"));
+    if (f("Acconto").AsMoney() < Money())
+        throw db::Error(QStringLiteral("L'importo dell'acconto non può essere negativo!"));
+    // The carrier's delivery list selects and prints deliveries by their time of the day.
+    if (const QString ora = f("OraTrasporto").AsString(); !OraVuota(ora) && !MinutiDelGiorno(ora))
+        throw db::Error(
+            QStringLiteral("L'ora del trasporto %1 non è un'ora del giorno (hh.mm)!").arg(ora.trimmed()));
     if (f("Numero").IsNull()) throw db::Error(QStringLiteral("Numero documento mancante!"));
     if (trasferimento && f("CodMag").AsInteger() == 0)
         throw db::Error(
@@ -461,6 +467,12 @@ bool Registrazione::Registra()
             const db::Error *proprio = dynamic_cast<const DocumentoModificato *>(&error);
             if (proprio == nullptr) proprio = dynamic_cast<const NumeroInArchivio *>(&error);
             if (proprio == nullptr) proprio = dynamic_cast<const db::ItemTaken *>(&error);
+            // A value the schema refuses (a field left empty, a code that does not exist, a value
+            // outside its domain): the clerk reads which field and which value.
+            if (motivo.isEmpty() && dbError &&
+                (dbError->Fault() == db::ServerFault::Required ||
+                 dbError->Fault() == db::ServerFault::OutOfRange))
+                motivo = dbError->Message();
             m_dialoghi.avviso(proprio            ? proprio->Message()
                               : motivo.isEmpty() ? MessaggioFase(m_fase)
                                                  : MessaggioFase(m_fase) + QLatin1Char('\n') + motivo);

@@ -426,6 +426,15 @@ void TabelleDocumento::ImpostaRighe(const QString &campo, const QVariant &valore
     Mov->Refresh();
 }
 
+void TabelleDocumento::CompletaRighe(const QString &campo, const QVariant &valore)
+{
+    Mov->CheckBrowseMode();
+    m_local->ExecSQL(QStringLiteral("UPDATE %1 SET %2 = ? WHERE Visualizza AND (%2 IS NULL OR TRIM(%2) = '')")
+                         .arg(Quoted(NomeCopia(Copia::Mov)), Quoted(campo)),
+                     {valore});
+    Mov->Refresh();
+}
+
 void TabelleDocumento::NascondiDettaglio()
 {
     if (!Det->Active() || Det->IsEmpty()) return;

@@ -80,6 +80,8 @@ public:
     void NascondiDettaglio();
     // Sets one column (named by the program) of every visible line and reads the lines again.
     void ImpostaRighe(const QString &campo, const QVariant &valore);
+    // The same for the visible lines where that column is empty only.
+    void CompletaRighe(const QString &campo, const QVariant &valore);
     // Rows of the lines copy, hidden ones included.
     int RigheTotali();
 

@@ -265,6 +265,15 @@ void ImportazioneArticolo::Esegui(const ProdottoCatalogo &corrente, const QList<
         int reparto = 0;
         if (corrente.libro == QStringLiteral("S")) {
             reparto = app::SettingInteger(QStringLiteral("RepartoLibri"));
+            // A book takes the department the settings name for books: without one it would be
+            // an article of no department.
+            if (reparto == 0 ||
+                database.SelectValue(QStringLiteral("SELECT COUNT(*) FROM REPARTI WHERE COD_REP = ?"),
+                                     {reparto})
+                        .toInt() == 0)
+                throw db::Error(
+                    QStringLiteral("Il \"Reparto predefinito\" dei libri non è stato indicato nella "
+                                   "configurazione: il libro non può essere importato!"));
         } else {
             reparto = scegliReparto ? scegliReparto() : 0;
             if (reparto == 0) throw db::Abort();

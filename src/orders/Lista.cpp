@@ -337,6 +337,15 @@ void TFLista::Button1Click()
     }
     const double quantita = campi[0].valore, acconto = campi[3].valore;
     const bool ordine = Ordine();
+    // A commitment is set aside for a customer, and a deposit is booked on a subject's account:
+    // neither can go to no one.
+    if (DBLookupComboBox1->KeyValue().toInt() == 0 && (!ordine || acconto > 0)) {
+        ui::MessageDlg(QStringLiteral("Il nominativo della segnalazione non è stato indicato. Indicare il "
+                                      "nominativo richiedente."),
+                       ui::DialogType::Warning, ui::mbOk);
+        DBLookupComboBox1->setFocus();
+        return;
+    }
     if (!(m_giacenza < quantita) &&
         ui::MessageDlg(QStringLiteral("La quantità segnalata non è superiore alla giacenza esistente. Vuoi "
                                       "continuare comunque ?"),

@@ -746,6 +746,13 @@ PostaVendite(TDati &dati, const ImpostazioniVendite &impostazioni,
                              Testo(modello.value(3)), Testo(modello.value(4)), Testo(modello.value(5))};
         if (documento.modello.serie.isEmpty()) documento.modello.serie = QStringLiteral("A");
         modello.finish();
+        // The day's stock moves on the deposit the file names: one this company does not have
+        // refuses the file by its field, before anything is posted.
+        if (!records.isEmpty() &&
+            main.SelectValue(QStringLiteral("SELECT COUNT(*) FROM DEPOSITI WHERE NUM_MAG = ?"), {deposito})
+                    .toInt() == 0)
+            throw db::Error(io::ValoreNonValido(QString::fromLatin1(kMagVend.nome), records.first().riga + 1,
+                                                impostazioni.file));
         documento.data = data;
         documento.soggetto = QStringLiteral("Clienti");
         documento.codice = 0;

@@ -1077,8 +1077,15 @@ void TFSchede::CellaCambiata(QTableWidgetItem *item)
             (testo == QLatin1String("Y") || testo == QLatin1String("N")) ? testo : QStringLiteral("N");
         break;
     case cMagazzino: {
-        const int magazzino = testo.toInt();
-        if (magazzino <= 0) {
+        // A deposit of this company: another number (0, one no list offers, one past the column)
+        // would move stock nowhere.
+        bool numero = false;
+        const int magazzino = testo.toInt(&numero);
+        if (!numero || magazzino <= 0 ||
+            Dati->Database2
+                    ->SelectValue(QStringLiteral("SELECT COUNT(*) FROM DEPOSITI WHERE NUM_MAG = ?"),
+                                  {magazzino})
+                    .toInt() == 0) {
             ui::MessageDlg(QStringLiteral("Codice magazzino non valido"), ui::DialogType::Error, ui::mbOk);
             // The keys go back to the refused cell.
             DBGrid1->setFocus();

@@ -322,8 +322,8 @@ TEST_F(EsercizioTest, WarehouseClosingCarriesTheStockForward)
     EXPECT_EQ(Ricalcolate(), giacenze);
 }
 
-// Lines the stock rules treat apart: a transfer between deposits (with free goods), a causale
-// missing from the causali, a line that does not count and a line without an article.
+// Lines the stock rules treat apart: a transfer between deposits (with free goods), a line that
+// does not count and a line without an article.
 TEST_F(EsercizioTest, WarehouseClosingFollowsTheStockRulesOfEveryLine)
 {
     Movimento(QDate(2025, 3, 1), 1, "ACQ", 1, 10, 5);
@@ -336,7 +336,6 @@ TEST_F(EsercizioTest, WarehouseClosingFollowsTheStockRulesOfEveryLine)
               QLatin1String(calcola)});
     };
     riga(1, "VEN", 3, "S"); // 5 pieces from deposit 1 to deposit 3
-    riga(2, "XXX", 0, "S");
     riga(2, "ACQ", 0, "N");
     riga(0, "ACQ", 0, "S");
     const QStringList giacenze = Giacenze();

@@ -54,8 +54,8 @@ protected:
         Exec(QStringLiteral(
             "INSERT INTO DIVISE (DIV, DESCRIZIONE, CAMBIO, DECIMALI) VALUES ('USD', 'Dollaro', 0.5, 2)"));
         Exec(QStringLiteral("INSERT INTO PUNTATORI (DIVISA, ARTICOLI) VALUES ('EUR', 0)"));
-        for (const char *row :
-             {"('ACQ', 'Acquisto', 1)", "('VEN', 'Vendita', -1)", "('TRA', 'Trasferimento', -1)"})
+        for (const char *row : {"('ACQ', 'Acquisto', 1)", "('VEN', 'Vendita', -1)",
+                                "('TRA', 'Trasferimento', -1)", "('ORD', 'Ordine', 0)"})
             Exec(QStringLiteral("INSERT INTO CODMAG (ID_MAG, CAUSALE, MOLTIPLICATORE) VALUES ") +
                  QLatin1String(row));
     }
@@ -346,6 +346,7 @@ TEST_F(ProcedureTest, OrdersCreditPurchasesAndLastSale)
 // The document form's side panel: stock per deposit and one subject's history of an article.
 TEST_F(ProcedureTest, StockPerDepositAndSubjectHistory)
 {
+    Exec(QStringLiteral("INSERT INTO DEPOSITI (NUM_MAG, MAGAZZINO) VALUES (1, 'Sede')"));
     Exec(QStringLiteral("INSERT INTO DEPOSITI (NUM_MAG, MAGAZZINO, PDV) VALUES (2, 'Negozio', 'PDV2')"));
     for (const char *row :
          {"(1, 'Fattura', 'Clienti', 5, '2024-01-10')", "(2, 'Fattura', 'Clienti', 5, '2024-03-01')",
@@ -392,7 +393,7 @@ TEST_F(ProcedureTest, StockPerDepositAndSubjectHistory)
     const QList<QVariantList> purchases = history("RICFORART", "Acquisto", 5, QString());
     ASSERT_EQ(purchases.size(), 1);
     EXPECT_EQ(purchases.at(0).at(1).toDouble(), 20.0) << "a load comes back positive";
-    EXPECT_TRUE(purchases.at(0).at(4).isNull()) << "a deposit missing from DEPOSITI";
+    EXPECT_TRUE(purchases.at(0).at(4).isNull()) << "a deposit of no point of sale";
 
     QSqlQuery full = m_company.varnetica->Run(QStringLiteral("select * from riccliart('Vendita', 1, 5)"));
     ASSERT_TRUE(full.next());

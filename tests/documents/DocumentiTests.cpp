@@ -447,6 +447,36 @@ TEST_F(DocumentiTest, AFormOfTheCatalogueExplorerStartsWithItsArticle)
     EXPECT_EQ(explorer.chiusoSu, 31);
 }
 
+// Opened from the catalogue explorer on a workstation without a preferred model, the line has no
+// causale; the model chosen afterwards gives it the model's own even when the user keeps the
+// lines' causale ("No"), or the registered line would move no stock.
+TEST_F(DocumentiTest, AnExplorerLineWithoutCausaleTakesTheModelsWhateverTheAnswer)
+{
+    Profile(QStringLiteral("Mod_Pref"), QVariant());
+    test::TFEsplora explorer;
+    auto *form = new TFDocumenti(&explorer);
+    form->articoloIniziale = std::make_unique<TFDocumenti::ArticoloIniziale>();
+    form->articoloIniziale->codArt = 31;
+    form->articoloIniziale->idArt = QStringLiteral("VT430");
+    form->articoloIniziale->descrizione = QStringLiteral("Viti a legno 4x30");
+    form->articoloIniziale->prezzo = 1.22;
+    form->articoloIniziale->prezzo2 = 1;
+    form->articoloIniziale->codIva = 1;
+    form->show();
+    QApplication::processEvents();
+    db::Table *mov = form->Righe();
+    ASSERT_EQ(mov->RecordCount(), 1);
+    ASSERT_EQ(mov->FieldByName(QStringLiteral("Id_Mag")).AsString().trimmed(), QString());
+    {
+        ui::DialogScript script;
+        script.Answer(ui::mrNo);
+        ChooseModel(*form, QStringLiteral("ORD"));
+        EXPECT_EQ(script.Texts().size(), 1);
+    }
+    EXPECT_EQ(mov->FieldByName(QStringLiteral("Id_Mag")).AsString(), QStringLiteral("ACQ"));
+    form->close();
+}
+
 // The labels' shortcuts: each focuses its field, from wherever the cursor stands on the page.
 TEST_F(DocumentiTest, EachLabelledShortcutFocusesItsField)
 {

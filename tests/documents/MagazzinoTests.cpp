@@ -64,6 +64,8 @@ TEST_F(MagazzinoTest, EachMovementKeepsTheValuesOfItsOwnLineWhateverTheOthersLea
     // columns, and two that fill the same ones, each keep exactly their own values.
     const QString sc1 = QStringLiteral("Sc1"), sc2 = QStringLiteral("Sc2"), raee = QStringLiteral("RaeeIE"),
                   web = QStringLiteral("SerieWeb"), descrizione = QStringLiteral("Descrizione");
+    Exec(QStringLiteral("INSERT INTO ARTICOLI (Cod_Art, Id_Art, Descriz, Confezione) VALUES (4, 'A4', "
+                        "'Stucco', 1)"));
     Riga(1, 1, 1, 10, {{sc1, 10}, {raee, 1.5}});
     Riga(2, 1, 2, 10, {{descrizione, QVariant()}});
     Riga(3, 1, 3, 10, {{sc2, 5}, {web, 7}});
@@ -108,7 +110,7 @@ TEST_F(MagazzinoTest, EachMovementKeepsTheValuesOfItsOwnLineWhateverTheOthersLea
 TEST_F(MagazzinoTest, DetailsFollowTheirArticlesSwitchOverManyArticles)
 {
     // Articles 10..69: those with an even code keep details. More articles than one read of the
-    // switches takes, a line whose article is gone, and a detail found by its stored movement.
+    // switches takes, and a detail found by its stored movement.
     for (int articolo = 10; articolo < 70; ++articolo)
         Exec(QStringLiteral("INSERT INTO ARTICOLI (Cod_Art, Id_Art, Descriz, Confezione, Dettagli) "
                             "VALUES (?, ?, 'Articolo', 1, ?)"),
@@ -116,15 +118,28 @@ TEST_F(MagazzinoTest, DetailsFollowTheirArticlesSwitchOverManyArticles)
               articolo % 2 ? QStringLiteral("N") : QStringLiteral("S")});
     for (int articolo = 10; articolo < 70; ++articolo)
         Dettaglio(Riga(articolo, 1, 1, 1), QStringLiteral("L%1").arg(articolo), 1, 1);
-    Dettaglio(Riga(999, 1, 1, 1), QStringLiteral("Senza articolo"), 1, 1);
     ASSERT_TRUE(Registra()) << m_mostrati.join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM DETTAGLI")), 30);
     EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM DETTAGLI D JOIN MAGAZZINO M ON M.Seriemag = "
                                    "D.seriemag WHERE D.Dettaglio = 'L' || M.CodiceArticolo")),
               30);
-    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM DETTAGLI WHERE Dettaglio = 'L11' OR "
-                                   "Dettaglio = 'Senza articolo'")),
-              0);
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM DETTAGLI WHERE Dettaglio = 'L11'")), 0);
+}
+
+// A line whose article another workstation deleted meanwhile is refused, and the clerk reads which
+// field and which value; nothing of the document is written.
+TEST_F(MagazzinoTest, ALineWhoseArticleIsGoneIsRefusedNamingIt)
+{
+    Riga(1, 1, 1, 10);
+    Dettaglio(Riga(999, 1, 1, 1), QStringLiteral("Senza articolo"), 1, 1);
+    EXPECT_FALSE(Registra());
+    EXPECT_EQ(m_mostrati.last(),
+              QStringLiteral("Errore durante la registrazione dei movimenti di magazzino. "
+                             "Operazione Annullata!\nIl campo 'Articolo' indica un codice che "
+                             "non esiste: 999."));
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM MAGAZZINO")), 0);
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM DETTAGLI")), 0);
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM FATTURE")), 0);
 }
 
 TEST_F(MagazzinoTest, HiddenAndVanishedLines)

@@ -339,6 +339,14 @@ TEST_F(RegistraTest, RefusedChecksWriteNothing)
         {"Il vettore del documento non è stato inserito!",
          [&] { Set("TrasportoMezzo", QStringLiteral("Vettore")); }},
         {"L'importo dell'acconto è maggiore del totale documento!", [&] { Set("Acconto", 500); }},
+        {"L'importo dell'acconto non può essere negativo!", [&] { Set("Acconto", -5); }},
+        // A delivery time that is no time of the day: the carrier's list would never show it.
+        {"L'ora del trasporto 9 non è un'ora del giorno (hh.mm)!",
+         [&] { Set("OraTrasporto", QStringLiteral("9")); }},
+        {"L'ora del trasporto 76.14 non è un'ora del giorno (hh.mm)!",
+         [&] { Set("OraTrasporto", QStringLiteral("76.14")); }},
+        {"L'ora del trasporto 25.61 non è un'ora del giorno (hh.mm)!",
+         [&] { Set("OraTrasporto", QStringLiteral("25.61")); }},
         {"Il sottoconto pagamenti default non è stato definito!",
          [&] {
              Set("Acconto", 10);
@@ -385,6 +393,7 @@ TEST_F(RegistraTest, RefusedChecksWriteNothing)
         Set("Numero", 101);
         Set("TrasportoMezzo", QVariant());
         Set("Acconto", 0);
+        Set("OraTrasporto", QVariant());
         Set("Codice", 1);
         Setting(QStringLiteral("SOTTO_DISP"), 102);
         Setting(QStringLiteral("PRIVACY"), QStringLiteral("N"));

@@ -538,8 +538,9 @@ TEST_F(ArchivioTest, DeletionsRefusedByMovementsAndLocks)
                         "(2, 1, '', 0, 'EUR', 3)"));
     Exec(QStringLiteral("INSERT INTO LISTCLI (COD_ART, LISTINO, ID_FOR, COD_PER, DIVISA, PREZZOIE) VALUES "
                         "(1, 1, 'X-101', 0, 'EUR', 3)"));
-    Exec(QStringLiteral("INSERT INTO MAGAZZINO (SERIEMAG, CODICEARTICOLO, CODICEPRODOTTO, CALCOLA) VALUES "
-                        "(1, 1, 10, 'N')"));
+    Exec(QStringLiteral(
+        "INSERT INTO MAGAZZINO (SERIEMAG, CODICEARTICOLO, CODICEPRODOTTO, ID_MAG, CALCOLA) VALUES "
+        "(1, 1, 10, 'VEN', 'N')"));
     m_archivio->Apri();
     db::Table &articoli = *m_archivio->Table1;
 

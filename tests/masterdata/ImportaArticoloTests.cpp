@@ -352,6 +352,7 @@ TEST_F(ImportaArticoloTest, FailuresRollBackAndLeaveNoChoice)
         int risposta;
         int reparto;
         QString errore;
+        bool libro = false;
     } const cases[] = {
         {"cancel on the attach question", QStringLiteral("P-1"), ui::mrCancel, 1, QString()},
         {"attached code row without article", QStringLiteral("ORFANO"), ui::mrYes, 1,
@@ -359,6 +360,11 @@ TEST_F(ImportaArticoloTest, FailuresRollBackAndLeaveNoChoice)
         {"department picker cancelled", QStringLiteral("NUOVO"), ui::mrYes, 0, QString()},
         {"value too long for the code row", QStringLiteral("NUOVO-CODICE-TROPPO-LUNGO"), ui::mrYes, 1,
          QStringLiteral("*")},
+        // A book takes the books' department, which the settings do not name here.
+        {"book without the books' department", QStringLiteral("LIBRO"), ui::mrYes, 1,
+         QStringLiteral("Il \"Reparto predefinito\" dei libri non è stato indicato nella configurazione: il "
+                        "libro non può essere importato!"),
+         true},
     };
     Setting(QStringLiteral("COLLEGARTICOLI"), QStringLiteral("N"));
     const int articoli = Conta(QStringLiteral("SELECT COUNT(*) FROM ARTICOLI"));
@@ -371,6 +377,7 @@ TEST_F(ImportaArticoloTest, FailuresRollBackAndLeaveNoChoice)
         imp.codAltScelto = 10;
         ProdottoCatalogo p = Prodotto(c.codice);
         p.idVendor = QStringLiteral("F001");
+        if (c.libro) p.libro = QStringLiteral("S");
         EXPECT_FALSE(imp.Importa(p));
         EXPECT_EQ(imp.codArtScelto, 0);
         EXPECT_EQ(imp.codAltScelto, 0);

@@ -578,6 +578,41 @@ TEST_F(ListaTest, RefusalsKeepTheWindowOpen)
     EXPECT_EQ(Count(QStringLiteral("MAGAZZINO")), 0);
 }
 
+// A commitment with no customer chosen, or a deposit with no subject, is refused before anything
+// is posted (it went to customer 0 and sub-account 0).
+TEST_F(ListaTest, NoSubjectChosenIsRefusedForACommitmentOrADeposit)
+{
+    for (const bool ordine : {false, true}) {
+        SCOPED_TRACE(ordine ? "order with a deposit" : "commitment");
+        ui::DialogScript script;
+        ui::ModalDriver driver;
+        driver.Expect<orders::TFLista>([&](orders::TFLista &f) {
+            ASSERT_TRUE(test::Activated(&f));
+            ASSERT_EQ(f.DBLookupComboBox1->KeyValue().toInt(), 0);
+            f.Edit2->setFocus();
+            QTest::keyClick(f.Edit2, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(f.Edit2, QStringLiteral("3"));
+            f.MaskEdit1->setFocus();
+            QTest::keyClick(f.MaskEdit1, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(f.MaskEdit1, QStringLiteral("5"));
+            QTest::mouseClick(f.Button1, Qt::LeftButton);
+            EXPECT_TRUE(f.isVisible());
+            f.reject();
+        });
+        app::RichiestaArticolo richiesta;
+        richiesta.ordine = ordine;
+        richiesta.codArt = 100;
+        richiesta.codAlt = 500;
+        app::ApertureArticolo::Segnala(nullptr, richiesta);
+        EXPECT_EQ(script.Texts(),
+                  QStringList{QStringLiteral("Il nominativo della segnalazione non è stato "
+                                             "indicato. Indicare il nominativo richiedente.")});
+        EXPECT_EQ(Count(QStringLiteral("FATTURE")), 0);
+        EXPECT_EQ(Count(QStringLiteral("MAGAZZINO")), 0);
+        EXPECT_EQ(Count(QStringLiteral("PRIMANOTA")), 0);
+    }
+}
+
 // A deposit typed with an order request is booked on the new order once it is posted.
 TEST_F(ListaTest, ADepositFollowsThePosting)
 {

@@ -138,8 +138,9 @@ TEST_F(OfferteTest, RemovalFoldsOrClears)
         Exec(QStringLiteral("DELETE FROM LISTFOR"));
         Codice(1, 100, QStringLiteral("X1"), ieri, c.tipo);
         Codice(2, 100, c.altroCodice, QDate());
-        Exec(QStringLiteral("INSERT INTO MAGAZZINO (SERIEMAG, SERIEPRIMA, CODICEARTICOLO, CODICEPRODOTTO) "
-                            "VALUES (1, 1, 100, 1)"));
+        Exec(QStringLiteral(
+            "INSERT INTO MAGAZZINO (SERIEMAG, SERIEPRIMA, CODICEARTICOLO, CODICEPRODOTTO, ID_MAG) "
+            "VALUES (1, 1, 100, 1, 'ACQ')"));
         orders::RigaOfferta riga{100,    1,
                                  20,     QStringLiteral("X1"),
                                  c.tipo, QDateTime(ieri, QTime(0, 0)),

@@ -865,7 +865,8 @@ TEST_F(VenditeTest, ADamagedSalesFileIsRefusedWhole)
         int riga;
         Campo campo;
         QByteArray valore;
-        const char *nome; // the field named; empty: the file is cut there
+        const char *nome;    // the field named; empty: the file is cut there
+        size_t messaggi = 2; // a file that reads whole but names no deposit of the company: one
     };
     const Campo ean{5, 20};
     for (const Caso &caso : {
@@ -918,6 +919,8 @@ TEST_F(VenditeTest, ADamagedSalesFileIsRefusedWhole)
              Caso{1, imp, "          5.", "IMP_VEND"},
              Caso{2, imp, "       1.000", "IMP_VEND"},
              Caso{0, mag, "1.0", "MAG_VEND"},
+             // A deposit this company does not have.
+             Caso{0, mag, "  9", "MAG_VEND", 1},
              Caso{5, qta, "", ""},
          }) {
         SCOPED_TRACE(caso.riga);
@@ -942,7 +945,7 @@ TEST_F(VenditeTest, ADamagedSalesFileIsRefusedWhole)
         form.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
         QTest::mouseClick(form.Button3, Qt::LeftButton);
-        ASSERT_EQ(script.Shown().size(), 2u);
+        ASSERT_EQ(script.Shown().size(), caso.messaggi);
         // A cut file does not open as a table at all.
         const QString atteso =
             *caso.nome == 0
@@ -975,6 +978,8 @@ TEST_F(VenditeTest, ScaleSalesUseWasteAndKitsAndWriteNoResearchFile)
              "INSERT INTO LISTFOR (COD_ALT, COD_ART, ID_FOR, TIPOCODICE) VALUES (701, 101, '00043', 'PLU')",
              "INSERT INTO LISTFOR (COD_ALT, COD_ART, ID_FOR, TIPOCODICE) VALUES (702, 102, '2000001000010', "
              "'PLU')",
+             // The scales sell from a deposit of their own.
+             "INSERT INTO DEPOSITI (NUM_MAG, MAGAZZINO) VALUES (3, 'Bilance')",
          })
         Exec(QString::fromUtf8(sql));
     const QString bilance = m_cartella.filePath(QStringLiteral("bilance.dbf"));

@@ -283,7 +283,8 @@ TEST_F(TrasportoTest, TheTimeRangeComparesTimesWhateverTheirSpelling)
     EXPECT_EQ(Colli().size(), 1u);
 }
 
-// A company that stored the form's proposal as "22:17" finds it with the one spelling.
+// A company that stored the form's proposal as "22:17" finds it with the one spelling; a text that
+// is no time at all is cleared.
 TEST(TrasportoOra, TheUpgradeWritesStoredTimesWithThePoint)
 {
     test::TempDataFolder cartella;
@@ -306,7 +307,13 @@ TEST(TrasportoOra, TheUpgradeWritesStoredTimesWithThePoint)
     EXPECT_EQ(main.SelectValue(QStringLiteral("SELECT LIST(ORATRASPORTO, '|') FROM (SELECT ORATRASPORTO FROM "
                                               "FATTURE ORDER BY SERIEPRIMA)"))
                   .toString(),
-              QStringLiteral("22.17|12.15||ab.cd"));
+              QStringLiteral("22.17|12.15|"));
+    // A stored text that is no time of day is cleared, and the upgrade lists what it was.
+    EXPECT_EQ(
+        main.SelectValue(QStringLiteral("SELECT TRIM(CHIAVE) || ' ' || TRIM(VALORE) FROM RIGHE_FUORI_REGOLA "
+                                        "WHERE REGOLA = 'FATTURE.ORATRASPORTO'"))
+            .toString(),
+        QStringLiteral("4 ab.cd"));
 }
 
 TEST_F(TrasportoTest, OpenerReadsTheDialogAndRewritesLabelsOnPreviewToo)

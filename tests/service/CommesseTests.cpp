@@ -13,7 +13,7 @@ namespace {
 
 class CommesseTest : public PresenzeTest {};
 
-TEST_F(CommesseTest, ImportConvertsPricesMultipliesPacksAndSkipsDeletedArticles)
+TEST_F(CommesseTest, ImportConvertsPricesAndMultipliesPacks)
 {
     Doc acquisto;
     acquisto.protocollo = acquisto.serieprima = 5;
@@ -31,9 +31,6 @@ TEST_F(CommesseTest, ImportConvertsPricesMultipliesPacksAndSkipsDeletedArticles)
     dollari.unitario = 10;
     dollari.divisa = QStringLiteral("USD");
     dollari.rigoLibero = QStringLiteral("Vite zincata");
-    Mov cancellato = dollari;
-    cancellato.seriemag = 51;
-    cancellato.codArt = 999;
     Mov euro = dollari;
     euro.seriemag = 52;
     euro.codArt = 101;
@@ -41,7 +38,7 @@ TEST_F(CommesseTest, ImportConvertsPricesMultipliesPacksAndSkipsDeletedArticles)
     euro.confezione = 5;
     euro.unitario = 4;
     euro.divisa = QStringLiteral("EUR");
-    for (const Mov &m : {dollari, cancellato, euro})
+    for (const Mov &m : {dollari, euro})
         Registra(m);
 
     auto copia = Copia(QStringLiteral("DocMov"), QStringLiteral("MovImporta"));

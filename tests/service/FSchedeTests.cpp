@@ -379,16 +379,21 @@ TEST_F(FSchedeTest, TheSymptomListOpensOnItsColumnAndARefusedDepositKeepsTheKeys
     EXPECT_EQ(form->DBGrid1->item(0, 4)->text(), QStringLiteral("S01"));
     EXPECT_FALSE(form->PanelCodici->isVisible());
 
-    ui::DialogScript script;
-    form->DBGrid1->setCurrentCell(0, 13);
-    form->DBGrid1->setFocus();
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_0);
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-    QCoreApplication::sendPostedEvents();
-    EXPECT_EQ(script.Texts(), QStringList{QStringLiteral("Codice magazzino non valido")});
-    EXPECT_EQ(form->Righe.at(0).magazzino, 2) << "the refused deposit is not taken";
-    EXPECT_EQ(QApplication::focusWidget(), form->DBGrid1);
-    EXPECT_EQ(form->DBGrid1->currentColumn(), 13);
+    // 0, a deposit the company does not have, and one past the column (once stored as -31073).
+    for (const char *scritto : {"0", "9", "99999"}) {
+        SCOPED_TRACE(scritto);
+        ui::DialogScript script;
+        form->DBGrid1->setCurrentCell(0, 13);
+        form->DBGrid1->setFocus();
+        for (const char *c = scritto; *c; ++c)
+            QTest::keyClick(QApplication::focusWidget(), *c);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCoreApplication::sendPostedEvents();
+        EXPECT_EQ(script.Texts(), QStringList{QStringLiteral("Codice magazzino non valido")});
+        EXPECT_EQ(form->Righe.at(0).magazzino, 2) << "the refused deposit is not taken";
+        EXPECT_EQ(QApplication::focusWidget(), form->DBGrid1);
+        EXPECT_EQ(form->DBGrid1->currentColumn(), 13);
+    }
     form->close();
 }
 

@@ -70,7 +70,10 @@ protected:
         Riga(2, QDate(2026, 3, 1), 100, 2, 10);
         Riga(3, QDate(2026, 3, 31), 101, 3, 5, QStringLiteral("VEN"), 2);
         Riga(4, QDate(2026, 3, 15), 102, 1, 7);
+        // A line stored before the schema refused an article that does not exist.
+        Exec(QStringLiteral("ALTER TRIGGER V2K_REGOLE_MAGAZZINO INACTIVE"));
         Riga(5, QDate(2026, 3, 20), 999, 1, 4);
+        Exec(QStringLiteral("ALTER TRIGGER V2K_REGOLE_MAGAZZINO ACTIVE"));
         Riga(6, QDate(2026, 4, 1), 100, 1, 10);
         Exec(QStringLiteral("INSERT INTO LISTFOR (COD_ALT, COD_ART, COD_FOR, ID_FOR, TIPOCODICE, PREZZOIE, "
                             "SCONTO1) VALUES (5, 101, 20, 'F-101', '<Standard>', 3, 10)"));

@@ -32,6 +32,14 @@ std::optional<int> MinutiDelGiorno(const QString &ora)
     return h * 60 + m;
 }
 
+bool OraVuota(const QString &ora)
+{
+    for (const QChar c : ora)
+        if (!c.isSpace() && c != QLatin1Char(':') && c != QLatin1Char('.') && c != QLatin1Char('_'))
+            return false;
+    return true;
+}
+
 QString OraDaMemorizzare(const QString &ora)
 {
     const std::optional<int> minuti = MinutiDelGiorno(ora);

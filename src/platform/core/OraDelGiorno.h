@@ -17,6 +17,8 @@ QString TestoOra(int minuti);
 // written by other programs have it. Nothing when the text is no time of day ("25.00", "08.75",
 // "8.30", "ab.cd").
 std::optional<int> MinutiDelGiorno(const QString &ora);
+// A time left blank: nothing but blanks, the separator and the edit mask's placeholders ("  :  ").
+bool OraVuota(const QString &ora);
 // A time of day as it is to be stored: a time written with ":" takes the point; any other text
 // is left as it is.
 QString OraDaMemorizzare(const QString &ora);

@@ -4,6 +4,7 @@
 #include "platform/core/Motivo.h"
 #include "platform/db/Database.h"
 
+#include <QLocale>
 #include <QRegularExpression>
 #include <QSqlError>
 
@@ -40,6 +41,76 @@ void KeyValues(const QString &list, QString &columns, QString &values)
     }
     columns = names.join(QStringLiteral(", "));
     values = shown.join(QStringLiteral(", "));
+}
+
+// The schema's own guards (src/datamodel/sql/company/999d_ onwards) raise one of two exceptions
+// naming the table and column and the value refused: the clerk reads the field's caption and the
+// value, never the server's text.
+struct Campo {
+    const char *colonna; // TABLE.COLUMN
+    const char *nome;    // the caption of its field, or what the row is ("il deposito")
+};
+const Campo kCampiDelloSchema[] = {
+    {"MAGAZZINO.ID_MAG", "Causale"},
+    {"MAGAZZINO.MAGAZZINO", "Magazzino"},
+    {"MAGAZZINO.CODICEARTICOLO", "Articolo"},
+    {"FATTURE.ORATRASPORTO", "Ora"},
+    {"FATTURE.ACCONTO", "Acconto"},
+    {"ARTICOLI.COD_REP", "Reparto"},
+    {"CODMAG.ID_MAG", "la causale di magazzino"},
+    {"DEPOSITI.NUM_MAG", "il deposito"},
+    {"ARTICOLI.COD_ART", "l'articolo"},
+    {"MODELLI.CODICE", "il modello documento"},
+    {"REPARTI.COD_REP", "il reparto"},
+    {"MAGAZZINO", "nei movimenti di magazzino"},
+    {"FATTURE", "nei documenti registrati"},
+    {"ARTICOLI", "negli articoli"},
+};
+
+QString NomeDelloSchema(const QString &colonna)
+{
+    for (const Campo &c : kCampiDelloSchema)
+        if (colonna.compare(QLatin1String(c.colonna), Qt::CaseInsensitive) == 0)
+            return QString::fromUtf8(c.nome);
+    return colonna.section(QLatin1Char('.'), -1);
+}
+
+// A number the server wrote in full ("-5.000000000000000") as the clerk writes it ("-5", "0,5").
+QString ValoreMostrato(const QString &valore)
+{
+    bool numero = false;
+    const double d = valore.toDouble(&numero);
+    if (!numero || !valore.contains(QLatin1Char('.')) || valore.size() < 12) return valore;
+    return QLocale(QLocale::Italian).toString(d, 'g', 15);
+}
+
+Translation TranslateSchemaRule(const QString &text)
+{
+    static const QRegularExpression valore =
+        Pattern("V2K_VALORE_NON_AMMESSO.*Regola (\\w+) ([\\w.]+) valore \\[(.*?)\\]");
+    static const QRegularExpression inUso =
+        Pattern("V2K_RIFERIMENTO_IN_USO.*Regola IN_USO ([\\w.]+) valore \\[(.*?)\\] usato da (\\w+)");
+    QRegularExpressionMatch m;
+    if ((m = valore.match(text)).hasMatch()) {
+        const QString tipo = m.captured(1).toUpper();
+        const QString campo = NomeDelloSchema(m.captured(2));
+        const QString colonna = m.captured(2).section(QLatin1Char('.'), -1).toUpper();
+        const QString mostrato = ValoreMostrato(m.captured(3).trimmed());
+        if (tipo == QLatin1String("OBBLIGATORIO"))
+            return {ServerFault::Required, QStringLiteral("Il campo '%1' deve avere un valore.").arg(campo),
+                    colonna};
+        if (tipo == QLatin1String("RIFERIMENTO"))
+            return {ServerFault::OutOfRange,
+                    QStringLiteral("Il campo '%1' indica un codice che non esiste: %2.").arg(campo, mostrato),
+                    colonna};
+        return {ServerFault::OutOfRange,
+                QStringLiteral("Il campo '%1' non ammette il valore %2.").arg(campo, mostrato), colonna};
+    }
+    if ((m = inUso.match(text)).hasMatch())
+        return {ServerFault::Referenced, QStringLiteral("Impossibile eliminare %1 %2: è in uso %3.")
+                                             .arg(NomeDelloSchema(m.captured(1)), m.captured(2).trimmed(),
+                                                  NomeDelloSchema(m.captured(3)))};
+    return {};
 }
 
 // SQLite's own texts (the local store, the exchange files) that the cases above leave: none of
@@ -133,6 +204,7 @@ Translation Translate(const QString &text)
     static const QRegularExpression serverUnreachable =
         Pattern("Unable to complete network request to host \"([^\"]+)\".*Failed to establish a connection");
 
+    if (Translation regola = TranslateSchemaRule(text); !regola.message.isEmpty()) return regola;
     QRegularExpressionMatch m;
     if ((m = fileUnusable.match(text)).hasMatch())
         return {ServerFault::None, QStringLiteral("Impossibile usare il file del database %1: %2.")
