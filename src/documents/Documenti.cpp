@@ -19,6 +19,7 @@
 #include "platform/ui/DBControls.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/FieldRules.h"
 #include "platform/ui/Guarded.h"
 #include "platform/ui/Layout.h"
 #include "platform/ui/Modal.h"
@@ -41,6 +42,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QShortcut>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTime>
@@ -213,6 +215,18 @@ void TFDocumenti::BuildUi()
     PageControl1->addTab(TabCoda, QStringLiteral("Coda"));
     PageControl1->addTab(TabScadenze, QStringLiteral("Scadenze"));
     PageControl1->addTab(TabTrasporto, QStringLiteral("Trasporto"));
+
+    // "&Nominativo" and "A&gente" work from every page: on "Intestazione" their labels take the
+    // keys, elsewhere these bring the page back first (typed on "Distinta", the code went into the
+    // current line instead).
+    for (const auto &[key, handler] : {std::pair{Qt::Key_N, &TFDocumenti::SpeedButton3Click},
+                                       std::pair{Qt::Key_G, &TFDocumenti::SpeedButton4Click}}) {
+        auto *comando = new QShortcut(QKeySequence(Qt::ALT | key), this);
+        comando->setEnabled(false);
+        connect(comando, &QShortcut::activated, this, handler);
+        connect(PageControl1, &QTabWidget::currentChanged, comando,
+                [this, comando] { comando->setEnabled(PageControl1->currentWidget() != TabIntestazione); });
+    }
 
     PanelInferiore = PannelloInferiore();
     auto *layout = new QVBoxLayout(this);
@@ -1087,14 +1101,29 @@ void TFDocumenti::SpeedButton2Click()
     if (ComboModello->isEnabled()) ComboModello->setFocus();
 }
 
+namespace {
+
+// The header's page for one of its command keys typed on another page; false when the field the
+// clerk is in refuses its value, which keeps the page.
+bool MostraIntestazione(TFDocumenti &form)
+{
+    if (!ui::FocusedFieldAccepts(&form)) return false;
+    form.PageControl1->setCurrentWidget(form.TabIntestazione);
+    return form.PageControl1->currentWidget() == form.TabIntestazione;
+}
+
+} // namespace
+
 void TFDocumenti::SpeedButton3Click()
 {
-    ComboSoggetto->setFocus();
+    if (!MostraIntestazione(*this)) return;
+    ComboSoggetto->setFocus(Qt::ShortcutFocusReason);
 }
 
 void TFDocumenti::SpeedButton4Click()
 {
-    ComboAgente->setFocus();
+    if (!MostraIntestazione(*this)) return;
+    ComboAgente->setFocus(Qt::ShortcutFocusReason);
 }
 
 void TFDocumenti::ApriDistinte1Click()

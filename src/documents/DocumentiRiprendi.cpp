@@ -69,11 +69,21 @@ void TFDocumenti::ColliCambiati()
                 ->SelectValue(QStringLiteral("SELECT Dettagli FROM ARTICOLI WHERE Cod_Art = ?"), {articolo})
                 .toString()
                 .trimmed() == QLatin1String("S")) {
+        // Queued for its own line: a run over every line ("Adegua Quantità Confezione") has
+        // moved on to another when the window opens.
         if (m_dettagliInAttesa) return;
         m_dettagliInAttesa = true;
-        QTimer::singleShot(0, this, [this] {
+        const int rigo = mov.FieldByName(QStringLiteral("Rigo")).AsInteger();
+        QTimer::singleShot(0, this, [this, rigo] {
             m_dettagliInAttesa = false;
-            ui::Guarded([this] { ApriDettagliRiga(); });
+            ui::Guarded([this, rigo] {
+                db::Table &righe = *Righe();
+                if (righe.FieldByName(QStringLiteral("Rigo")).AsInteger() != rigo) {
+                    if (righe.State() != db::DataSetState::Browse) righe.Post();
+                    if (!righe.Locate(QStringLiteral("Rigo"), rigo)) return;
+                }
+                ApriDettagliRiga();
+            });
         });
         return;
     }

@@ -959,7 +959,13 @@ void TConfigura::BitBtn1Click()
              {std::tuple{Valore, QStringLiteral("ValoreTolleranza"), QStringLiteral("##0.00")},
               std::tuple{Coefficente, QStringLiteral("Coefficente"), QStringLiteral("##0.0000")}})
             if (edit->isModified()) StoreNumber(edit, column, mask);
-        ui::UpdateRecord(puntatori);
+        // Every field typed is written before anything is posted: a value refused (named by its
+        // message) applies nothing.
+        for (db::Dataset *dataset :
+             {static_cast<db::Dataset *>(&puntatori), static_cast<db::Dataset *>(Dati->Divise),
+              static_cast<db::Dataset *>(Dati->Progressivi), static_cast<db::Dataset *>(Dati->Preferiti),
+              static_cast<db::Dataset *>(Configurazioni), static_cast<db::Dataset *>(ModReg)})
+            if (!ui::UpdateRecord(*dataset)) return;
         if (!Editing(&puntatori)) puntatori.Edit();
         const auto items = [](QListWidget *list) {
             QStringList texts;
@@ -979,10 +985,8 @@ void TConfigura::BitBtn1Click()
         for (db::Dataset *dataset :
              {static_cast<db::Dataset *>(Dati->Divise), static_cast<db::Dataset *>(Dati->Progressivi),
               static_cast<db::Dataset *>(Dati->Preferiti), static_cast<db::Dataset *>(Configurazioni),
-              static_cast<db::Dataset *>(ModReg)}) {
-            ui::UpdateRecord(*dataset);
+              static_cast<db::Dataset *>(ModReg)})
             PostIfEditing(dataset);
-        }
         masterdata::EditingSession(*Dati->Database2).Conferma();
         if (Main != nullptr) Main->CreaButtonMenu();
         Dati->Progressivi->Close();

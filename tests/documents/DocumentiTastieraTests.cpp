@@ -1157,6 +1157,40 @@ TEST_F(DocumentiTastieraTest, CtrlTabAndCtrlPgDnTurnThePagesFromTheHeaderAboveTh
     form->close();
 }
 
+// "&Nominativo" and "A&gente" work from every page: from the lines, the header comes back with
+// the field, and the customer's code typed next goes there, not into the current line.
+TEST_F(DocumentiTastieraTest, TheHeadersCommandKeysWorkFromEveryPage)
+{
+    TFDocumenti *form = Open();
+    ui::DialogScript script;
+    ui::DBGrid *grid = NewPenLine(*form);
+    const QVariant colli = Line(*form, "Colli");
+    for (QWidget *pagina : {form->TabDistinta, form->TabCoda, form->TabTrasporto}) {
+        form->PageControl1->setCurrentWidget(pagina);
+        if (pagina == form->TabDistinta) grid->setFocus();
+        QApplication::processEvents();
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : form, Qt::Key_G,
+                        Qt::AltModifier);
+        EXPECT_EQ(form->PageControl1->currentWidget(), form->TabIntestazione);
+        EXPECT_TRUE(form->ComboAgente->isAncestorOf(QApplication::focusWidget()));
+        form->PageControl1->setCurrentWidget(pagina);
+        if (pagina == form->TabDistinta) grid->setFocus();
+        QApplication::processEvents();
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : form, Qt::Key_N,
+                        Qt::AltModifier);
+        EXPECT_EQ(form->PageControl1->currentWidget(), form->TabIntestazione);
+        ASSERT_EQ(QApplication::focusWidget(), form->ComboSoggetto->CodeEdit());
+    }
+    QLineEdit *edit = form->ComboSoggetto->CodeEdit();
+    edit->selectAll();
+    QTest::keyClicks(edit, QStringLiteral("2"));
+    QTest::keyClick(edit, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(Header(*form, "Codice").toInt(), 2);
+    EXPECT_EQ(Line(*form, "Colli"), colli);
+    form->close();
+}
+
 // An article kept by lots: its code typed opens the line's details, and what the details give
 // back (3 packages of 6) is what the line keeps, whether the window is left by "&Ritorna", by
 // Esc, its cancel key, or by its close box (Alt+F4 is the same request). Enter after a detail goes
@@ -1220,6 +1254,68 @@ TEST_F(DocumentiTastieraTest, TheLineKeepsThePackagesItsDetailsGiveBack)
                 det.FieldByName(QStringLiteral("Visualizza")).AsBoolean())
                 ++dettagli;
         EXPECT_EQ(dettagli, 2);
+    }
+    form->close();
+}
+
+// "Adegua Quantità Confezione" over a line kept by lots and a line after it that is not: the
+// details window opens for the lots' line, not for the line the run ended on, and leaving it
+// leaves the other line's packages and price as they were.
+TEST_F(DocumentiTastieraTest, APackageRunOpensTheDetailsOfTheLineKeptByLots)
+{
+    Exec(QStringLiteral("INSERT INTO ARTICOLI (COD_ART, ID_ART, DESCRIZ, COD_REP, CONFEZIONE, DETTAGLI) "
+                        "VALUES (2, '1002', 'Tasselli', 1, 6, 'S')"));
+    TFDocumenti *form = Open();
+    ui::DialogScript script;
+    ui::DBGrid *grid = LinesOfRossi(*form);
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_Insert);
+    int tasselli = 0;
+    {
+        ui::ModalDriver driver;
+        driver.Expect<TFRiferimenti>([](TFRiferimenti &f) { QTest::keyClick(&f, Qt::Key_Escape); });
+        TypeCell(*form, QStringLiteral("Interno"), QStringLiteral("1002"));
+        QApplication::processEvents();
+        ASSERT_EQ(driver.Pending(), 0);
+        tasselli = Line(*form, "Rigo").toInt();
+    }
+    ShowActive(form);
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_Insert);
+    TypeCell(*form, QStringLiteral("Interno"), QStringLiteral("1001"));
+    ASSERT_EQ(Line(*form, "CodiceArticolo").toInt(), 1);
+    form->Righe()->CheckBrowseMode();
+    const int penna = Line(*form, "Rigo").toInt();
+    const QVariant colli = Line(*form, "Colli"), prezzo = Line(*form, "UnitarioIE");
+    // The articles' packages change since the lines were typed.
+    Exec(QStringLiteral("UPDATE ARTICOLI SET CONFEZIONE = 12 WHERE COD_ART = 2"));
+    Exec(QStringLiteral("UPDATE ARTICOLI SET CONFEZIONE = 10 WHERE COD_ART = 1"));
+    for (const char *via : {"Esc", "close box"}) {
+        SCOPED_TRACE(via);
+        ShowActive(form);
+        int aperta = 0;
+        ui::ModalDriver driver;
+        driver.Expect<TFRiferimenti>([&](TFRiferimenti &f) {
+            aperta = Line(*form, "Rigo").toInt();
+            if (QLatin1String(via) == QLatin1String("Esc"))
+                QTest::keyClick(&f, Qt::Key_Escape);
+            else
+                test::PressCloseBox(f);
+        });
+        QAction *azione = form->Azione(QStringLiteral("Adegua Quantità Confezione"));
+        ASSERT_NE(azione, nullptr);
+        azione->trigger();
+        QCoreApplication::sendPostedEvents();
+        QApplication::processEvents();
+        EXPECT_EQ(driver.ShownForms(), QStringList{QStringLiteral("TFRiferimenti")});
+        EXPECT_EQ(aperta, tasselli);
+        ASSERT_TRUE(form->Righe()->Locate(QStringLiteral("Rigo"), penna));
+        EXPECT_EQ(Line(*form, "CodiceArticolo").toInt(), 1);
+        EXPECT_DOUBLE_EQ(Line(*form, "Confezione").toDouble(), 10);
+        EXPECT_EQ(Line(*form, "Colli"), colli);
+        EXPECT_EQ(Line(*form, "UnitarioIE"), prezzo);
+        // The next run finds the packages as they are: it changes nothing and opens nothing.
+        Exec(QStringLiteral("UPDATE ARTICOLI SET CONFEZIONE = CONFEZIONE + 1 WHERE COD_ART = 2"));
     }
     form->close();
 }

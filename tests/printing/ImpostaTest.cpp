@@ -391,7 +391,9 @@ TEST_F(ImpostaTest, LookupsRepointedByCallers)
     EXPECT_EQ(agenti->DBLookupComboBox1->KeyValue().toInt(), 4);
     EXPECT_EQ(agenti->DBLookupComboBox1->Text(), "Verdi Luca");
     EXPECT_EQ(agenti->Query1->FieldByName("Nominativo").AsString(), "Verdi Luca");
-    // Emptying the code chooses nothing again: the key preset for that.
+    // Emptying the code chooses nothing again: the key preset for that. The dialog is shown
+    // again, as the clerk types into it (keys reaching a closed dialog go to its owner).
+    agenti->show();
     QLineEdit *codice = agenti->DBLookupComboBox1->CodeEdit();
     codice->selectAll();
     QTest::keyClick(codice, Qt::Key_Delete);

@@ -632,6 +632,46 @@ TEST_F(CommesseFormTest, TimesTakeTheirMaskAndInsertInAGridAddsALineWithoutStart
     QTest::mouseClick(form->BtnEsci, Qt::LeftButton);
 }
 
+// The times typed at once after the rate's picker closes, while the window system still gives the
+// keys to the picker (they reach it hidden): they land in "Dalle" and "Alle", where the picker
+// leaves the line, not lost or in the column before.
+TEST_F(CommesseFormTest, TimesTypedAtOnceAfterThePickerLandInTheirColumns)
+{
+    ui::DialogScript tutto;
+    auto *form = new TFCommesse(nullptr);
+    ShowActive(form);
+    Cliente10(form);
+    Pagina(form, 1);
+    ui::ModalDriver driver;
+    driver.Expect<TRClienti>([](TRClienti &ricerca) {
+        ricerca.CodCliScelto = 1;
+        ricerca.accept();
+    });
+    driver.Expect<TRicTar>([](TRicTar &picker) {
+        picker.DBLookupComboBox1->setCurrentIndex(picker.DBLookupComboBox1->findData(QStringLiteral("O20")));
+        QWidget *fuoco = picker.focusWidget();
+        QTest::keyClick(fuoco, Qt::Key_Return);
+        ASSERT_FALSE(picker.isVisible());
+        for (const QChar c : QStringLiteral("0800"))
+            QTest::keyClick(fuoco, c.toLatin1());
+        QTest::keyClick(fuoco, Qt::Key_Tab);
+        for (const QChar c : QStringLiteral("1230"))
+            QTest::keyClick(fuoco, c.toLatin1());
+        QTest::keyClick(fuoco, Qt::Key_Tab);
+    });
+    form->DBGrid3->setFocus();
+    Key(Qt::Key_Down);
+    Key(Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(driver.Pending(), 0);
+    EXPECT_TRUE(tutto.Texts().isEmpty()) << tutto.Texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(form->Table3->FieldByName(QStringLiteral("INIZIO")).AsString(), QStringLiteral("08.00"));
+    EXPECT_EQ(form->Table3->FieldByName(QStringLiteral("FINE")).AsString(), QStringLiteral("12.30"));
+    EXPECT_EQ(form->Table3->FieldByName(QStringLiteral("MINUTI")).AsInteger(), 270);
+    EXPECT_DOUBLE_EQ(form->Table3->FieldByName(QStringLiteral("IMPORTO")).AsFloat(), 90);
+    QTest::mouseClick(form->BtnEsci, Qt::LeftButton);
+}
+
 // The header's texts take what their columns hold, as the user types: a vehicle typed too long
 // stops at its column's width, and the report registers with what the field shows.
 TEST_F(CommesseFormTest, HeaderTextsTakeWhatTheirColumnsHold)

@@ -784,6 +784,88 @@ TEST_F(FSchedeTest, ARefusedQuantityStopsEveryKeyThatRegisters)
     form->close();
 }
 
+// A quantity the cell refuses, then another page (its tab clicked, or Ctrl+Tab): the page stays,
+// the keys are back in the cell, and F10 then registers nothing with the quantity before it.
+TEST_F(FSchedeTest, ARefusedQuantityKeepsItsPage)
+{
+    TFSchede *form = Apri();
+    CompilaScheda(form);
+    Scegli(form->DBLookupComboBox6, QStringLiteral("01"));
+    AggiungiRicambio(form, QStringLiteral("V-100"));
+    form->PanelCodici->setVisible(false);
+    QApplication::processEvents();
+    ASSERT_TRUE(test::Activated(form));
+    QTableWidget *grid = form->DBGrid1;
+    QWidget *pagina = form->PageControl1->currentWidget();
+    for (const bool click : {true, false}) {
+        SCOPED_TRACE(click ? "click on the tab" : "Ctrl+Tab");
+        grid->setFocus();
+        grid->setCurrentCell(0, 10); // "Qt."
+        for (const QChar c : QStringLiteral("2,5")) {
+            QTest::keyClicks(QApplication::focusWidget(), QString(c));
+            QApplication::processEvents();
+        }
+        auto *editore = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+        ASSERT_NE(editore, nullptr);
+        {
+            ui::DialogScript script;
+            if (click) {
+                QTabBar *bar = form->PageControl1->tabBar();
+                QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(0).center());
+            } else {
+                QTest::keyClick(editore, Qt::Key_Tab, Qt::ControlModifier);
+            }
+            QCoreApplication::sendPostedEvents();
+            QApplication::processEvents();
+            ASSERT_EQ(script.Shown().size(), 1u) << script.Texts().join(u'|').toStdString();
+            EXPECT_TRUE(script.Last().text.contains(QStringLiteral("'Qt.'")));
+        }
+        EXPECT_EQ(form->PageControl1->currentWidget(), pagina);
+        EXPECT_EQ(QApplication::focusWidget(), editore);
+        {
+            ui::DialogScript script;
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_F10);
+            QCoreApplication::sendPostedEvents();
+            QApplication::processEvents();
+            EXPECT_EQ(script.Shown().size(), 1u) << script.Texts().join(u'|').toStdString();
+        }
+        EXPECT_EQ(Count(QStringLiteral("SCHEDE")), 0);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QApplication::processEvents();
+    }
+    EXPECT_EQ(form->Righe.value(0).quantita, 1);
+    form->close();
+}
+
+// An empty date clicked in its right half, as the mouse finds it, takes the digits typed from its
+// first position: "Data Uscita" and "Data Intervento" are registered with the day typed.
+TEST_F(FSchedeTest, ADateClickedInItsRightHalfTakesTheDigitsTypedFromItsStart)
+{
+    TFSchede *form = Apri();
+    CompilaScheda(form);
+    Scegli(form->DBLookupComboBox6, QStringLiteral("01"));
+    for (const char *colonna : {"USCITA", "INTERVENTO"}) {
+        QLineEdit *data = form->Campo(QLatin1String(colonna));
+        ASSERT_NE(data, nullptr) << colonna;
+        for (int i = 0; i < form->PageControl1->count(); ++i)
+            if (form->PageControl1->widget(i)->isAncestorOf(data)) form->PageControl1->setCurrentIndex(i);
+        QApplication::processEvents();
+        ASSERT_TRUE(data->isVisible()) << colonna;
+        QTest::mouseClick(data, Qt::LeftButton, {}, QPoint(data->width() * 3 / 4, data->height() / 2));
+        QTest::keyClicks(data, QStringLiteral("18122026"));
+        EXPECT_EQ(data->text(), QStringLiteral("18/12/2026")) << colonna;
+    }
+    {
+        ui::DialogScript script;
+        QTest::mouseClick(form->Button2, Qt::LeftButton);
+        EXPECT_TRUE(script.Shown().empty()) << script.Texts().join(QLatin1Char('|')).toStdString();
+    }
+    EXPECT_EQ(Count(QStringLiteral("SCHEDE"),
+                    QStringLiteral("USCITA = '2026-12-18' AND INTERVENTO = '2026-12-18'")),
+              1);
+    form->close();
+}
+
 TEST_F(FSchedeTest, FailedRegistrationKeepsTheCardOnTheForm)
 {
     TFSchede *form = Apri();

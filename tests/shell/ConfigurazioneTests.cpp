@@ -495,6 +495,70 @@ TEST_F(ConfigurazioneTest, ANumberTypedIsAppliedWithoutLeavingItsField)
     }
 }
 
+// A value refused once is refused again, by its field's caption, on every leave and at
+// "&Applica", which applies nothing: neither the value nor a field of another table changed
+// before it.
+TEST_F(ConfigurazioneTest, ARefusedValueIsRefusedOnEveryLeaveAndStopsApply)
+{
+    const struct {
+        const char *colonna, *battuto, *etichetta;
+    } casi[] = {
+        {"AnnoCorrente", "2,5", "Anno Rif."},
+        {"Inizio_Ric", "31/02/2026", "Inizio Periodo"},
+    };
+    for (const auto &caso : casi) {
+        SCOPED_TRACE(caso.colonna);
+        const QVariant prima = Workstation(QLatin1String(caso.colonna)).Value();
+        const QVariant fax = Value(QStringLiteral("SELECT USER_FAX FROM PUNTATORI"));
+        TConfigura &form = Open();
+        ASSERT_TRUE(test::Activated(&form));
+        auto *faxEdit = qobject_cast<QLineEdit *>(form.Controllo(QStringLiteral("User_Fax")));
+        auto *campo = qobject_cast<QLineEdit *>(form.Controllo(QLatin1String(caso.colonna)));
+        ASSERT_NE(faxEdit, nullptr);
+        ASSERT_NE(campo, nullptr);
+        const auto show = [&form](QWidget *w) {
+            for (int i = 0; i < form.PageControl1->count(); ++i)
+                if (form.PageControl1->widget(i)->isAncestorOf(w)) form.PageControl1->setCurrentIndex(i);
+            w->setFocus();
+            QApplication::processEvents();
+        };
+        show(faxEdit);
+        QTest::keyClick(faxEdit, Qt::Key_End);
+        QTest::keyClicks(faxEdit, QStringLiteral("99"));
+        QTest::keyClick(faxEdit, Qt::Key_Tab);
+        show(campo);
+        campo->selectAll();
+        QTest::keyClicks(campo, QLatin1String(caso.battuto));
+        QString rifiuto;
+        for (int volta = 0; volta < 3; ++volta) {
+            SCOPED_TRACE(volta);
+            ui::DialogScript script;
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QApplication::processEvents();
+            ASSERT_EQ(script.Texts().size(), 1) << script.Texts().join(u'|').toStdString();
+            if (volta == 0) rifiuto = script.Texts().constFirst();
+            EXPECT_EQ(script.Texts().constFirst(), rifiuto);
+            ASSERT_EQ(QApplication::focusWidget(), campo);
+        }
+        EXPECT_TRUE(rifiuto.startsWith(QLatin1String(caso.etichetta))) << rifiuto.toStdString();
+        for (const bool tasti : {true, false}) {
+            ui::DialogScript script;
+            if (tasti)
+                QTest::keyClick(campo, Qt::Key_A, Qt::AltModifier);
+            else
+                form.BitBtn1->click();
+            QApplication::processEvents();
+            EXPECT_EQ(script.Texts(), QStringList{rifiuto});
+            EXPECT_NE(form.result(), QDialog::Accepted);
+            EXPECT_EQ(Value(QStringLiteral("SELECT USER_FAX FROM PUNTATORI")), fax);
+        }
+        form.BitBtn2->click();
+        QApplication::processEvents();
+        EXPECT_EQ(Value(QStringLiteral("SELECT USER_FAX FROM PUNTATORI")), fax);
+        EXPECT_EQ(Workstation(QLatin1String(caso.colonna)).Value(), prima);
+    }
+}
+
 // The numbers of a few digits take no more than those digits: the unit's number two, the digits
 // of an automatic article code one. What is applied is what the field shows.
 TEST_F(ConfigurazioneTest, ANumberOfAFewDigitsTakesNoMoreThanThose)

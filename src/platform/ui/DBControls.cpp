@@ -5,6 +5,8 @@
 #include "platform/db/Error.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/FieldEditor.h"
+#include "platform/ui/FieldRules.h"
+#include "platform/ui/LeaveCommit.h"
 #include "platform/ui/LookupList.h"
 #include "platform/ui/ReadOnlyLook.h"
 
@@ -43,6 +45,37 @@ void RefocusLater(QWidget *editor)
         if (auto *line = qobject_cast<QLineEdit *>(editor)) line->selectAll();
     });
 }
+
+// Whether a focus change takes the keyboard out of the field to another control of its window,
+// as leaving it does (not a box, a drop-down or another window, not a click on the cancel button).
+bool Leaves(const QWidget &field, const QFocusEvent &event)
+{
+    const Qt::FocusReason reason = event.reason();
+    if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason) return false;
+    const QWidget *next = QApplication::focusWidget();
+    if (next == nullptr || next == &field || next->window() != field.window()) return false;
+    const bool tabbed = reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason;
+    return tabbed || !IsCancelButton(next);
+}
+
+// Runs `leaving` as its field loses the focus, before the field's own handling of it.
+class LeaveWatch : public QObject {
+public:
+    LeaveWatch(QObject *parent, std::function<void(const QFocusEvent &)> leaving)
+        : QObject(parent), m_leaving(std::move(leaving))
+    {
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::FocusOut) m_leaving(*static_cast<QFocusEvent *>(event));
+        return false;
+    }
+
+private:
+    std::function<void(const QFocusEvent &)> m_leaving;
+};
 
 // A key that changes an editor's text.
 bool TypesText(const QKeyEvent &key)
@@ -188,6 +221,17 @@ void FieldLink::Notify(bool valuesOnly)
     if (!m_writing) m_show(valuesOnly);
 }
 
+bool CommitLeaving(QWidget *control)
+{
+    if (qobject_cast<DBEdit *>(control) == nullptr) return true;
+    for (FieldLink *link : AllLinks()) {
+        if (link->Control() != control || !link->commit) continue;
+        link->refusedNow = false;
+        return link->commit();
+    }
+    return true;
+}
+
 bool UpdateRecord(db::Dataset &dataset)
 {
     const std::vector<FieldLink *> links = AllLinks();
@@ -265,6 +309,14 @@ DBEdit::DBEdit(QWidget *parent)
     connect(this, &QLineEdit::editingFinished, this, [this] {
         if (!Commit()) RefocusLater(this);
     });
+    // Qt ends the editing once per change: a text refused and left again unchanged would pass
+    // without a word. Written here as the field is left, before Qt's own end of editing (which
+    // then meets the refusal in silence).
+    installEventFilter(new LeaveWatch(this, [this](const QFocusEvent &event) {
+        if (!m_pending || m_committing || !m_link->Editing() || !Leaves(*this, event)) return;
+        m_link->refusedNow = false;
+        if (!Commit()) RefocusLater(this);
+    }));
 }
 
 DBEdit::DBEdit(db::Dataset *dataset, const QString &fieldName, QWidget *parent) : DBEdit(parent)
@@ -344,6 +396,9 @@ bool DBEdit::Commit()
     if (!m_link->Write([&typed](db::Field &field) { StoreFieldText(field, typed); })) {
         m_link->refused = typed;
         m_link->refusedNow = true;
+        // Only the handlers of this same end of editing meet it in silence: a later leave or
+        // button writes it again and shows why it is refused.
+        QTimer::singleShot(0, this, [this] { m_link->refusedNow = false; });
         return false;
     }
     ShowField(false);

@@ -77,6 +77,7 @@ public:
         QObject::connect(button, &QToolButton::clicked, this, press);
     }
     bool filled = false;
+    QString shown; // the text it opened with, or last wrote: what the clerk did not change
     QToolButton *button = nullptr;
 
 protected:
@@ -111,6 +112,7 @@ public:
     }
     LookupList *list;
     bool filled = false;
+    int shown = -1; // the item it opened with, or last wrote
     // What the user typed since the cell opened: the first item it begins is chosen, and a text
     // that begins none is refused when the cell is written, never taken as another item.
     QString typed;
@@ -181,6 +183,7 @@ public:
         PrepareFieldEditor(*lineEdit(), field);
     }
     bool filled = false;
+    QString shown; // the text it opened with, or last wrote
 
 protected:
     void keyPressEvent(QKeyEvent *event) override
@@ -326,17 +329,20 @@ public:
             if (edit->filled) return;
             edit->filled = true;
             edit->setText(index.data(Qt::EditRole).toString());
+            edit->shown = edit->text();
             edit->selectAll();
         } else if (auto *box = dynamic_cast<CellLookup *>(editor)) {
             if (box->filled) return;
             box->filled = true;
             const db::Field *key = LookupKeyField(*field);
             ShowLookupKey(*box, box->list, key != nullptr ? key->Value() : QVariant());
+            box->shown = box->currentIndex();
         } else if (auto *pick = dynamic_cast<CellPick *>(editor)) {
             if (pick->filled) return;
             pick->filled = true;
             pick->setCurrentIndex(pick->findText(index.data(Qt::EditRole).toString()));
             pick->setEditText(index.data(Qt::EditRole).toString());
+            pick->shown = pick->currentText();
             pick->lineEdit()->selectAll();
         }
     }
@@ -345,18 +351,27 @@ public:
     {
         db::Field *field = m_model != nullptr ? m_model->FieldAt(index) : nullptr;
         if (field == nullptr || !m_model->CanEdit(index)) return;
+        // An editor the clerk passed over is not written: its text is the value as the edit
+        // format rounds it (12,345 shown 12,35), and a write would run the field's change
+        // handlers (a markup left empty recomputing the price from 0).
         try {
             if (auto *edit = dynamic_cast<CellEdit *>(editor)) {
+                if (edit->text() == edit->shown) return;
                 StoreFieldText(*field, edit->text());
                 edit->setText(field->EditText());
+                edit->shown = edit->text();
             } else if (auto *box = dynamic_cast<CellLookup *>(editor)) {
                 if (box->TypedMatchesNothing())
                     throw db::Error(QStringLiteral("'%1' non è un valore valido per il campo '%2'")
                                         .arg(box->typed.trimmed(), field->FieldName()));
+                if (box->currentIndex() == box->shown) return;
                 if (box->currentIndex() >= 0)
                     LookupKeyField(*field)->SetValue(box->list->KeyAt(box->currentIndex()));
+                box->shown = box->currentIndex();
             } else if (auto *pick = dynamic_cast<CellPick *>(editor)) {
+                if (pick->currentText() == pick->shown) return;
                 StoreFieldText(*field, pick->currentText());
+                pick->shown = pick->currentText();
             }
         } catch (const db::Abort &) {
             m_refused = true; // a rule that told the user already, or meant no message

@@ -1,4 +1,5 @@
 #include "platform/ui/FieldRules.h"
+#include "platform/ui/LeaveCommit.h"
 
 #include "platform/ui/AppFilter.h"
 
@@ -12,6 +13,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QShortcut>
+#include <QTabBar>
 #include <QTimer>
 
 namespace ui {
@@ -184,6 +186,22 @@ class RulesBeforeButtons : public QObject {
 public:
     using QObject::QObject;
 
+private:
+    // A click on a page's tab, where the field or cell left refused its value: the page stays,
+    // with the keyboard back in it. The click gave the bar the focus before it reaches here.
+    static bool KeepsPage(QTabBar &bar, const QEvent &event)
+    {
+        QWidget *focus = QApplication::focusWidget();
+        if (focus == nullptr || focus->window() != bar.window()) return false;
+        if (QWidget *cell = RefusedCell(*bar.window())) {
+            BackInto(cell);
+            return true;
+        }
+        if (focus == &bar || !event.spontaneous()) return !FocusedFieldAccepts(&bar);
+        QAbstractItemView *view = nullptr;
+        return RuleOf(focus) != nullptr || OpenCellEditor(focus, &view) != nullptr;
+    }
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
@@ -205,6 +223,7 @@ protected:
             return !FocusedFieldAccepts(owner);
         }
         case QEvent::MouseButtonPress: {
+            if (auto *bar = qobject_cast<QTabBar *>(watched)) return KeepsPage(*bar, *event);
             // Before the button acts (taking no focus, it would act with the field unchecked): a
             // refusal keeps the press from reaching it.
             auto *button = qobject_cast<QAbstractButton *>(watched);
@@ -251,7 +270,17 @@ bool FocusedFieldAccepts(const QWidget *within)
     if (LeaveRule *rule = RuleOf(focus)) return rule->Check();
     QAbstractItemView *view = nullptr;
     if (QWidget *cell = OpenCellEditor(focus, &view)) return CellAccepts(view, cell);
+    if (!CommitLeaving(focus)) {
+        focus->setFocus(Qt::OtherFocusReason);
+        if (auto *line = qobject_cast<QLineEdit *>(focus)) line->selectAll();
+        return false;
+    }
     return true;
+}
+
+bool IsCancelButton(const QWidget *owner)
+{
+    return Cancels(owner);
 }
 
 void FieldRulesBeforeButtons()

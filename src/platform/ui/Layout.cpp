@@ -129,6 +129,9 @@ namespace {
 // The next (step 1) or previous (-1) tab shown, round from the last to the first, with its first field.
 void WalkPages(QTabWidget *tabs, int step)
 {
+    // A value the field or cell refuses keeps its page: left on a hidden page, its cell stayed
+    // open unwritten while the window registered the value before it.
+    if (!FocusedFieldAccepts(tabs)) return;
     const int count = tabs->count();
     for (int i = 1; i < count; ++i) {
         const int page = (tabs->currentIndex() + step * i + count) % count;

@@ -2,8 +2,10 @@
 
 #include "platform/ui/AppFilter.h"
 
+#include <QCoreApplication>
 #include <QFocusEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
 
 namespace ui {
 
@@ -18,6 +20,20 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
+        if (event->type() == QEvent::MouseButtonRelease && watched != m_delivering) {
+            auto *edit = qobject_cast<QLineEdit *>(watched);
+            if (edit == nullptr || edit->inputMask().isEmpty()) return false;
+            m_delivering = edit;
+            QCoreApplication::sendEvent(edit, event);
+            m_delivering = nullptr;
+            // A click past the first blank would type where the mask has no room left for the
+            // digits ("18122026" clicked into the year of an empty date kept "1812"): the cursor
+            // goes back to the first blank.
+            const int free = FirstBlank(*edit);
+            if (!edit->hasSelectedText() && free >= 0 && edit->cursorPosition() > free)
+                edit->setCursorPosition(free);
+            return true;
+        }
         if (event->type() == QEvent::Show && watched->isWidgetType() &&
             static_cast<QWidget *>(watched)->isWindow()) {
             watched->setProperty(kOpening, true);
@@ -50,6 +66,32 @@ protected:
     }
 
 private:
+    // The first position of a masked edit that waits for a character; -1 when it is full.
+    static int FirstBlank(const QLineEdit &edit)
+    {
+        QString mask = edit.inputMask();
+        QChar blank = QLatin1Char(' ');
+        if (const qsizetype semicolon = mask.lastIndexOf(QLatin1Char(';'));
+            semicolon >= 0 && semicolon + 1 < mask.size()) {
+            blank = mask.at(semicolon + 1);
+            mask.truncate(semicolon);
+        }
+        static const QString inputs = QStringLiteral("AaNnXx90DdHhBb#");
+        const QString shown = edit.displayText();
+        int position = 0;
+        for (qsizetype i = 0; i < mask.size() && position < shown.size(); ++i) {
+            const QChar c = mask.at(i);
+            if (c == QLatin1Char('<') || c == QLatin1Char('>') || c == QLatin1Char('!')) continue;
+            if (c == QLatin1Char('\\')) {
+                ++i; // a literal
+            } else if (inputs.contains(c) && shown.at(position) == blank) {
+                return position;
+            }
+            ++position;
+        }
+        return -1;
+    }
+
     QObject *m_delivering = nullptr;
 };
 

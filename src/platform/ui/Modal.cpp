@@ -7,9 +7,17 @@
 #include <QApplication>
 #include <QDialog>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QPointer>
 #include <QScopeGuard>
 #include <QSet>
+
+#include <vector>
+
+// Qt's own delivery of a key to a widget as the window system gives it (the shortcuts first), as
+// its test library uses it.
+Q_GUI_EXPORT bool qt_sendShortcutOverrideEvent(QObject *o, ulong timestamp, int k, Qt::KeyboardModifiers mods,
+                                               const QString &text, bool autorep, ushort count);
 
 namespace ui {
 
@@ -192,6 +200,74 @@ protected:
     }
 };
 
+// Keys typed ahead as a modal window closes: the window system read them for the modal window,
+// and they reach it once it is hidden, where they are lost (a time typed at once after a picker's
+// Return lost its first digits, and the rest went into the column before). They are held and
+// given, in their order, once the program is back in its event loop, to the widget that has the
+// keyboard then: the field or cell the picker's owner has moved to.
+class TypeAhead : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease) return false;
+        if (!watched->isWidgetType()) return false;
+        QWidget *window = static_cast<QWidget *>(watched)->window();
+        if (window->isVisible() || !window->property(kShownModal).toBool()) return false;
+        const auto *key = static_cast<const QKeyEvent *>(event);
+        QWidget *owner =
+            window->parentWidget() != nullptr ? ShownWindowOf(window->parentWidget()->window()) : nullptr;
+        m_held.push_back({key->type(), key->key(), key->modifiers(), key->text(), key->isAutoRepeat(),
+                          key->count(), owner});
+        if (m_held.size() == 1) QMetaObject::invokeMethod(this, &TypeAhead::Give, Qt::QueuedConnection);
+        return true;
+    }
+
+private:
+    struct Held {
+        QEvent::Type type;
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        QString text;
+        bool autoRepeat;
+        int count;
+        QPointer<QWidget> owner;
+    };
+
+    // The widget with the keyboard: in the modal window opened since, else in the active window,
+    // else in the window the closed one belonged to.
+    static QWidget *Receiver(QWidget *owner)
+    {
+        QWidget *window = QApplication::activeModalWidget();
+        if (!Usable(window)) window = QApplication::activeWindow();
+        if (!Usable(window)) window = KeyboardJustGivenBack();
+        if (!Usable(window)) window = owner;
+        if (!Usable(window)) return nullptr;
+        QWidget *focus = window->focusWidget();
+        return focus != nullptr && focus->isVisible() ? focus : window;
+    }
+
+    void Give()
+    {
+        const std::vector<Held> held = std::move(m_held);
+        m_held.clear();
+        for (const Held &k : held) {
+            QWidget *receiver = Receiver(k.owner);
+            if (receiver == nullptr) continue;
+            if (k.type == QEvent::KeyPress &&
+                qt_sendShortcutOverrideEvent(receiver, 0, k.key, k.modifiers, k.text, k.autoRepeat,
+                                             ushort(k.count)))
+                continue;
+            QKeyEvent event(k.type, k.key, k.modifiers, k.text, k.autoRepeat, ushort(k.count));
+            QApplication::sendEvent(receiver, &event);
+        }
+    }
+
+    std::vector<Held> m_held;
+};
+
 } // namespace
 
 void OnceActive(QWidget *widget, std::function<void()> action)
@@ -212,6 +288,7 @@ void WindowsKeepTheKeyboard()
 
 int ShowModal(QDialog *form)
 {
+    InstallAppFilterOnce<TypeAhead>("v2kTypeAhead");
     SuspendBusyCursor normalCursor;
     // Its closing is KeyboardGivenBack's, not that of a window the user leaves open.
     form->setProperty(kShownModal, true);

@@ -353,6 +353,66 @@ TEST_F(DBControlsTest, ARefusedNumberIsNamedByItsCaptionAndShownOnce)
     m_table->Cancel();
 }
 
+// Qt ends the editing once per change: a text refused and left again unchanged, by Tab or by a
+// click, is refused again each time and the keyboard stays in it.
+TEST_F(DBControlsTest, ARefusedTextIsRefusedAgainOnEveryLeave)
+{
+    QDialog window;
+    auto *layout = new QFormLayout(&window);
+    auto *importo = new DBEdit(m_table.get(), QStringLiteral("IMPORTO"), &window);
+    auto *des = new DBEdit(m_table.get(), QStringLiteral("DES"), &window);
+    layout->addRow(QStringLiteral("Im&porto"), importo);
+    layout->addRow(QStringLiteral("Descrizione"), des);
+    m_table->Edit();
+    window.show();
+    ASSERT_TRUE(test::Activated(&window));
+    importo->setFocus(Qt::OtherFocusReason);
+    QTest::keyClicks(importo, QStringLiteral("2,5,1"));
+    for (int volta = 0; volta < 3; ++volta) {
+        SCOPED_TRACE(volta);
+        DialogScript script;
+        if (volta < 2)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        else
+            QTest::mouseClick(des, Qt::LeftButton);
+        QApplication::processEvents();
+        EXPECT_EQ(script.Texts(), QStringList{"Importo: '2,5,1' non è un valore numerico valido"});
+        EXPECT_EQ(QApplication::focusWidget(), importo);
+    }
+    EXPECT_DOUBLE_EQ(FieldOf(QStringLiteral("IMPORTO")).AsFloat(), 1234.5);
+    m_table->Cancel();
+}
+
+// A click into an empty masked field (a date) starts it at its first blank, so that the digits
+// typed fill it from the start; a click into a full one keeps its place for a correction.
+TEST_F(DBControlsTest, AClickIntoAnEmptyMaskedFieldStartsAtItsFirstBlank)
+{
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    auto *data = new QLineEdit(&window);
+    data->setInputMask(QStringLiteral("99/99/9999;_"));
+    layout->addWidget(new QLineEdit(&window));
+    layout->addWidget(data);
+    window.resize(300, 80);
+    window.show();
+    ASSERT_TRUE(test::Activated(&window));
+    const QPoint destra(data->width() * 3 / 4, data->height() / 2);
+    QTest::mouseClick(data, Qt::LeftButton, {}, destra);
+    QTest::keyClicks(data, QStringLiteral("18122026"));
+    EXPECT_EQ(data->text(), QStringLiteral("18/12/2026"));
+    // Half typed: the click past the blank goes back to it.
+    data->clear();
+    data->setFocus();
+    data->setCursorPosition(0);
+    QTest::keyClicks(data, QStringLiteral("18"));
+    QTest::mouseClick(data, Qt::LeftButton, {}, destra);
+    QTest::keyClicks(data, QStringLiteral("122026"));
+    EXPECT_EQ(data->text(), QStringLiteral("18/12/2026"));
+    // Full: the cursor stays where the click put it.
+    QTest::mouseClick(data, Qt::LeftButton, {}, destra);
+    EXPECT_GT(data->cursorPosition(), 5);
+}
+
 // Tab in a note goes on to the next field, as in every field of a record: what is typed after it
 // lands there, never in the note.
 TEST_F(DBControlsTest, TabLeavesANoteForTheNextField)

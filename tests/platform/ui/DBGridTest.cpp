@@ -171,6 +171,36 @@ TEST_F(DBGridTest, EditorsStartFromTheEditTextAndKeepNumbersWhole)
     EXPECT_EQ(Stored(1, QStringLiteral("DATA")), QDate(2024, 2, 15));
 }
 
+// Tab, Shift+Tab and Return over cells the clerk did not type in write nothing: not the price
+// as its edit format rounds it, not an empty text, and no change handler runs.
+TEST_F(DBGridTest, CellsPassedOverWriteNothing)
+{
+    m_righe->Edit();
+    m_righe->FieldByName(QStringLiteral("PREZZO")).SetAsFloat(12.345);
+    m_righe->Post();
+    int changes = 0;
+    for (const char *name : {"DES", "QTA", "PESO", "PREZZO", "DATA", "COD_IVA"})
+        m_righe->FieldByName(QString::fromLatin1(name)).OnChange = [&changes](db::Field &) { ++changes; };
+    m_righe->Edit();
+    for (const auto key : {Qt::Key_Tab, Qt::Key_Backtab, Qt::Key_Return}) {
+        for (const char *field : {"DES", "QTA", "PESO", "PREZZO", "DATA", "IVA"}) {
+            SCOPED_TRACE(std::string(field) + " " + std::to_string(int(key)));
+            GoTo(0, QString::fromLatin1(field));
+            Key(&m_grid, Qt::Key_F2);
+            QWidget *editor = m_grid.indexWidget(m_grid.currentIndex());
+            ASSERT_NE(editor, nullptr);
+            QTest::keyClick(editor, key);
+            QApplication::processEvents();
+        }
+    }
+    EXPECT_EQ(changes, 0);
+    EXPECT_FALSE(m_righe->Modified());
+    m_righe->Post();
+    EXPECT_EQ(Stored(1, QStringLiteral("PREZZO")), 12.345);
+    EXPECT_TRUE(Stored(1, QStringLiteral("PESO")).isNull());
+    EXPECT_EQ(Stored(1, QStringLiteral("COD_IVA")), 4);
+}
+
 TEST_F(DBGridTest, RefusedTextShowsTheFieldsMessageAndKeepsTheEditorOpen)
 {
     const struct {
