@@ -153,10 +153,12 @@ TEST_F(StartupTest, EveryRowOfACompanyInUseIsDeletedWholeOrRefusedForARealUse)
     // Registrations, as "Ricerca Documenti" deletes them.
     const Cancellabile *mappato = app::cancellazioni::Trova(QStringLiteral("REGISTRO"));
     ASSERT_NE(mappato, nullptr);
-    // The credits a registration used are given back by its deletion before the map is read.
+    // The credits and commissions a registration used are given back by its deletion before the
+    // map is read.
     Cancellabile registro = *mappato;
     std::erase_if(registro.riferimenti, [](const Riferimento &riferimento) {
-        return riferimento.tabella == QLatin1String("CREDITIUSATI") &&
+        return (riferimento.tabella == QLatin1String("CREDITIUSATI") ||
+                riferimento.tabella == QLatin1String("PROVVIGIONITOLTE")) &&
                riferimento.colonna == QLatin1String("PROTOCOLLO");
     });
     std::vector<std::pair<int, int>> registrazioni;
