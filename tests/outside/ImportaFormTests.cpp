@@ -167,20 +167,16 @@ TEST_F(ImportaFormTest, NumberOptionsAreReadAsTypedAndAListNotHeldStartsNothing)
         QTest::keyClick(form.ComboBox1, Qt::Key_Home);
         QTest::keyClick(form.ComboBox1, Qt::Key_Down);
         ASSERT_EQ(form.ComboBox1->currentText(), QStringLiteral("Gruppo"));
-        // Typed, then the page changed by its tab at once: the field is hidden, its rule never ran.
+        // Typed, then the page changed by its tab at once: the field's rule runs as it is left,
+        // the list is refused by its caption and the page stays.
         form.Edit2->setFocus();
         QTest::keyClick(form.Edit2, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClicks(form.Edit2, QStringLiteral("99999"));
-        // "&Inizia": the list is refused by its caption, nothing runs.
         {
-            // The field's rule may run as the hidden field loses the keyboard.
             ui::DialogScript script;
             QTest::mouseClick(pagine, Qt::LeftButton, {}, pagine->tabRect(0).center());
-        }
-        ASSERT_EQ(form.PageControl1->currentWidget(), form.PaginaAggiornamento);
-        {
-            ui::DialogScript script;
-            QTest::mouseClick(form.Button3, Qt::LeftButton);
+            QCoreApplication::sendPostedEvents();
+            QApplication::processEvents();
             ASSERT_EQ(script.Texts().size(), 1) << script.Texts().join(u'|').toStdString();
             EXPECT_TRUE(script.Texts().first().contains(QStringLiteral("'Listino (0=default)'")))
                 << script.Texts().first().toStdString();
